@@ -1,0 +1,11 @@
+#pragma once
+// The SP0256-AL2 allophone inventory: 64 codes, numbered as on the chip.
+
+namespace tellora {
+
+inline constexpr int kAllophoneCount = 64;
+
+// Names in code order; also the base names of the sample files.
+extern const char* const kAllophoneNames[kAllophoneCount];
+
+}  // namespace tellora

@@ -1,0 +1,72 @@
+#include "speech/notation.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "sp0256emulator.h"
+
+namespace tellora {
+
+const TNotationEntry kNotationTable[kNotationEntryCount] = {
+    // Vowels
+    {"IY", 19}, {"IH", 12}, {"EY", 20}, {"EH", 7},  {"AE", 26}, {"AA", 24}, {"AO", 23},
+    {"OW", 53}, {"UH", 30}, {"UW", 31}, {"ER", 52}, {"AX", 15}, {"AH", 15}, {"AY", 6},
+    {"AW", 32}, {"OY", 5},
+    // Consonants
+    {"h", 27},  {"p", 9},   {"b", 63},  {"t", 13},  {"d", 33},  {"k", 42},  {"g", 36},
+    {"f", 40},  {"v", 35},  {"TH", 29}, {"DH", 54}, {"XR", 47}, {"Y1", 49}, {"R2", 52},
+    {"AR", 59}, {"G2", 61}, {"B2", 28},
+    {"s", 55},  {"z", 43},  {"SH", 37}, {"ZH", 38}, {"HH", 57}, {"m", 16},  {"n", 11},
+    {"NG", 44}, {"l", 45},  {"w", 46},  {"y", 25},  {"r", 51},  {"CH", 50}, {"j", 10},
+    {"WH", 48},
+    // Pauses
+    {"P1", 0},  {"P2", 1},  {"P3", 2},  {"P4", 3},  {"P5", 4},
+    // Variants whose tokens do not follow the chip's names
+    {"R1", 39}, {"T1", 17}, {"D1", 21}, {"U1", 22}, {"G3", 34}, {"RR", 14}, {"K2", 8},
+    {"K1", 41}, {"N2", 56}, {"OR", 58}, {"YR", 60}, {"EL", 62}, {"DT", 18},
+};
+
+int LookUpToken(const char* token, int length) {
+  for (const TNotationEntry& entry : kNotationTable) {
+    if (std::strncmp(entry.token, token, length) == 0 && entry.token[length] == '\0') {
+      return entry.code;
+    }
+  }
+  return -1;
+}
+
+static bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+void TSP0256Emulator::AddNotation(const char* notation) {
+  const char* p = notation;
+  while (*p != '\0') {
+    if (*p == ' ') {
+      ++p;
+      continue;
+    }
+    const int length = (IsUpper(p[0]) && p[1] != '\0') ? 2 : 1;
+    const int code = LookUpToken(p, length);
+    if (code >= 0) {
+      AppendCode(code);
+    } else {
+      std::fprintf(stderr, "Phoneme \"%.*s\" in string \"%s\" not in allophone table!\n", length, p,
+                   notation);
+    }
+    p += length;
+  }
+}
+
+void TSP0256Emulator::AppendCode(int code) {
+  if (FCodeCount == kCodeStringSize - 1) {
+    if (!FOverflowReported) {
+      std::fprintf(stderr, "Code string full: codes after the first %d are dropped.\n",
+                   kCodeStringSize - 1);
+      FOverflowReported = true;
+    }
+    return;
+  }
+  FCodes[FCodeCount++] = static_cast<unsigned char>(code + 1);
+  FCodes[FCodeCount] = 0;
+}
+
+}  // namespace tellora

@@ -1,0 +1,1 @@
+// Word tables for numbers, money and ordinals.

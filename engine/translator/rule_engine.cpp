@@ -1,0 +1,154 @@
+// The letter-to-sound rule engine: walks a framed word and applies the first fitting rule.
+#include <cstdio>
+#include <cstring>
+
+#include "sp0256emulator.h"
+#include "translator/char_class.h"
+
+namespace tellora {
+
+bool IsVowelLetter(int ch) {
+  return ch == 'A' || ch == 'E' || ch == 'I' || ch == 'O' || ch == 'U';
+}
+
+bool IsConsonantLetter(int ch) { return IsUpperCase(ch) && !IsVowelLetter(ch); }
+
+static bool IsVoicedConsonant(int ch) {
+  return ch != 0 && std::strchr("BDGJLMNRVWZ", ch) != nullptr;
+}
+
+static bool IsFrontVowel(int ch) { return ch == 'E' || ch == 'I' || ch == 'Y'; }
+
+static bool IsLiteral(char symbol) { return IsUpperCase(symbol) || symbol == '\'' || symbol == ' '; }
+
+// The cursor walks left from place; it may fall off the start, after which nothing more matches.
+bool LeftContextMatches(const char* context, const char* text, int place) {
+  int cursor = place;
+  auto at = [&](int i) -> int { return i >= 0 ? static_cast<unsigned char>(text[i]) : -1; };
+  for (int s = static_cast<int>(std::strlen(context)) - 1; s >= 0; --s) {
+    const char symbol = context[s];
+    if (cursor < 0) return false;  // nothing before the text is read
+    if (IsLiteral(symbol)) {
+      if (at(cursor) != symbol) return false;
+      --cursor;
+      continue;
+    }
+    switch (symbol) {
+      case '#':
+        if (!IsVowelLetter(at(cursor))) return false;
+        while (IsVowelLetter(at(cursor))) --cursor;
+        break;
+      case ':':
+        while (IsConsonantLetter(at(cursor))) --cursor;
+        break;
+      case '^':
+        if (!IsConsonantLetter(at(cursor))) return false;
+        --cursor;
+        break;
+      case '.':
+        if (!IsVoicedConsonant(at(cursor))) return false;
+        --cursor;
+        break;
+      case '+':
+        if (!IsFrontVowel(at(cursor))) return false;
+        --cursor;
+        break;
+      default:
+        std::fprintf(stderr, "Bad char in left rule: '%c'\n", symbol);
+        return false;
+    }
+  }
+  return true;
+}
+
+// The suffixes E, ER, ES, ED, ELY and ING; returns their length at text, or 0.
+static int SuffixLength(const char* text) {
+  if (text[0] == 'E') {
+    if (text[1] == 'L') return text[2] == 'Y' ? 3 : 1;
+    if (text[1] == 'R' || text[1] == 'S' || text[1] == 'D') return 2;
+    return 1;
+  }
+  if (text[0] == 'I' && text[1] == 'N' && text[2] == 'G') return 3;
+  return 0;
+}
+
+// The cursor walks right from place; the NUL is in no class, so it never passes the end.
+bool RightContextMatches(const char* context, const char* text, int place) {
+  int cursor = place;
+  auto at = [&](int i) -> int { return static_cast<unsigned char>(text[i]); };
+  for (const char* s = context; *s != '\0'; ++s) {
+    const char symbol = *s;
+    if (IsLiteral(symbol)) {
+      if (at(cursor) != symbol) return false;
+      ++cursor;
+      continue;
+    }
+    switch (symbol) {
+      case '#':
+        if (!IsVowelLetter(at(cursor))) return false;
+        while (IsVowelLetter(at(cursor))) ++cursor;
+        break;
+      case ':':
+        while (IsConsonantLetter(at(cursor))) ++cursor;
+        break;
+      case '^':
+        if (!IsConsonantLetter(at(cursor))) return false;
+        ++cursor;
+        break;
+      case '.':
+        if (!IsVoicedConsonant(at(cursor))) return false;
+        ++cursor;
+        break;
+      case '+':
+        if (!IsFrontVowel(at(cursor))) return false;
+        ++cursor;
+        break;
+      case '%': {
+        const int length = SuffixLength(text + cursor);
+        if (length == 0) return false;
+        cursor += length;
+        break;
+      }
+      default:
+        std::fprintf(stderr, "Bad char in right rule:'%c'\n", symbol);
+        return false;
+    }
+  }
+  return true;
+}
+
+// Like strncmp, but the text's NUL never equals a character of the match string.
+static bool MatchStandsAt(const char* match, const char* text) {
+  for (; *match != '\0'; ++match, ++text) {
+    if (*text != *match) return false;
+  }
+  return true;
+}
+
+int TSP0256Emulator::MatchRuleList(const char* text, int pos, const TRule* list) {
+  for (const TRule* rule = list; rule->match != nullptr; ++rule) {
+    if (!MatchStandsAt(rule->match, text + pos)) continue;
+    const int matchLength = static_cast<int>(std::strlen(rule->match));
+    if (!LeftContextMatches(rule->left, text, pos - 1)) continue;
+    if (!RightContextMatches(rule->right, text, pos + matchLength)) continue;
+    if (FRuleTrace != nullptr) {
+      std::fprintf(FRuleTrace, "%s[%s]%s -> \"%s\"\n", rule->left, rule->match, rule->right,
+                   rule->output);
+    }
+    AddNotation(rule->output);
+    return pos + matchLength;
+  }
+  std::fprintf(stderr, "Error: Can't find rule for: '%c' in \"%s\"\n", text[pos], text);
+  return pos + 1;
+}
+
+void TSP0256Emulator::WordToNotation(const char* word) {
+  int pos = 1;
+  do {
+    const char c = word[pos];
+    const TRule* list = IsUpperCase(c) ? kLetterRules[c - 'A'] : kPunctuationRules;
+    pos = MatchRuleList(word, pos, list);
+  } while (word[pos] != '\0');
+}
+
+}  // namespace tellora
