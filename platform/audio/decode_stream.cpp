@@ -9,8 +9,9 @@ namespace tellora {
 
 namespace {
 
-// Frames taken from the file at a time.
-constexpr std::int64_t kFileChunkFrames = 4096;
+// Frames taken from the file at a time. Small, because SDL 2.26's converter loses up to a
+// thousand frames at the end of a stream that was fed in larger pieces.
+constexpr std::int64_t kFileChunkFrames = 256;
 
 bool IsEightBit(int sndfileFormat) {
   const int sub = sndfileFormat & SF_FORMAT_SUBMASK;

@@ -60,16 +60,17 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecodeTest,
 TEST(DecodeConversion, ConvertsRateChannelsAndWidthToTheFormatAsked) {
   TTempFolder folder;
   TSdlAudioLibrary audio(TSdlAudioLibrary::TMode::DecodeOnly);
-  const TStreamFormat source{44100, 2, 16};
-  const std::size_t frames = 44100 / 10;
-  WriteWav(folder / "x.wav", source, Pcm(source, frames, 9));
-
   struct Case {
-    TStreamFormat wanted;
-    std::size_t frames;
+    TStreamFormat source, wanted;
   };
-  for (const Case& c : {Case{{22050, 1, 16}, frames / 2}, Case{{44100, 2, 8}, frames},
-                        Case{{11025, 2, 16}, frames / 4}}) {
+  const Case cases[] = {
+      {{44100, 2, 16}, {22050, 1, 16}}, {{44100, 2, 16}, {44100, 2, 8}},
+      {{44100, 2, 16}, {11025, 2, 16}}, {{22050, 1, 16}, {44100, 1, 16}},
+      {{22050, 1, 8}, {44100, 2, 16}},  {{16000, 1, 16}, {44100, 1, 16}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t sourceFrames = c.source.rateHz / 4;  // 250 ms
+    WriteWav(folder / "x.wav", c.source, Pcm(c.source, sourceFrames, 9));
     const std::uint32_t stream = audio.StreamCreateFile((folder / "x.wav").c_str(), &c.wanted);
     ASSERT_NE(stream, 0u);
     TStreamFormat info;
@@ -78,10 +79,10 @@ TEST(DecodeConversion, ConvertsRateChannelsAndWidthToTheFormatAsked) {
     const std::size_t frameBytes = c.wanted.channels * c.wanted.bitsPerSample / 8;
     const TBytes data = ReadStream(audio, stream, 20000);
     EXPECT_EQ(data.size() % frameBytes, 0u);
-    // Resampling may add or drop a few frames at the edges, never more.
-    EXPECT_NEAR(static_cast<double>(data.size() / frameBytes), static_cast<double>(c.frames), 16.0)
-        << c.wanted.rateHz << " Hz, " << c.wanted.channels << " channels, "
-        << c.wanted.bitsPerSample << " bits";
+    // 250 ms in, 250 ms out: resampling may round at the edges, and nothing more.
+    EXPECT_NEAR(static_cast<double>(data.size() / frameBytes), c.wanted.rateHz / 4.0, 2.0)
+        << c.source.rateHz << " Hz to " << c.wanted.rateHz << " Hz, " << c.wanted.channels
+        << " channels, " << c.wanted.bitsPerSample << " bits";
     audio.StreamFree(stream);
   }
 }
