@@ -43,6 +43,7 @@ TEST(HexCommand, PrintsTheHexListOfItsArgument) {
 
 TEST(HexCommand, PrintsAnEmptyLineForNoCodes) {
   EXPECT_EQ(Tellora("hex ' '").out, "\n");
+  EXPECT_EQ(Tellora("hex ''", "%").out, "\n");
 }
 
 TEST(HexCommand, ReadsStandardInputLineByLine) {
