@@ -18,6 +18,7 @@
 #include <map>
 
 #include "comm_api.h"
+#include "termios_framing.h"
 
 namespace tellora::comm {
 
@@ -70,32 +71,11 @@ bool RateClose(std::uint32_t wantedHz, std::uint32_t gotHz) {
 
 constexpr unsigned int kFramingBits = CSIZE | CSTOPB | PARENB | PARODD | CMSPAR;
 
-// Fills the framing bits of c_cflag from the four settings; false when no device takes them.
-// 1.5 stop bits exist only with 5 data bits, 2 stop bits only with 6 to 8 (CSTOPB means both).
+// Fills the framing bits of c_cflag and the rate; false when no device takes the settings.
 bool EncodeLine(const TDcb& dcb, termios2& tio) {
-  static constexpr unsigned int kSizeBits[] = {CS5, CS6, CS7, CS8};
-  if (dcb.BaudRate == 0 || dcb.ByteSize < 5 || dcb.ByteSize > 8) return false;
-  unsigned int bits = kSizeBits[dcb.ByteSize - 5];
-  switch (dcb.Parity) {
-    case NOPARITY: break;
-    case ODDPARITY: bits |= PARENB | PARODD; break;
-    case EVENPARITY: bits |= PARENB; break;
-    case MARKPARITY: bits |= PARENB | CMSPAR | PARODD; break;
-    case SPACEPARITY: bits |= PARENB | CMSPAR; break;
-    default: return false;
-  }
-  switch (dcb.StopBits) {
-    case ONESTOPBIT: break;
-    case ONE5STOPBITS:
-      if (dcb.ByteSize != 5) return false;
-      bits |= CSTOPB;
-      break;
-    case TWOSTOPBITS:
-      if (dcb.ByteSize == 5) return false;
-      bits |= CSTOPB;
-      break;
-    default: return false;
-  }
+  unsigned int bits = 0;
+  if (dcb.BaudRate == 0 || !EncodeFraming(dcb.ByteSize, dcb.Parity, dcb.StopBits, bits))
+    return false;
   tio.c_cflag = (tio.c_cflag & ~kFramingBits) | bits;
   SetRate(tio, dcb.BaudRate);
   return true;
@@ -103,17 +83,7 @@ bool EncodeLine(const TDcb& dcb, termios2& tio) {
 
 void DecodeLine(const termios2& tio, TDcb& dcb) {
   dcb.BaudRate = RateOf(tio);
-  switch (tio.c_cflag & CSIZE) {
-    case CS5: dcb.ByteSize = 5; break;
-    case CS6: dcb.ByteSize = 6; break;
-    case CS7: dcb.ByteSize = 7; break;
-    default: dcb.ByteSize = 8; break;
-  }
-  if (!(tio.c_cflag & PARENB)) dcb.Parity = NOPARITY;
-  else if (tio.c_cflag & CMSPAR) dcb.Parity = (tio.c_cflag & PARODD) ? MARKPARITY : SPACEPARITY;
-  else dcb.Parity = (tio.c_cflag & PARODD) ? ODDPARITY : EVENPARITY;
-  if (!(tio.c_cflag & CSTOPB)) dcb.StopBits = ONESTOPBIT;
-  else dcb.StopBits = dcb.ByteSize == 5 ? ONE5STOPBITS : TWOSTOPBITS;
+  DecodeFraming(tio.c_cflag, dcb);
 }
 
 // The bytes go out as they are, as on any serial port: no output processing, no echo, no
@@ -280,6 +250,50 @@ class TTermiosCommApi final : public TCommApi {
 };
 
 }  // namespace
+
+// 1.5 stop bits exist only with 5 data bits, 2 stop bits only with 6 to 8 (CSTOPB means both).
+bool EncodeFraming(std::uint8_t byteSize, std::uint8_t parity, std::uint8_t stopBits,
+                   unsigned int& cflagBits) {
+  static constexpr unsigned int kSizeBits[] = {CS5, CS6, CS7, CS8};
+  if (byteSize < 5 || byteSize > 8) return false;
+  unsigned int bits = kSizeBits[byteSize - 5];
+  switch (parity) {
+    case NOPARITY: break;
+    case ODDPARITY: bits |= PARENB | PARODD; break;
+    case EVENPARITY: bits |= PARENB; break;
+    case MARKPARITY: bits |= PARENB | CMSPAR | PARODD; break;
+    case SPACEPARITY: bits |= PARENB | CMSPAR; break;
+    default: return false;
+  }
+  switch (stopBits) {
+    case ONESTOPBIT: break;
+    case ONE5STOPBITS:
+      if (byteSize != 5) return false;
+      bits |= CSTOPB;
+      break;
+    case TWOSTOPBITS:
+      if (byteSize == 5) return false;
+      bits |= CSTOPB;
+      break;
+    default: return false;
+  }
+  cflagBits = bits;
+  return true;
+}
+
+void DecodeFraming(unsigned int cflag, TDcb& dcb) {
+  switch (cflag & CSIZE) {
+    case CS5: dcb.ByteSize = 5; break;
+    case CS6: dcb.ByteSize = 6; break;
+    case CS7: dcb.ByteSize = 7; break;
+    default: dcb.ByteSize = 8; break;
+  }
+  if (!(cflag & PARENB)) dcb.Parity = NOPARITY;
+  else if (cflag & CMSPAR) dcb.Parity = (cflag & PARODD) ? MARKPARITY : SPACEPARITY;
+  else dcb.Parity = (cflag & PARODD) ? ODDPARITY : EVENPARITY;
+  if (!(cflag & CSTOPB)) dcb.StopBits = ONESTOPBIT;
+  else dcb.StopBits = dcb.ByteSize == 5 ? ONE5STOPBITS : TWOSTOPBITS;
+}
 
 TCommApi& SystemCommApi() {
   static TTermiosCommApi api;
