@@ -29,6 +29,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr int kInputLimit = 128;  // characters, typed or pasted
+constexpr int kWavHeaderBytes = 44;
 
 // The window was designed in pixels for a font 13 pixels from line to line; the same proportions
 // are kept with the desktop's own font and scale.
@@ -266,7 +267,9 @@ void TForm1::Save1Click() {
 }
 
 bool TForm1::RenderCodes(const std::string& path) {
-  return !Emulator->RenderWav(path.c_str(), Emulator->GetCodes());
+  Emulator->RenderWav(path.c_str(), Emulator->GetCodes());
+  // Rendering reports no failure; a file without even its header could not be written.
+  return QFileInfo(QFile::decodeName(path.c_str())).size() >= kWavHeaderBytes;
 }
 
 void TForm1::Exit1Click() { QCoreApplication::quit(); }
