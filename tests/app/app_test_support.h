@@ -95,9 +95,7 @@ class TRecordingAudio : public tellora::TAudioLibrary {
   bool IsActive(std::uint32_t) override { return false; }
   void WaitEnd(std::uint32_t) override {}
   void Free() override {}
-  std::uint32_t StreamCreateFile(const char*, const tellora::TStreamFormat*) override {
-    return 0;
-  }
+  std::uint32_t StreamCreateFile(const char*, const tellora::TStreamFormat*) override { return 0; }
   bool GetInfo(std::uint32_t, tellora::TStreamFormat&) override { return false; }
   std::int32_t GetData(std::uint32_t, void*, std::uint32_t) override { return -1; }
   void StreamFree(std::uint32_t) override {}
