@@ -88,7 +88,7 @@ TBytes DecodedData(TAudioLibrary& audio, const std::string& path, const TStreamF
 }
 
 bool Write(std::FILE* file, const void* bytes, std::size_t count) {
-  return std::fwrite(bytes, 1, count, file) == count;
+  return count == 0 || std::fwrite(bytes, 1, count, file) == count;  // an empty vector has no data()
 }
 
 std::error_code WriteError() { return {errno ? errno : EIO, std::generic_category()}; }
