@@ -34,6 +34,7 @@ class PhonemeFolderTest : public ::testing::Test {
 };
 
 TEST_F(PhonemeFolderTest, CurrentFolderThenEnvironmentThenInstalledVoice) {
+  if (std::filesystem::exists(TELLORA_DATA_DIR "/phonemes")) GTEST_SKIP() << "a voice is installed";
   std::filesystem::create_directory(withVoice / "phonemes");
   const std::string other = elsewhere.Path();
   EXPECT_EQ(FindFrom(withVoice.Path(), nullptr), "phonemes");

@@ -118,12 +118,14 @@ TEST_F(SpeechCommandsTest, FailuresGiveOneLineAndStatusOne) {
     std::string args;
     std::string says;
   };
-  const Case cases[] = {
-      {"wav -o x.wav hi", "cannot find the voice"},
+  std::vector<Case> cases = {
       {"wav --phonemes missing -o x.wav hi", "no phonemes folder at missing"},
       {"say --phonemes missing hi", "no phonemes folder at missing"},
       {"wav --phonemes voice -o no/such/folder/x.wav hi", "cannot write no/such/folder/x.wav"},
   };
+  if (!std::filesystem::exists(TELLORA_DATA_DIR "/phonemes")) {  // no voice installed
+    cases.push_back({"wav -o x.wav hi", "cannot find the voice"});
+  }
   for (const Case& c : cases) {
     const TRun run = Run("", c.args);
     EXPECT_EQ(run.status, 1) << c.args;
