@@ -3,13 +3,14 @@
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 
+#include "comm_settings_keys.h"
 #include "hardware_output.h"
 
 namespace tellora {
 
 namespace {
 
-const QString kSection = "CommPortSettings";
+using namespace comm_settings;
 
 const QStringList kComPorts = {"COM1:", "COM2:", "COM3:", "COM4:", "COM5:",
                                "COM6:", "COM7:", "COM8:", "COM9:"};
@@ -132,12 +133,12 @@ void TCommSettingsForm::WriteDelayMaskEditChange(const QString& text) {
 }
 
 void TCommSettingsForm::LoadSettings() {
-  FConnector = FIni.ReadString(kSection, "Connector", "COM1:");
-  FBaudRate = FIni.ReadString(kSection, "BAUDRate", "9600");
-  FDataBits = FIni.ReadString(kSection, "DataBits", "8");
-  FParity = FIni.ReadString(kSection, "Parity", "None");
-  FStopBits = FIni.ReadString(kSection, "StopBits", "1");
-  FWriteDelay = FIni.ReadInteger(kSection, "WriteDelay", 100);
+  FConnector = FIni.ReadString(kSection, kConnectorKey, kDefaultConnector);
+  FBaudRate = FIni.ReadString(kSection, kBaudRateKey, kDefaultBaudRate);
+  FDataBits = FIni.ReadString(kSection, kDataBitsKey, kDefaultDataBits);
+  FParity = FIni.ReadString(kSection, kParityKey, kDefaultParity);
+  FStopBits = FIni.ReadString(kSection, kStopBitsKey, kDefaultStopBits);
+  FWriteDelay = FIni.ReadInteger(kSection, kWriteDelayKey, kDefaultWriteDelayMs);
   SelectItem(CommPortComboBox, FConnector);
   SelectItem(BaudRateComboBox, FBaudRate);
   SelectItem(DataBitsComboBox, FDataBits);
@@ -147,12 +148,12 @@ void TCommSettingsForm::LoadSettings() {
 }
 
 void TCommSettingsForm::SaveSettings() {
-  FIni.WriteStrings(kSection, {{"Connector", FConnector},
-                               {"BAUDRate", FBaudRate},
-                               {"DataBits", FDataBits},
-                               {"Parity", FParity},
-                               {"StopBits", FStopBits},
-                               {"WriteDelay", QString::number(FWriteDelay)}});
+  FIni.WriteStrings(kSection, {{kConnectorKey, FConnector},
+                               {kBaudRateKey, FBaudRate},
+                               {kDataBitsKey, FDataBits},
+                               {kParityKey, FParity},
+                               {kStopBitsKey, FStopBits},
+                               {kWriteDelayKey, QString::number(FWriteDelay)}});
 }
 
 // Selecting does not count as a pick: the field keeps the text exactly as it was read.
