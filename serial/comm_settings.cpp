@@ -6,6 +6,8 @@
 #include "comm_settings_keys.h"
 #include "hardware_output.h"
 
+tellora::TCommSettingsForm* CommSettingsForm = nullptr;
+
 namespace tellora {
 
 namespace {
