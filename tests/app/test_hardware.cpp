@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +13,7 @@
 #include "MainForm.h"
 #include "app_test_support.h"
 #include "comm_settings.h"
+#include "ini_file.h"
 #include "pty_speech_device.h"
 #include "sp0256emulator.h"
 #include "text_bytes.h"
@@ -50,8 +50,8 @@ class TestHardware : public QObject {
   QPushButton* HardwareButton() { return Find<QPushButton>("hardwareButton"); }
   QAction* EnableItem() { return Find<QAction>("EnableSerialPort1"); }
   QString Status() { return Find<QStatusBar>("StatusBar1")->currentMessage(); }
-  QString Stored(const QString& key) {
-    return QSettings(iniPath, QSettings::IniFormat).value(key, "<missing>").toString();
+  QString Stored(const QString& section, const QString& key) {
+    return tellora::TIniFile(iniPath).ReadString(section, key, "<missing>");
   }
   void WriteIni(const QByteArray& text) {
     QFile file(iniPath);
@@ -98,10 +98,10 @@ class TestHardware : public QObject {
     QVERIFY(!EnableItem()->isChecked());
     EnableItem()->trigger();
     QVERIFY(HardwareButton()->isEnabled());
-    QCOMPARE(Stored("ProgramOptions/EnableHardware"), "1");
+    QCOMPARE(Stored("ProgramOptions", "EnableHardware"), "1");
     EnableItem()->trigger();
     QVERIFY(!HardwareButton()->isEnabled());
-    QCOMPARE(Stored("ProgramOptions/EnableHardware"), "0");
+    QCOMPARE(Stored("ProgramOptions", "EnableHardware"), "0");
   }
 
   void activationReadsTheStoredOption_data() {
@@ -152,7 +152,7 @@ class TestHardware : public QObject {
       CommSettingsForm->CancelButton->click();
     });
     Find<QAction>("SerialPort1")->trigger();  // shows the dialog modally until Cancel
-    QCOMPARE(Stored("CommPortSettings/Connector"), "<missing>");
+    QCOMPARE(Stored("CommPortSettings", "Connector"), "<missing>");
     SendText("");
     QCOMPARE(tellora::test::Values(board->Received()), std::vector<std::uint8_t>{0x01});
   }

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -45,7 +44,7 @@ class CommSettingsFormTest : public QObject {
     file.write(text);
   }
   QString Stored(const QString& key) const {
-    return QSettings(path, QSettings::IniFormat).value("CommPortSettings/" + key, "<missing>").toString();
+    return tellora::TIniFile(path).ReadString("CommPortSettings", key, "<missing>");
   }
 
  private slots:
@@ -114,7 +113,7 @@ class CommSettingsFormTest : public QObject {
     QCOMPARE(Stored("Parity"), "None");
     QCOMPARE(Stored("StopBits"), "2");
     QCOMPARE(Stored("WriteDelay"), "100");
-    QCOMPARE(QSettings(path, QSettings::IniFormat).value("ProgramOptions/EnableHardware").toString(), "1");
+    QCOMPARE(tellora::TIniFile(path).ReadString("ProgramOptions", "EnableHardware", ""), "1");
   }
 
   void storedTextsSelectTheirItemAndGiveTheirCodes_data() {

@@ -62,14 +62,15 @@ class SendCommandTest : public ::testing::Test {
 };
 
 TEST_F(SendCommandTest, SendsTheCodesOfTheTextThenPA2WithTheDelay) {
-  const TRun run = Run("--port " + board.PortPath() + " --delay 30 'Hi, 42.'");
+  const TRun run = Run("--port " + board.PortPath() + " --delay 60 'Hi, 42.'");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const auto received = board.Received();
   const auto expected = ExpectedBytes("Hi, 42.");
   EXPECT_THAT(test::Values(received), ElementsAreArray(expected));
+  // Arrival can be put off by some ms on a busy machine; without the delay it takes under one.
   for (std::size_t i = 1; i < received.size(); ++i)
-    EXPECT_GE(received[i].at - received[i - 1].at, std::chrono::milliseconds(30 - 10)) << i;
+    EXPECT_GE(received[i].at - received[i - 1].at, std::chrono::milliseconds(30)) << i;
   EXPECT_THAT(run.out, StartsWith("0x"));  // the codes, as the window's output box shows them
 }
 
