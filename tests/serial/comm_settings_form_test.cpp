@@ -71,7 +71,18 @@ class CommSettingsFormTest : public QObject {
     QCOMPARE(form.CommPortComboBox->itemText(8), "COM9:");
     QCOMPARE(form.CommPortComboBox->itemText(9), "/dev/ttyUSB0");
     QCOMPARE(form.windowTitle(), "Serial Port Settings");
-    QCOMPARE(form.size(), QSize(378, 265));
+    QCOMPARE(form.minimumSize(), form.maximumSize());  // not resizable
+    // Each caption lies whole inside its group, before its control, with the desktop's font.
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {form.Label5, form.CommPortComboBox}, {form.Label1, form.BaudRateComboBox},
+        {form.Label2, form.DataBitsComboBox}, {form.Label3, form.ParityComboBox},
+        {form.Label4, form.StopBitsComboBox}, {form.Label6, form.WriteDelayMaskEdit}};
+    for (const auto& [label, control] : rows) {
+      QVERIFY2(label->x() >= 0 && label->geometry().right() < control->x(), qPrintable(label->text()));
+      QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+      QVERIFY2(label->parentWidget()->rect().contains(control->geometry()), qPrintable(label->text()));
+    }
+    QVERIFY(form.rect().contains(form.OKButton->geometry()));
     QVERIFY(!QFile::exists(path));  // nothing written until OK
   }
 
