@@ -76,8 +76,7 @@ bool TSdlAudioLibrary::Init(std::uint32_t rateHz) {
   }
   FDeviceRateHz = rateHz;
   FDeviceBufferFrames = obtained.samples;
-  SDL_PauseAudioDevice(FDevice, 0);
-  return true;
+  return true;  // paused until there is something to play
 }
 
 std::uint32_t TSdlAudioLibrary::SampleLoad(const char* path) {
@@ -94,8 +93,11 @@ std::uint32_t TSdlAudioLibrary::SamplePlay(std::uint32_t sample) {
   const auto found = FSamples.find(sample);
   if (found == FSamples.end()) return 0;
   const std::uint32_t channel = NewHandle();
-  std::lock_guard lock(FQueueMutex);
-  FQueue.push_back(TPlayback{found->second, 0, channel});
+  {
+    std::lock_guard lock(FQueueMutex);
+    FQueue.push_back(TPlayback{found->second, 0, channel});
+  }
+  SDL_PauseAudioDevice(FDevice, 0);
   return channel;
 }
 
@@ -113,7 +115,7 @@ bool TSdlAudioLibrary::IsActive(std::uint32_t handle) {
 }
 
 bool TSdlAudioLibrary::DeviceStopped() {
-  return FDevice == 0 || SDL_GetAudioDeviceStatus(FDevice) != SDL_AUDIO_PLAYING;
+  return FDevice == 0 || SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED;
 }
 
 void TSdlAudioLibrary::WaitEnd(std::uint32_t channel) {
@@ -130,6 +132,14 @@ void TSdlAudioLibrary::WaitEnd(std::uint32_t channel) {
   // The device took the channel's last frames with its latest buffer; that buffer is still playing.
   std::this_thread::sleep_for(std::chrono::microseconds(1'000'000ull * FDeviceBufferFrames /
                                                         std::max<std::uint32_t>(FDeviceRateHz, 1)));
+  // With nothing left to play the device rests, instead of waking to play silence. (Not under
+  // FQueueMutex: pausing takes the device's lock, which the device holds while it takes ours.)
+  bool idle;
+  {
+    std::lock_guard lock(FQueueMutex);
+    idle = FQueue.empty();
+  }
+  if (idle) SDL_PauseAudioDevice(FDevice, 1);
 }
 
 // Runs on SDL's audio thread: hands out the queued samples end to end, silence when none is left.
