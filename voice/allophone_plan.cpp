@@ -27,9 +27,18 @@ double Window(double t, double start, double end, double riseMs, double fallMs) 
 
 double SmoothStep(double u) { return u * u * (3.0 - 2.0 * u); }
 
-struct TCourse {  // the time course of one moment: gains 0..1 of the row's levels, glide 0..1
-  double voicing = 0, quasiSine = 0, frication = 0, aspiration = 0, glide = 0;
+// Where a lead-in starts: the formants of a neutral vowel, since the sample before is unknown.
+constexpr TFormant kNeutralVowel[3] = {{500, 80}, {1500, 90}, {2500, 150}};
+
+// The time course at one moment: gains 0..1 of the row's levels, the glide from onset (0) to
+// offset (1), and the weight of the neutral vowel during a lead-in (1 at the very start).
+struct TCourse {
+  double voicing = 0, quasiSine = 0, frication = 0, aspiration = 0, glide = 0, lead = 0;
 };
+
+double LeadWeight(const TAllophoneRow& row, double t) {
+  return row.leadMs > 0 ? 1.0 - SmoothStep(Ramp(t, 0, row.leadMs)) : 0.0;
+}
 
 TCourse GlidingSonorant(const TAllophoneRow& row, double t) {
   const double T = row.durationMs;
@@ -64,11 +73,18 @@ TCourse AspiratedGlide(const TAllophoneRow& row, double t) {
   return c;
 }
 
-// Closure (silent, or a voicebar for voiced stops), burst, aspiration, then the voiced start of
-// the transition toward the following vowel. Stops without a tail release into silence.
+// A lead-in from the vowel before (for stops that end words), closure (silent, or a voicebar
+// for voiced stops), burst, aspiration, then the voiced start of the transition toward the
+// following vowel. Stops without a tail release into silence.
 TCourse Stop(const TAllophoneRow& row, double t) {
   const double T = row.durationMs;
   const double release = T - row.releaseMs - row.aspirationMs - row.tailMs;
+  if (t < row.leadMs) {
+    TCourse c;
+    c.voicing = 1.0 - Ramp(t, row.leadMs - 10, row.leadMs);
+    c.lead = LeadWeight(row, t);
+    return c;
+  }
   const double burstEnd = release + row.releaseMs;
   const double voiceStart = burstEnd + row.aspirationMs;
   TCourse c;
@@ -99,8 +115,12 @@ TCourse CourseAt(const TAllophoneRow& row, double t) {
   switch (row.kind) {
     case TSoundKind::Pause: return {};
     case TSoundKind::Vowel:
-    case TSoundKind::Nasal:
     case TSoundKind::Liquid: return GlidingSonorant(row, t);
+    case TSoundKind::Nasal: {
+      TCourse c = GlidingSonorant(row, t);
+      c.lead = LeadWeight(row, t);
+      return c;
+    }
     case TSoundKind::Fricative: return Fricative(row, t);
     case TSoundKind::Aspirate: return Aspirate(row, t);
     case TSoundKind::AspiratedGlide: return AspiratedGlide(row, t);
@@ -127,13 +147,18 @@ std::vector<TVoiceFrame> PlanFrames(const TAllophoneRow& row) {
     for (int i = 0; i < 3; ++i) {
       const TFormant& a = row.onset[i];
       const TFormant& b = row.offset[i];
-      f.formants[i].frequencyHz = a.frequencyHz + (b.frequencyHz - a.frequencyHz) * c.glide;
-      f.formants[i].bandwidthHz = a.bandwidthHz + (b.bandwidthHz - a.bandwidthHz) * c.glide;
+      const TFormant& n = kNeutralVowel[i];
+      const double frequencyHz = a.frequencyHz + (b.frequencyHz - a.frequencyHz) * c.glide;
+      const double bandwidthHz = a.bandwidthHz + (b.bandwidthHz - a.bandwidthHz) * c.glide;
+      f.formants[i].frequencyHz = frequencyHz + (n.frequencyHz - frequencyHz) * c.lead;
+      f.formants[i].bandwidthHz = bandwidthHz + (n.bandwidthHz - bandwidthHz) * c.lead;
     }
     f.formants[3] = kF4;
     f.formants[4] = kF5;
     f.nasalPoleHz = kNasalPoleHz;
-    f.nasalZeroHz = row.nasalZeroHz > 0.0 ? row.nasalZeroHz : kNasalPoleHz;
+    // The murmur's zero opens as the lead-in closes onto the nasal.
+    f.nasalZeroHz = row.nasalZeroHz > 0.0 ? row.nasalZeroHz + (kNasalPoleHz - row.nasalZeroHz) * c.lead
+                                          : kNasalPoleHz;
     for (int i = 0; i < 5; ++i) f.parallelGains[i] = GainOfDb(row.parallelDb[i]);
     f.bypassGain = GainOfDb(row.bypassDb);
     frames.push_back(f);

@@ -8,7 +8,7 @@ namespace tellora::voice {
 
 namespace {
 
-constexpr int kValueColumns = 32;  // everything before the free-text source column
+constexpr int kValueColumns = 33;  // everything before the free-text source column
 
 const std::map<std::string, TSoundKind> kKindNames = {
     {"pause", TSoundKind::Pause},       {"vowel", TSoundKind::Vowel},
@@ -88,12 +88,13 @@ TAllophoneRow ParseRow(const std::string& text, int line) {
   row.releaseMs = static_cast<int>(r.Number());
   row.aspirationMs = static_cast<int>(r.Number());
   row.tailMs = static_cast<int>(r.Number());
+  row.leadMs = static_cast<int>(r.Number());
   row.levelDb = r.Number();
   std::getline(words >> std::ws, row.source);
 
   if (row.durationMs <= 0) r.Fail("duration must be positive");
-  if (row.releaseMs + row.aspirationMs + row.tailMs > row.durationMs)
-    r.Fail("release, aspiration and tail are longer than the allophone");
+  if (row.leadMs + row.releaseMs + row.aspirationMs + row.tailMs > row.durationMs)
+    r.Fail("lead, release, aspiration and tail are longer than the allophone");
   return row;
 }
 

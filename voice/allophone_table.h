@@ -26,6 +26,7 @@ struct TAllophoneRow {
   double parallelDb[5] = {};  // A2 to A6
   double bypassDb = 0.0;
   int releaseMs = 0, aspirationMs = 0, tailMs = 0;  // stops and affricates
+  int leadMs = 0;  // stops and nasals: a voiced approach from a neutral vowel at the start
   double levelDb = 0.0;  // loudness relative to the vowels
   std::string source;
 };

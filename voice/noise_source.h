@@ -15,7 +15,7 @@ class TNoiseSource {
   double Step() {
     double sum = 0.0;
     for (int i = 0; i < 4; ++i) sum += Uniform();
-    FLowPassed = sum * 0.25 + 0.5 * FLowPassed;
+    FLowPassed = sum * 0.1 + 0.9 * FLowPassed;
     return FLowPassed;
   }
 
