@@ -1,8 +1,9 @@
 # A thin layer over CMake: `make demo` runs the main job, `make check` builds and runs every test.
-BUILD ?= build
-JOBS  ?= $(shell nproc)
+BUILD     ?= build
+BUILD_SAN ?= build-sanitize
+JOBS      ?= $(shell nproc)
 
-.PHONY: deps configure build demo check clean
+.PHONY: deps configure build demo check test test-sanitized package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -16,8 +17,22 @@ build: configure
 demo: build
 	@$(BUILD)/cli/tellora hex "Hello, world"
 
-check: build
+# Every test, then every test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+check: test test-sanitized
+
+test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+test-sanitized: deps
+	@cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DTELLORA_SANITIZE=address,undefined >/dev/null
+	@cmake --build $(BUILD_SAN) -j $(JOBS)
+	@cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS)
+
+# A .deb that installs under /usr.
+package: deps
+	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build build-package -j $(JOBS)
+	@cd build-package && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD_SAN) build-package

@@ -26,12 +26,13 @@ void AddHexCommand(CLI::App& app) {
   auto options = std::make_shared<HexOptions>();
   CLI::App* hex = app.add_subcommand(
       "hex", "Print the allophone codes of TEXT (or of each line of standard input) in hex");
-  hex->add_option("TEXT", options->text, "Text to translate; - or none reads standard input");
+  CLI::Option* text =
+      hex->add_option("TEXT", options->text, "Text to translate; - or none reads standard input");
   hex->add_flag("--trace", options->trace, "Write each rule that fires to standard error");
-  hex->callback([options] {
+  hex->callback([options, text] {
     TSP0256Emulator engine;
     if (options->trace) engine.SetRuleTrace(stderr);
-    if (!options->text.empty() && options->text != "-") {
+    if (text->count() > 0 && options->text != "-") {
       PrintHex(engine, options->text);
       return;
     }
