@@ -74,8 +74,9 @@ TCourse AspiratedGlide(const TAllophoneRow& row, double t) {
 }
 
 // A lead-in from the vowel before (for stops that end words), closure (silent, or a voicebar
-// for voiced stops), burst, aspiration, then the voiced start of the transition toward the
-// following vowel. Stops without a tail release into silence.
+// for voiced stops), burst, aspiration, then for voiced stops the voiced start of the
+// transition toward the following vowel. Voiceless stops make that transition in the
+// aspiration (Stevens & Klatt 1974), so the vowel's own voicing follows directly.
 TCourse Stop(const TAllophoneRow& row, double t) {
   const double T = row.durationMs;
   const double release = T - row.releaseMs - row.aspirationMs - row.tailMs;
@@ -90,7 +91,7 @@ TCourse Stop(const TAllophoneRow& row, double t) {
   TCourse c;
   c.quasiSine = Window(t, std::max(0.0, release - kVoicebarMs), burstEnd, 10, 0);
   c.frication = (t >= release && t < burstEnd) ? 1.0 : 0.0;
-  const double aspirationFall = row.tailMs > 0 ? 5.0 : row.aspirationMs / 2.0;
+  constexpr double aspirationFall = 5.0;
   if (row.aspirationMs > 0)
     c.aspiration = Window(t, std::max(release, burstEnd - 5), voiceStart, 0, aspirationFall);
   c.voicing = row.tailMs > 0 ? Ramp(t, voiceStart, voiceStart + 5) : 0.0;
