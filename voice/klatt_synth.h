@@ -15,7 +15,7 @@ class TKlattSynth {
  public:
   static constexpr double kNasalBandwidthHz = 100.0;
   static constexpr TFormant kCascadeHighPoles[3] = {{4950.0, 300.0}, {6000.0, 350.0}, {7000.0, 400.0}};
-  static constexpr TFormant kParallelF6 = {5500.0, 1200.0};
+  static constexpr TFormant kParallelF6 = {6500.0, 1000.0};
   // The cascade's ten poles fall off faster above 4 kHz than a natural voice does; a first-order
   // emphasis y = x - k x[n-1] on the cascade output lifts 5 kHz by about 11 dB against 500 Hz.
   static constexpr double kCascadeEmphasis = 0.7;
