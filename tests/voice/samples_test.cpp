@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 #include "allophone_sample.h"
 #include "allophone_table.h"
 #include "speech/allophones.h"
