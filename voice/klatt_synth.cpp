@@ -77,7 +77,7 @@ std::vector<double> TKlattSynth::Render(const std::vector<TVoiceFrame>& frames, 
     const double noiseSample = noise.Step() * puff;
 
     double x = f.voicingGain * flow + f.quasiSineGain * quasiSine.Step(flow) +
-               f.aspirationGain * kAspirationScale * noiseSample;
+               f.aspirationGain * noiseSample;
     x = nasalZero.Step(nasalPole.Step(x));
     for (TResonator& pole : highPoles) x = pole.Step(x);
     for (int i = 4; i >= 0; --i) x = cascade[i].Step(x);
@@ -86,7 +86,7 @@ std::vector<double> TKlattSynth::Render(const std::vector<TVoiceFrame>& frames, 
 
     // Each parallel formant is scaled to unit gain at its peak, so A2..A6 set peak levels;
     // neighbours alternate in sign so that their skirts do not cancel between the peaks.
-    const double frication = f.fricationGain * kFricationScale * noiseSample;
+    const double frication = f.fricationGain * noiseSample;
     double parallelSum = f.bypassGain * frication;
     const double peakFrequency[5] = {f.formants[1].frequencyHz, f.formants[2].frequencyHz,
                                      f.formants[3].frequencyHz, f.formants[4].frequencyHz,

@@ -20,8 +20,6 @@ class TKlattSynth {
   // emphasis y = x - k x[n-1] on the cascade output lifts 5 kHz by about 11 dB against 500 Hz.
   static constexpr double kCascadeEmphasis = 0.7;
   static constexpr double kQuasiSineBandwidthHz = 200.0;
-  static constexpr double kAspirationScale = 1.0;
-  static constexpr double kFricationScale = 1.0;
 
   TKlattSynth(double sampleRateHz, std::uint32_t seed);
 
