@@ -231,6 +231,7 @@ void TForm1::Guarded(void (TForm1::*handler)()) {
 void TForm1::TranslateInput() {
   Emulator->Translate(tellora::ToEngineBytes(Edit1->text().toStdString()).c_str());
   Edit2->setText(QString::fromStdString(tellora::HexList(Emulator->GetCodes())));
+  Edit2->setCursorPosition(0);  // a long list is read from its start
   QCoreApplication::processEvents();
 }
 
