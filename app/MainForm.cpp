@@ -19,9 +19,10 @@
 #include <exception>
 
 #include "About.h"
-#include "FileReplace.h"
+#include "SaveName.h"
 #include "audio_library.h"
 #include "sp0256emulator.h"
+#include "speech/sample_files.h"
 #include "text_bytes.h"
 
 TForm1* Form1 = nullptr;
@@ -29,7 +30,6 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr int kInputLimit = 128;  // characters, typed or pasted
-constexpr int kWavHeaderBytes = 44;
 
 // The window was designed in pixels for a font 13 pixels from line to line; the same proportions
 // are kept with the desktop's own font and scale.
@@ -58,7 +58,7 @@ class TStatusText {
   QStatusBar* FBar;
 };
 
-// The save dialog may move the working folder; the samples are found relative to it.
+// The save dialog may move the working folder; the voice may be found relative to it.
 class TWorkingFolderKeeper {
  public:
   TWorkingFolderKeeper() : FFolder(QDir::currentPath()) {}
@@ -95,7 +95,7 @@ TForm1::TForm1(std::unique_ptr<tellora::TAudioLibrary> audio, std::unique_ptr<TU
   CreateMenu();
   ConnectHandlers();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  Emulator = std::make_unique<tellora::TSP0256Emulator>(FAudio.get());
+  Emulator = std::make_unique<tellora::TSP0256Emulator>(FAudio.get(), tellora::FindPhonemeFolder({}));
 }
 
 TForm1::~TForm1() = default;
@@ -249,28 +249,29 @@ void TForm1::TestPhonemes2Click() {
 }
 
 void TForm1::Save1Click() {
-  const TWorkingFolderKeeper workingFolder;
   TranslateInput();
   SaveDialog->setWindowTitle(QStringLiteral("Save WAV File"));
   SaveDialog->setNameFilter(QStringLiteral("Wave Files (*.wav)"));
   SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-  const QString chosen = FDialogs->RunSaveDialog(*SaveDialog);
+  QString chosen;
+  {
+    const TWorkingFolderKeeper workingFolder;
+    chosen = FDialogs->RunSaveDialog(*SaveDialog);
+    if (!chosen.isEmpty()) chosen = QFileInfo(chosen).absoluteFilePath();
+  }
   if (chosen.isEmpty()) return;
 
-  QString failure;
+  const QString target = WithWavExtension(chosen);
+  std::error_code failure;
   {
     const TBusyCursor busy;
     const TStatusText status(StatusBar1, QStringLiteral("Saving File..."));
-    failure = ReplaceFile(WithWavExtension(QFileInfo(chosen).absoluteFilePath()),
-                          [this](const std::string& path) { return RenderCodes(path); });
+    failure = Emulator->RenderWav(QFile::encodeName(target).constData(), Emulator->GetCodes());
   }
-  if (!failure.isEmpty()) FDialogs->ShowError(this, failure);
-}
-
-bool TForm1::RenderCodes(const std::string& path) {
-  Emulator->RenderWav(path.c_str(), Emulator->GetCodes());
-  // Rendering reports no failure; a file without even its header could not be written.
-  return QFileInfo(QFile::decodeName(path.c_str())).size() >= kWavHeaderBytes;
+  if (failure) {
+    FDialogs->ShowError(this, QStringLiteral("Could not save \"%1\": %2.")
+                                  .arg(target, QString::fromLocal8Bit(failure.message().c_str())));
+  }
 }
 
 void TForm1::Exit1Click() { QCoreApplication::quit(); }

@@ -91,7 +91,6 @@ class TForm1 : public QMainWindow {
   void ConnectHandlers();
   // Runs a handler; an exception that leaves it is shown in a message box and the program goes on.
   void Guarded(void (TForm1::*handler)());
-  bool RenderCodes(const std::string& path);
 };
 
 extern TForm1* Form1;

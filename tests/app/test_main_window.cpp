@@ -145,6 +145,48 @@ class TestMainWindow : public QObject {
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 
+  void speakPlaysTheCodesWithStatusAndWaitCursor() {
+    Speak("Hello");
+    const int codes = HexOf("Hello").count("0x");
+    QCOMPARE(int(audio->plays.size()), codes);
+    for (const test::TPlayMoment& play : audio->plays) {
+      QCOMPARE(play.status, QString("Speaking..."));
+      QVERIFY(play.waitCursor);
+    }
+    QCOMPARE(Status(), QString());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void testPhonemesPlaysAllAndLeavesTheBoxesAlone() {
+    Speak("Hello");
+    const QString output = Output()->text();
+    Input()->setText("something new");
+    audio->plays.clear();
+    Find<QAction>("TestPhonemes2")->trigger();
+    QCOMPARE(int(audio->plays.size()), 64);
+    for (const test::TPlayMoment& play : audio->plays) {
+      QCOMPARE(play.status, QString("Testing Phonemes..."));
+      QVERIFY(play.waitCursor);
+    }
+    QCOMPARE(Input()->text(), QString("something new"));
+    QCOMPARE(Output()->text(), output);
+    QCOMPARE(Status(), QString());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  // An error that ends a command is shown; the window is whole and goes on working.
+  void failedCommandIsReportedAndTheProgramGoesOn() {
+    audio->failPlayback = true;
+    Speak("Hello");
+    QCOMPARE(dialogs->errors, QStringList{"The sound device went away."});
+    QCOMPARE(Status(), QString());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    audio->failPlayback = false;
+    Speak("Hi");
+    QCOMPARE(Output()->text(), HexOf("Hi"));
+    QCOMPARE(dialogs->errors.size(), 1);
+  }
+
   void enterInInputBoxSpeaks() {
     Input()->setFocus();
     QTest::keyClicks(Input(), "Hi there");
