@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -60,6 +61,22 @@ auto InReadOnlyFolder(const QString& folder, Fn fn) {
   if (asRoot && ::seteuid(0) != 0) throw std::runtime_error("cannot act as root again");
   ::chmod(path.constData(), 0700);
   return result;
+}
+
+// Runs answer(dialog) once a modal dialog of type T has opened, within 5 s. It polls, since a
+// command may let waiting events run before it opens its dialog.
+template <typename T>
+void WhenModalOpens(std::function<void(T*)> answer) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, answer, ticks = 0]() mutable {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (dialog == nullptr && ++ticks < 500) return;
+    poll->stop();
+    poll->deleteLater();
+    if (dialog != nullptr) answer(dialog);
+  });
+  poll->start();
 }
 
 // Answers the save dialog with a script and collects the error messages instead of showing them.

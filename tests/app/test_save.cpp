@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -177,6 +180,33 @@ class TestSave : public QObject {
     });
     QCOMPARE(dialogs->errors.size(), 1);
     QCOMPARE(test::ContentsOf(target), QByteArray("mine"));
+    QCOMPARE(test::EntriesOf(folder->path()), QStringList{"speech.wav"});
+  }
+
+  // The desktop's own dialog, answered through its widgets: picking an existing file asks first.
+  void desktopDialogAsksBeforeReplacing_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("replace") << true;
+    QTest::newRow("keep") << false;
+  }
+  void desktopDialogAsksBeforeReplacing() {
+    QFETCH(bool, replace);
+    TForm1 desktopWindow(std::make_unique<tellora::TSdlAudioLibrary>(), std::make_unique<TDesktopDialogs>());
+    const QString target = folder->filePath("speech.wav");
+    WriteFileText(target, "mine");
+    bool asked = false;
+    test::WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+      test::WhenModalOpens<QMessageBox>([&, dialog](QMessageBox* question) {
+        asked = true;
+        question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        if (!replace) dialog->reject();
+      });
+      dialog->selectFile(target);
+      static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+    });
+    desktopWindow.findChild<QAction*>("Save1")->trigger();
+    QVERIFY(asked);
+    QCOMPARE(test::ContentsOf(target).startsWith("RIFF"), replace);
     QCOMPARE(test::EntriesOf(folder->path()), QStringList{"speech.wav"});
   }
 
