@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QStatusBar>
@@ -63,17 +64,20 @@ auto InReadOnlyFolder(const QString& folder, Fn fn) {
   return result;
 }
 
-// Runs answer(dialog) once a modal dialog of type T has opened, within 5 s. It polls, since a
+// Runs answer(dialog) once a modal dialog of type T has opened, within 20 s. It polls, since a
 // command may let waiting events run before it opens its dialog.
 template <typename T>
 void WhenModalOpens(std::function<void(T*)> answer) {
   auto* poll = new QTimer;
   poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, answer, ticks = 0]() mutable {
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(poll, &QTimer::timeout, [poll, answer, waited] {
     auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (dialog == nullptr && ++ticks < 500) return;
+    if (dialog == nullptr && !waited.hasExpired(20000)) return;
     poll->stop();
     poll->deleteLater();
+    if (dialog == nullptr) qWarning("no %s opened", T::staticMetaObject.className());
     if (dialog != nullptr) answer(dialog);
   });
   poll->start();

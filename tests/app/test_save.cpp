@@ -201,8 +201,10 @@ class TestSave : public QObject {
         question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
         if (!replace) dialog->reject();
       });
-      dialog->selectFile(target);
-      static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+      // The user types the whole path of the existing file and presses Enter.
+      auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+      nameBox->setText(target);
+      QTest::keyClick(nameBox, Qt::Key_Return);
     });
     desktopWindow.findChild<QAction*>("Save1")->trigger();
     QVERIFY(asked);
