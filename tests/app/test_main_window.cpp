@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -94,13 +95,36 @@ class TestMainWindow : public QObject {
     QVERIFY(Output()->isReadOnly());
     QVERIFY(!Find<QPushButton>("hardwareButton")->isEnabled());
     QVERIFY(Find<QAction>("EnableSerialPort1")->isCheckable());
-    // Every control lies whole inside the window with the desktop's font.
+  }
+
+  // The arrangement stays whole, unclipped and in proportion with small and large desktop fonts.
+  void staysWholeWithAnyFontSize_data() {
+    QTest::addColumn<int>("fontPixels");
+    QTest::newRow("11 px, as designed") << 11;
+    QTest::newRow("16 px") << 16;
+    QTest::newRow("28 px") << 28;
+  }
+  void staysWholeWithAnyFontSize() {
+    QFETCH(int, fontPixels);
+    const QFont desktopFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(desktopFont); });
+    QFont font = desktopFont;
+    font.setPixelSize(fontPixels);
+    QApplication::setFont(font);
+    TForm1 scaled(nullptr, std::make_unique<test::TScriptedDialogs>());
+    scaled.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scaled));
     for (const char* name : {"Edit1", "Edit2", "Button1", "hardwareButton", "CancelButton", "Label1", "Label2"}) {
-      auto* control = Find<QWidget>(name);
-      const QRect place(control->mapTo(window.get(), QPoint(0, 0)), control->size());
-      QVERIFY2(window->rect().contains(place), name);
+      auto* control = scaled.findChild<QWidget*>(name);
+      const QRect place(control->mapTo(&scaled, QPoint(0, 0)), control->size());
+      QVERIFY2(scaled.rect().contains(place), name);
       QVERIFY2(control->width() >= control->sizeHint().width(), name);
+      QVERIFY2(control->height() >= control->sizeHint().height(), name);
     }
+    // The input box is still about five Speak buttons wide, as designed (377 to 75 pixels).
+    const double ratio = double(scaled.findChild<QWidget*>("Edit1")->width()) /
+                         scaled.findChild<QWidget*>("Button1")->width();
+    QVERIFY2(ratio > 4.0 && ratio < 6.0, qPrintable(QString::number(ratio)));
   }
 
   void speakShowsTheHexList_data() {
