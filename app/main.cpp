@@ -9,6 +9,7 @@
 
 #include "About.h"
 #include "MainForm.h"
+#include "comm_settings.h"
 #include "sdl_audio_library.h"
 #include "speech/sample_files.h"
 
@@ -32,7 +33,8 @@ int RunWindows() {
   const tellora::TSdlAudioLibrary& sound = *audio;
   auto mainForm = std::make_unique<TForm1>(std::move(audio), std::make_unique<TDesktopDialogs>());
   Form1 = mainForm.get();
-  // The serial settings dialog is created here, after the main window and before the About box.
+  auto commSettingsForm = std::make_unique<tellora::TCommSettingsForm>(tellora::DefaultIniPath(), Form1);
+  CommSettingsForm = commSettingsForm.get();
   auto aboutForm = std::make_unique<TAboutForm>(Form1);
   AboutForm = aboutForm.get();
   Form1->show();
@@ -41,6 +43,8 @@ int RunWindows() {
   const int status = QApplication::exec();
   AboutForm = nullptr;
   aboutForm.reset();
+  CommSettingsForm = nullptr;
+  commSettingsForm.reset();
   Form1 = nullptr;
   return status;
 }
