@@ -7,6 +7,8 @@ set -euo pipefail
 build=${1:-build}
 cmake --build "$build" --target tellora-gui grab-screen >/dev/null
 
+# The pictures show a fresh start: no options of the user's, no sound card needed.
+export TELLORA_CONFIG=/nonexistent/tellora.ini SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export DISPLAY=:77
 Xvfb "$DISPLAY" -screen 0 1024x640x24 -nolisten tcp &
 xvfb=$!
