@@ -1,0 +1,308 @@
+#include "MainForm.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "About.h"
+#include "FileReplace.h"
+#include "audio_library.h"
+#include "sp0256emulator.h"
+#include "text_bytes.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kInputLimit = 128;  // characters, typed or pasted
+constexpr int kWavHeaderBytes = 44;
+
+// The window was designed in pixels for a font 13 pixels from line to line; the same proportions
+// are kept with the desktop's own font and scale.
+int Design(const QWidget* widget, int designPixels) {
+  return designPixels * widget->fontMetrics().height() / 13;
+}
+
+// Shows the wait cursor until the command ends, however it ends.
+class TBusyCursor {
+ public:
+  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// Shows a command's status text until the command ends, however it ends.
+class TStatusText {
+ public:
+  TStatusText(QStatusBar* bar, const QString& text) : FBar(bar) { FBar->showMessage(text); }
+  ~TStatusText() { FBar->clearMessage(); }
+  TStatusText(const TStatusText&) = delete;
+  TStatusText& operator=(const TStatusText&) = delete;
+
+ private:
+  QStatusBar* FBar;
+};
+
+// The save dialog may move the working folder; the samples are found relative to it.
+class TWorkingFolderKeeper {
+ public:
+  TWorkingFolderKeeper() : FFolder(QDir::currentPath()) {}
+  ~TWorkingFolderKeeper() { QDir::setCurrent(FFolder); }
+  TWorkingFolderKeeper(const TWorkingFolderKeeper&) = delete;
+  TWorkingFolderKeeper& operator=(const TWorkingFolderKeeper&) = delete;
+
+ private:
+  QString FFolder;
+};
+
+QAction* NamedAction(QMenu* menu, const char* name, const QString& caption) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(QLatin1String(name));
+  return action;
+}
+
+QAction* NamedSeparator(QMenu* menu, const char* name) {
+  QAction* separator = menu->addSeparator();
+  separator->setObjectName(QLatin1String(name));
+  return separator;
+}
+
+}  // namespace
+
+TForm1::TForm1(std::unique_ptr<tellora::TAudioLibrary> audio, std::unique_ptr<TUserDialogs> dialogs,
+               QWidget* owner)
+    : QMainWindow(owner), FAudio(std::move(audio)), FDialogs(std::move(dialogs)) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Tellora - SP0256/CTS256 Emulator"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  CreateControls();
+  CreateMenu();
+  ConnectHandlers();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  Emulator = std::make_unique<tellora::TSP0256Emulator>(FAudio.get());
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  auto* client = new QWidget(this);
+  Label1 = new QLabel(QStringLiteral("Text to Translate"), client);
+  Edit1 = new QLineEdit(client);
+  Edit1->setMaxLength(kInputLimit);
+  Label2 = new QLabel(QStringLiteral("Hex Phoneme Output"), client);
+  Edit2 = new QLineEdit(client);
+  Edit2->setReadOnly(true);
+  for (QLineEdit* edit : {Edit1, Edit2}) edit->setMinimumWidth(Design(this, 377));
+
+  Button1 = new QPushButton(QStringLiteral("&Speak"), client);
+  hardwareButton = new QPushButton(QStringLiteral("&Hardware"), client);
+  hardwareButton->setEnabled(false);
+  CancelButton = new QPushButton(QStringLiteral("&Cancel"), client);
+  for (QPushButton* button : {Button1, hardwareButton, CancelButton}) {
+    button->setMinimumSize(Design(this, 75), Design(this, 25));
+    button->setAutoDefault(true);  // Enter presses the button that has the focus
+  }
+
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(0);
+  texts->addWidget(Label1);
+  texts->addSpacing(Design(this, 7));
+  texts->addWidget(Edit1);
+  texts->addSpacing(Design(this, 7));
+  texts->addWidget(Label2);
+  texts->addSpacing(Design(this, 3));
+  texts->addWidget(Edit2);
+  texts->addStretch();
+
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(Design(this, 7));
+  buttons->addWidget(Button1);
+  buttons->addWidget(hardwareButton);
+  buttons->addSpacing(Design(this, 16));
+  buttons->addWidget(CancelButton);
+  buttons->addStretch();
+
+  auto* columns = new QHBoxLayout(client);
+  columns->setContentsMargins(Design(this, 8), Design(this, 8), Design(this, 11), Design(this, 8));
+  columns->setSpacing(Design(this, 31));
+  columns->addLayout(texts);
+  columns->addLayout(buttons);
+  setCentralWidget(client);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setSizeGripEnabled(false);
+  setStatusBar(StatusBar1);
+
+  SaveDialog = new QFileDialog(this);
+  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog->setFileMode(QFileDialog::AnyFile);
+
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Edit2->setObjectName(QStringLiteral("Edit2"));
+  Button1->setObjectName(QStringLiteral("Button1"));
+  hardwareButton->setObjectName(QStringLiteral("hardwareButton"));
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+
+  // Speak first, so that it has the focus when the window opens.
+  setTabOrder(Button1, Edit2);
+  setTabOrder(Edit2, CancelButton);
+  setTabOrder(CancelButton, Edit1);
+  setTabOrder(Edit1, hardwareButton);
+  Button1->setFocus();
+}
+
+void TForm1::CreateMenu() {
+  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+
+  File1 = menuBar()->addMenu(QStringLiteral("&File"));
+  File1->setObjectName(QStringLiteral("File1"));
+  Save1 = NamedAction(File1, "Save1", QStringLiteral("Save..."));
+  N3 = NamedSeparator(File1, "N3");
+  Exit1 = NamedAction(File1, "Exit1", QStringLiteral("E&xit"));
+
+  Options1 = menuBar()->addMenu(QStringLiteral("Options"));
+  Options1->setObjectName(QStringLiteral("Options1"));
+  TestPhonemes2 = NamedAction(Options1, "TestPhonemes2", QStringLiteral("Test Phonemes"));
+  N2 = NamedSeparator(Options1, "N2");
+  EnableSerialPort1 = NamedAction(Options1, "EnableSerialPort1", QStringLiteral("Enable Serial Port"));
+  EnableSerialPort1->setCheckable(true);
+  EnableSerialPort1->setEnabled(false);
+  SerialPort1 = NamedAction(Options1, "SerialPort1", QStringLiteral("Serial Port Settings..."));
+  SerialPort1->setEnabled(false);
+
+  Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+  Help1->setObjectName(QStringLiteral("Help1"));
+  WebSite1 = NamedAction(Help1, "WebSite1", HomePage());
+  N1 = NamedSeparator(Help1, "N1");
+  About1 = NamedAction(Help1, "About1", QStringLiteral("About..."));
+}
+
+void TForm1::ConnectHandlers() {
+  const auto on = [this](auto* source, auto signal, void (TForm1::*handler)()) {
+    connect(source, signal, this, [this, handler] { Guarded(handler); });
+  };
+  on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+  on(hardwareButton, &QPushButton::clicked, &TForm1::hardwareButtonClick);
+  on(CancelButton, &QPushButton::clicked, &TForm1::CancelButtonClick);
+  on(Save1, &QAction::triggered, &TForm1::Save1Click);
+  on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
+  on(TestPhonemes2, &QAction::triggered, &TForm1::TestPhonemes2Click);
+  on(EnableSerialPort1, &QAction::triggered, &TForm1::EnableSerialPort1Click);
+  on(SerialPort1, &QAction::triggered, &TForm1::SerialPort1Click);
+  on(WebSite1, &QAction::triggered, &TForm1::WebSite1Click);
+  on(About1, &QAction::triggered, &TForm1::About1Click);
+
+  // Speak is the window's default button and Cancel its cancel button.
+  for (QLineEdit* edit : {Edit1, Edit2}) connect(edit, &QLineEdit::returnPressed, Button1, &QPushButton::click);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, CancelButton, &QPushButton::click);
+}
+
+void TForm1::Guarded(void (TForm1::*handler)()) {
+  try {
+    (this->*handler)();
+  } catch (const std::exception& error) {
+    FDialogs->ShowError(this, QString::fromLocal8Bit(error.what()));
+  } catch (...) {
+    FDialogs->ShowError(this, QStringLiteral("The command stopped because of an unexpected error."));
+  }
+}
+
+void TForm1::TranslateInput() {
+  Emulator->Translate(tellora::ToEngineBytes(Edit1->text().toStdString()).c_str());
+  Edit2->setText(QString::fromStdString(tellora::HexList(Emulator->GetCodes())));
+  QCoreApplication::processEvents();
+}
+
+void TForm1::Button1Click() {
+  const TBusyCursor busy;
+  const TStatusText status(StatusBar1, QStringLiteral("Speaking..."));
+  TranslateInput();
+  Emulator->Speak(Emulator->GetCodes());
+}
+
+void TForm1::TestPhonemes2Click() {
+  const TStatusText status(StatusBar1, QStringLiteral("Testing Phonemes..."));
+  const TBusyCursor busy;
+  Emulator->TestPhonemes();
+}
+
+void TForm1::Save1Click() {
+  const TWorkingFolderKeeper workingFolder;
+  TranslateInput();
+  SaveDialog->setWindowTitle(QStringLiteral("Save WAV File"));
+  SaveDialog->setNameFilter(QStringLiteral("Wave Files (*.wav)"));
+  SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+  const QString chosen = FDialogs->RunSaveDialog(*SaveDialog);
+  if (chosen.isEmpty()) return;
+
+  QString failure;
+  {
+    const TBusyCursor busy;
+    const TStatusText status(StatusBar1, QStringLiteral("Saving File..."));
+    failure = ReplaceFile(WithWavExtension(QFileInfo(chosen).absoluteFilePath()),
+                          [this](const std::string& path) { return RenderCodes(path); });
+  }
+  if (!failure.isEmpty()) FDialogs->ShowError(this, failure);
+}
+
+bool TForm1::RenderCodes(const std::string& path) {
+  Emulator->RenderWav(path.c_str(), Emulator->GetCodes());
+  // Rendering reports no failure; a file without even its header could not be written.
+  return QFileInfo(QFile::decodeName(path.c_str())).size() >= kWavHeaderBytes;
+}
+
+void TForm1::Exit1Click() { QCoreApplication::quit(); }
+
+void TForm1::CancelButtonClick() { QCoreApplication::quit(); }
+
+QString TForm1::HomePage() { return QStringLiteral(TELLORA_HOME_PAGE); }
+
+void TForm1::WebSite1Click() {
+  if (!QDesktopServices::openUrl(QUrl::fromUserInput(HomePage()))) {
+    FDialogs->ShowError(this, QStringLiteral("Could not open %1 in a web browser.").arg(HomePage()));
+  }
+}
+
+void TForm1::About1Click() { AboutForm->exec(); }
+
+void TForm1::FormActivate() { LoadOptions(); }
+
+void TForm1::hardwareButtonClick() {}
+void TForm1::EnableSerialPort1Click() {}
+void TForm1::SerialPort1Click() {}
+void TForm1::LoadOptions() {}
+void TForm1::SaveOptions() {}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) Guarded(&TForm1::FormActivate);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FPlaced) return;
+  FPlaced = true;
+  const QRect screenArea = screen()->availableGeometry();
+  move(screenArea.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The modal questions and reports of the main window. Tests put a scripted stand-in in their place.
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+class TUserDialogs {
+ public:
+  virtual ~TUserDialogs() = default;
+
+  // Shows the configured save dialog; the chosen file, or an empty name when the user cancels.
+  virtual QString RunSaveDialog(QFileDialog& dialog) = 0;
+
+  // Tells the user in plain words that something failed.
+  virtual void ShowError(QWidget* parent, const QString& text) = 0;
+};
+
+// The real dialogs of the desktop.
+class TDesktopDialogs : public TUserDialogs {
+ public:
+  QString RunSaveDialog(QFileDialog& dialog) override;
+  void ShowError(QWidget* parent, const QString& text) override;
+};

@@ -1,0 +1,147 @@
+#include "comm_port.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace tellora {
+
+using namespace comm_error;
+
+namespace {
+
+constexpr std::uint32_t kInQueueBytes = 32768;
+constexpr std::uint32_t kOutQueueBytes = 9216;
+// A one-byte write may take 251 ms before it counts as failed.
+constexpr comm::TCommTimeouts kPortTimeouts{15, 1, 250, 1, 250};
+
+}  // namespace
+
+TCommPort::TCommPort(comm::TCommApi& api) : FApi(api) {
+  FDcb.BaudRate = 9600;
+  FDcb.ByteSize = 8;
+  FDcb.Parity = comm::NOPARITY;
+  FDcb.StopBits = comm::ONESTOPBIT;
+}
+
+TCommPort::~TCommPort() {
+  try {
+    Close();
+  } catch (const ECommError&) {
+    // Nobody is left to tell; the descriptor is released by the system all the same.
+  }
+}
+
+void TCommPort::Open() {
+  if (FOpen) return;
+  const comm::TDcb chosen = FDcb;
+  FHandle = FApi.CreateFile(FPortName);
+  if (FHandle == comm::kInvalidHandle) throw ECommError(kOpen);
+  if (!FApi.GetCommState(FHandle, FDcb)) CloseAndThrow(kGetState);
+  FDcb.BaudRate = chosen.BaudRate;
+  FDcb.ByteSize = chosen.ByteSize;
+  FDcb.Parity = chosen.Parity;
+  FDcb.StopBits = chosen.StopBits;
+  if (!FApi.SetCommState(FHandle, FDcb)) CloseAndThrow(kSetState);
+  if (!FApi.SetupComm(FHandle, kInQueueBytes, kOutQueueBytes)) CloseAndThrow(kSetupQueues);
+  FTimeouts = kPortTimeouts;
+  if (!FApi.SetCommTimeouts(FHandle, FTimeouts)) CloseAndThrow(kSetTimeouts);
+  FOpen = true;
+}
+
+// The handle goes before the record is built; the failed call's reason is kept across the
+// close, so that the record tells why the port could not be opened.
+void TCommPort::CloseAndThrow(std::uint8_t errorCode) {
+  const int reason = errno;
+  FApi.CloseHandle(FHandle);
+  errno = reason;
+  throw ECommError(errorCode);
+}
+
+void TCommPort::Close() {
+  if (!FOpen) return;
+  if (!FApi.CloseHandle(FHandle)) throw ECommError(kClose);
+  FOpen = false;
+}
+
+void TCommPort::SetPortName(const std::string& name) {
+  if (FOpen) throw ECommError(kRenameOpenPort);
+  FPortName = name;
+}
+
+template <typename Member>
+void TCommPort::SetLineMember(Member comm::TDcb::*member, Member value, std::uint8_t errorCode) {
+  const Member previous = FDcb.*member;
+  FDcb.*member = value;
+  if (FOpen && !FApi.SetCommState(FHandle, FDcb)) {
+    FDcb.*member = previous;
+    throw ECommError(errorCode);
+  }
+}
+
+void TCommPort::SetBaudRate(std::uint32_t baudRate) {
+  SetLineMember(&comm::TDcb::BaudRate, baudRate, kSetBaudRate);
+}
+void TCommPort::SetByteSize(std::uint8_t byteSize) {
+  SetLineMember(&comm::TDcb::ByteSize, byteSize, kSetByteSize);
+}
+void TCommPort::SetParity(std::uint8_t parity) {
+  SetLineMember(&comm::TDcb::Parity, parity, kSetParity);
+}
+void TCommPort::SetStopBits(std::uint8_t stopBits) {
+  SetLineMember(&comm::TDcb::StopBits, stopBits, kSetStopBits);
+}
+
+void TCommPort::WriteOne(const std::uint8_t* byte) {
+  std::uint32_t written = 0;  // not examined: a byte taken is a byte sent
+  if (!FApi.WriteFile(FHandle, byte, 1, &written)) throw ECommError(kWrite);
+}
+
+void TCommPort::Write(const std::uint8_t* data, std::uint32_t count) {
+  if (!FOpen) throw ECommError(kPortNotOpen);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    WriteOne(data + i);
+    Flush();
+  }
+}
+
+void TCommPort::WriteByte(std::uint8_t value) {
+  if (!FOpen) throw ECommError(kPortNotOpen);
+  WriteOne(&value);
+}
+
+void TCommPort::Flush() {
+  if (!FOpen) throw ECommError(kPortNotOpen);
+  if (!FApi.FlushFileBuffers(FHandle)) throw ECommError(kFlush);
+}
+
+namespace {
+
+const char* StepOf(std::uint8_t errorCode) {
+  switch (errorCode) {
+    case kSetBaudRate: return "set the bit rate of";
+    case kSetStopBits: return "set the stop bits of";
+    case kSetParity: return "set the parity of";
+    case kSetByteSize: return "set the data bits of";
+    case kRenameOpenPort: return "rename the open";
+    case kPortNotOpen: return "write to the closed";
+    case kOpen: return "open";
+    case kWrite: return "write to";
+    case kClose: return "close";
+    case kFlush: return "flush";
+    case kGetState: return "read the line settings of";
+    case kSetState: return "apply the line settings (bit rate, data bits, parity, stop bits) to";
+    case kSetupQueues: return "set the queue sizes of";
+    case kSetTimeouts: return "set the time-outs of";
+    default: return "use";
+  }
+}
+
+}  // namespace
+
+std::string DescribeCommError(const ECommError& error, const std::string& portName) {
+  return "Could not " + std::string(StepOf(error.ErrorCode)) + " serial port \"" + portName +
+         "\": " + std::strerror(static_cast<int>(error.LastError)) + " (error " +
+         std::to_string(error.ErrorCode) + ")";
+}
+
+}  // namespace tellora

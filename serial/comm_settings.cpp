@@ -1,0 +1,169 @@
+#include "comm_settings.h"
+
+#include <QMessageBox>
+#include <QRegularExpressionValidator>
+
+#include "hardware_output.h"
+
+namespace tellora {
+
+namespace {
+
+const QString kSection = "CommPortSettings";
+
+const QStringList kComPorts = {"COM1:", "COM2:", "COM3:", "COM4:", "COM5:",
+                               "COM6:", "COM7:", "COM8:", "COM9:"};
+// 56000 rather than 57600, as the list has always offered.
+const QStringList kBaudRates = {"150",  "300",  "600",   "1200",  "2400",
+                                "4800", "9600", "19200", "38400", "56000"};
+const QStringList kDataBits = {"5", "6", "7", "8"};
+const QStringList kParities = {"None", "Odd", "Even", "Mark", "Space"};
+const QStringList kStopBits = {"1", "1.5", "2"};
+
+QLabel* PlacedLabel(const QString& text, QWidget* parent, int left, int top) {
+  auto* label = new QLabel(text, parent);
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+// A pick-only list; the field follows each pick the user makes, and nothing else.
+QComboBox* PlacedList(const QStringList& items, QWidget* parent, int top, QString& field) {
+  auto* list = new QComboBox(parent);
+  list->addItems(items);
+  list->setGeometry(112, top, 145, 21);
+  QObject::connect(list, &QComboBox::activated, list,
+                   [list, &field](int) { field = list->currentText(); });
+  return list;
+}
+
+}  // namespace
+
+TCommSettingsForm::TCommSettingsForm(QString iniPath, QWidget* parent,
+                                     const std::vector<std::string>& extraConnectors)
+    : QDialog(parent), FIni(std::move(iniPath)) {
+  BuildComponents(extraConnectors);
+  FormCreate();
+}
+
+void TCommSettingsForm::BuildComponents(const std::vector<std::string>& extraConnectors) {
+  setWindowTitle("Serial Port Settings");
+  setFixedSize(378, 265);
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+
+  OKButton = new QPushButton("&OK", this);
+  OKButton->setGeometry(296, 16, 75, 25);
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, &TCommSettingsForm::OKButtonClick);
+  CancelButton = new QPushButton("&Cancel", this);
+  CancelButton->setGeometry(296, 48, 75, 25);
+  connect(CancelButton, &QPushButton::clicked, this, &TCommSettingsForm::CancelButtonClick);
+
+  PortSettingsGroup = new QGroupBox("Port Settings", this);
+  PortSettingsGroup->setGeometry(8, 8, 281, 193);
+  QStringList connectors = kComPorts;
+  for (const auto& device : extraConnectors) connectors << QString::fromStdString(device);
+  Label5 = PlacedLabel("Connector:", PortSettingsGroup, 48, 24);
+  CommPortComboBox = PlacedList(connectors, PortSettingsGroup, 24, FConnector);
+  Label1 = PlacedLabel("Bits Per Second:", PortSettingsGroup, 24, 56);
+  BaudRateComboBox = PlacedList(kBaudRates, PortSettingsGroup, 56, FBaudRate);
+  Label2 = PlacedLabel("Data Bits:", PortSettingsGroup, 56, 88);
+  DataBitsComboBox = PlacedList(kDataBits, PortSettingsGroup, 88, FDataBits);
+  Label3 = PlacedLabel("Parity:", PortSettingsGroup, 72, 120);
+  ParityComboBox = PlacedList(kParities, PortSettingsGroup, 120, FParity);
+  Label4 = PlacedLabel("Stop Bits:", PortSettingsGroup, 56, 152);
+  StopBitsComboBox = PlacedList(kStopBits, PortSettingsGroup, 152, FStopBits);
+
+  OptionsGroup = new QGroupBox("Options", this);
+  OptionsGroup->setGeometry(8, 208, 281, 49);
+  Label6 = PlacedLabel("Write Delay", OptionsGroup, 48, 16);
+  WriteDelayMaskEdit = new QLineEdit(OptionsGroup);
+  WriteDelayMaskEdit->setGeometry(112, 16, 39, 21);
+  WriteDelayMaskEdit->setMaxLength(4);
+  // Digits only, so every text the user can leave here is a delay of 0 to 9999 ms.
+  WriteDelayMaskEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), WriteDelayMaskEdit));
+  connect(WriteDelayMaskEdit, &QLineEdit::textChanged, this,
+          &TCommSettingsForm::WriteDelayMaskEditChange);
+
+  setTabOrder(OKButton, CancelButton);
+  setTabOrder(CancelButton, CommPortComboBox);
+  setTabOrder(CommPortComboBox, BaudRateComboBox);
+  setTabOrder(BaudRateComboBox, DataBitsComboBox);
+  setTabOrder(DataBitsComboBox, ParityComboBox);
+  setTabOrder(ParityComboBox, StopBitsComboBox);
+  setTabOrder(StopBitsComboBox, WriteDelayMaskEdit);
+}
+
+void TCommSettingsForm::FormCreate() { LoadSettings(); }
+
+// Each showing starts from the file, dropping choices that were not saved with OK.
+void TCommSettingsForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+void TCommSettingsForm::FormActivate() { LoadSettings(); }
+
+void TCommSettingsForm::OKButtonClick() {
+  try {
+    SaveSettings();
+  } catch (const EIniWriteError& error) {
+    QMessageBox::warning(this, windowTitle(), error.Message);
+    return;  // stays open, so the user can try again or cancel
+  }
+  accept();
+}
+
+// The fields keep what the user picked: the Hardware command uses it until the next showing.
+void TCommSettingsForm::CancelButtonClick() { reject(); }
+
+void TCommSettingsForm::WriteDelayMaskEditChange(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) {
+    FWriteDelay = 0;
+    return;
+  }
+  try {
+    FWriteDelay = StrToInt(trimmed.toStdString());
+  } catch (const EConvertError&) {
+    // Not a number: the delay in force stays.
+  }
+}
+
+void TCommSettingsForm::LoadSettings() {
+  FConnector = FIni.ReadString(kSection, "Connector", "COM1:");
+  FBaudRate = FIni.ReadString(kSection, "BAUDRate", "9600");
+  FDataBits = FIni.ReadString(kSection, "DataBits", "8");
+  FParity = FIni.ReadString(kSection, "Parity", "None");
+  FStopBits = FIni.ReadString(kSection, "StopBits", "1");
+  FWriteDelay = FIni.ReadInteger(kSection, "WriteDelay", 100);
+  SelectItem(CommPortComboBox, FConnector);
+  SelectItem(BaudRateComboBox, FBaudRate);
+  SelectItem(DataBitsComboBox, FDataBits);
+  SelectItem(ParityComboBox, FParity);
+  SelectItem(StopBitsComboBox, FStopBits);
+  WriteDelayMaskEdit->setText(QString::number(FWriteDelay));
+}
+
+void TCommSettingsForm::SaveSettings() {
+  FIni.WriteStrings(kSection, {{"Connector", FConnector},
+                               {"BAUDRate", FBaudRate},
+                               {"DataBits", FDataBits},
+                               {"Parity", FParity},
+                               {"StopBits", FStopBits},
+                               {"WriteDelay", QString::number(FWriteDelay)}});
+}
+
+// Selecting does not count as a pick: the field keeps the text exactly as it was read.
+void TCommSettingsForm::SelectItem(QComboBox* list, const QString& text) {
+  list->setCurrentIndex(list->findText(text, Qt::MatchFixedString));  // -1: no selection
+}
+
+std::uint8_t TCommSettingsForm::GetParity() const { return ParityCode(FParity.toStdString()); }
+
+std::uint8_t TCommSettingsForm::GetStopBits() const {
+  return StopBitsCode(FStopBits.toStdString());
+}
+
+}  // namespace tellora

@@ -1,0 +1,82 @@
+#pragma once
+// The "Serial Port Settings" dialog. Its one instance also holds the serial settings in
+// effect for the whole run: the Hardware command reads them through the getters, and OK
+// stores them in section CommPortSettings of the options file.
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ini_file.h"
+#include "serial_devices.h"
+
+namespace tellora {
+
+class TCommSettingsForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Loads the settings from the options file at iniPath. extraConnectors follow the nine COM
+  // items of the connector list.
+  explicit TCommSettingsForm(QString iniPath, QWidget* parent = nullptr,
+                             const std::vector<std::string>& extraConnectors =
+                                 SerialDevicesPresent());
+
+  QString GetConnector() const { return FConnector; }
+  QString GetBaudRate() const { return FBaudRate; }
+  QString GetDataBits() const { return FDataBits; }
+  std::int32_t GetWriteDelay() const { return FWriteDelay; }
+  // Parity and stop-bits codes as TCommPort takes them; kUnknownLineCode for a text that is
+  // none of the list's items.
+  std::uint8_t GetParity() const;
+  std::uint8_t GetStopBits() const;
+
+  // Designer names, so that a test can drive the dialog as a user does.
+  QPushButton* OKButton;
+  QPushButton* CancelButton;
+  QGroupBox* PortSettingsGroup;
+  QLabel* Label5;
+  QComboBox* CommPortComboBox;
+  QLabel* Label1;
+  QComboBox* BaudRateComboBox;
+  QLabel* Label2;
+  QComboBox* DataBitsComboBox;
+  QLabel* Label3;
+  QComboBox* ParityComboBox;
+  QLabel* Label4;
+  QComboBox* StopBitsComboBox;
+  QGroupBox* OptionsGroup;
+  QLabel* Label6;
+  QLineEdit* WriteDelayMaskEdit;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QString FConnector;
+  QString FBaudRate;
+  QString FDataBits;
+  QString FStopBits;
+  QString FParity;
+  std::int32_t FWriteDelay = 0;
+  TIniFile FIni;
+
+  void BuildComponents(const std::vector<std::string>& extraConnectors);
+  void FormCreate();
+  void FormActivate();
+  void OKButtonClick();
+  void CancelButtonClick();
+  void WriteDelayMaskEditChange(const QString& text);
+
+  void LoadSettings();
+  void SaveSettings();
+  static void SelectItem(QComboBox* list, const QString& text);
+};
+
+}  // namespace tellora

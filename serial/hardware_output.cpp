@@ -1,0 +1,92 @@
+#include "hardware_output.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <thread>
+
+#include "comm_port.h"
+
+namespace tellora {
+
+namespace {
+
+constexpr std::uint8_t kEndByte = 0x01;  // PA2 closes every transmission
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+}  // namespace
+
+std::int32_t StrToInt(const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;  // from_chars takes a minus sign only
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (first == last || error != std::errc() || end != last)
+    throw EConvertError{"'" + text + "' is not a valid integer value"};
+  return value;
+}
+
+std::uint8_t ParityCode(std::string_view name) {
+  static constexpr std::string_view kNames[] = {"NONE", "ODD", "EVEN", "MARK", "SPACE"};
+  const std::string upper = Upper(name);
+  for (std::uint8_t code = 0; code < std::size(kNames); ++code)
+    if (upper == kNames[code]) return code;
+  return kUnknownLineCode;
+}
+
+std::uint8_t StopBitsCode(std::string_view text) {
+  static constexpr std::string_view kTexts[] = {"1", "1.5", "2"};
+  for (std::uint8_t code = 0; code < std::size(kTexts); ++code)
+    if (text == kTexts[code]) return code;
+  return kUnknownLineCode;
+}
+
+void SleepMs(std::int32_t delayMs) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+}
+
+namespace {
+
+std::int32_t SettingNumber(const std::string& text, const char* setting) {
+  try {
+    return StrToInt(text);
+  } catch (const EConvertError& error) {
+    throw EConvertError{std::string(setting) + ": " + error.Message};
+  }
+}
+
+}  // namespace
+
+void SendToHardware(const TLineSettings& settings,
+                    const std::function<const unsigned char*()>& translate, comm::TCommApi& api,
+                    const std::function<void(std::int32_t)>& sleep) {
+  TCommPort port(api);
+  port.SetPortName(settings.Connector);
+  port.SetBaudRate(static_cast<std::uint32_t>(SettingNumber(settings.BaudRate, "Bits per second")));
+  const std::int32_t dataBits = SettingNumber(settings.DataBits, "Data bits");
+  // Cut to 8 bits, "264" would pass for 8; a text out of range is refused here instead.
+  if (dataBits < 0 || dataBits > 255)
+    throw EConvertError{"Data bits: '" + settings.DataBits + "' is not a number of data bits"};
+  port.SetByteSize(static_cast<std::uint8_t>(dataBits));
+  port.SetParity(settings.Parity);
+  port.SetStopBits(settings.StopBits);
+  port.Open();
+  // A negative delay read from a hand-edited file would otherwise wait for weeks.
+  const std::int32_t delayMs = settings.WriteDelayMs > 0 ? settings.WriteDelayMs : 0;
+  for (const unsigned char* code = translate(); *code != 0; ++code) {
+    const std::uint8_t allophone = static_cast<std::uint8_t>(*code - 1);
+    port.Write(&allophone, 1);
+    sleep(delayMs);
+  }
+  port.WriteByte(kEndByte);
+  port.Close();
+}
+
+}  // namespace tellora

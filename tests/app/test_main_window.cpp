@@ -1,0 +1,221 @@
+// The main window and the About box, driven like a user would: clicks, keys, menu items.
+#include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+#include "About.h"
+#include "MainForm.h"
+#include "app_test_support.h"
+#include "sp0256emulator.h"
+#include "text_bytes.h"
+
+namespace {
+
+// The hex list that `tellora hex` prints for the same text.
+QString HexOf(const QString& text) {
+  tellora::TSP0256Emulator engine;
+  engine.Translate(tellora::ToEngineBytes(text.toStdString()).c_str());
+  return QString::fromStdString(tellora::HexList(engine.GetCodes()));
+}
+
+// Runs the event loop until the program is asked to end; false when that does not happen in time.
+bool EndsProgram(const std::function<void()>& action) {
+  QTimer::singleShot(0, action);
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+  return QCoreApplication::exec() == 0;
+}
+
+// Notes the addresses handed to the web browser.
+class TBrowser : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> opened;
+  Q_INVOKABLE void open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+  test::TRecordingAudio* audio = nullptr;
+  test::TScriptedDialogs* dialogs = nullptr;
+  std::unique_ptr<TForm1> window;
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* found = window->findChild<T*>(QLatin1String(name));
+    if (found == nullptr) qFatal("no %s in the window", name);
+    return found;
+  }
+  QLineEdit* Input() { return Find<QLineEdit>("Edit1"); }
+  QLineEdit* Output() { return Find<QLineEdit>("Edit2"); }
+  QString Status() { return Find<QStatusBar>("StatusBar1")->currentMessage(); }
+  void Speak(const QString& text) {
+    Input()->setText(text);
+    QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
+  }
+
+ private slots:
+  void init() {
+    auto recordingAudio = std::make_unique<test::TRecordingAudio>();
+    auto scriptedDialogs = std::make_unique<test::TScriptedDialogs>();
+    audio = recordingAudio.get();
+    dialogs = scriptedDialogs.get();
+    window = std::make_unique<TForm1>(std::move(recordingAudio), std::move(scriptedDialogs));
+    Form1 = window.get();
+    AboutForm = new TAboutForm(window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  void cleanup() {
+    window.reset();
+    Form1 = nullptr;
+    AboutForm = nullptr;
+  }
+
+  void startsWithItsDesign() {
+    QCOMPARE(window->windowTitle(), QString("Tellora - SP0256/CTS256 Emulator"));
+    QCOMPARE(window->minimumSize(), window->maximumSize());  // not resizable
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(Find<QPushButton>("Button1")->hasFocus());
+    QVERIFY(Output()->isReadOnly());
+    QVERIFY(!Find<QPushButton>("hardwareButton")->isEnabled());
+    QVERIFY(Find<QAction>("EnableSerialPort1")->isCheckable());
+    // Every control lies whole inside the window with the desktop's font.
+    for (const char* name : {"Edit1", "Edit2", "Button1", "hardwareButton", "CancelButton", "Label1", "Label2"}) {
+      auto* control = Find<QWidget>(name);
+      const QRect place(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+      QVERIFY2(window->rect().contains(place), name);
+      QVERIFY2(control->width() >= control->sizeHint().width(), name);
+    }
+  }
+
+  void speakShowsTheHexList_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("words and punctuation") << "Hello, world.";
+    QTest::newRow("Latin-1 letters") << QString::fromUtf8("Caf\u00e9 \u00a3");
+    QTest::newRow("beyond Latin-1") << QString::fromUtf8("\u20ac \u4e2d");
+  }
+  void speakShowsTheHexList() {
+    QFETCH(QString, text);
+    Speak("something else first");
+    Speak(text);
+    QCOMPARE(Output()->text(), HexOf(text));
+    QVERIFY(Output()->text().startsWith("0x"));
+    Speak(text);  // the list is replaced, not added to
+    QCOMPARE(Output()->text(), HexOf(text));
+  }
+
+  void speakOnEmptyBoxClearsOutputAndPlaysNothing() {
+    Speak("Hello");
+    audio->plays.clear();
+    Speak("");
+    QCOMPARE(Output()->text(), QString());
+    QVERIFY(audio->plays.empty());
+    QCOMPARE(Status(), QString());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  // The one pass of waiting events inside a command sees its status text and the wait cursor.
+  void speakShowsStatusAndWaitCursorWhileBusy() {
+    QString statusMeanwhile;
+    bool waitCursorMeanwhile = false;
+    QTimer::singleShot(0, [&] {
+      statusMeanwhile = Status();
+      waitCursorMeanwhile = QApplication::overrideCursor() != nullptr &&
+                            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    Speak("Hello");
+    QCOMPARE(statusMeanwhile, QString("Speaking..."));
+    QVERIFY(waitCursorMeanwhile);
+    QCOMPARE(Status(), QString());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void enterInInputBoxSpeaks() {
+    Input()->setFocus();
+    QTest::keyClicks(Input(), "Hi there");
+    QTest::keyClick(Input(), Qt::Key_Return);
+    QCOMPARE(Output()->text(), HexOf("Hi there"));
+  }
+
+  void inputBoxTakesAtMost128Characters() {
+    const QString longText(200, QChar('a'));
+    QTest::keyClicks(Input(), longText);
+    QCOMPARE(Input()->text().size(), 128);
+
+    Input()->clear();
+    QApplication::clipboard()->setText(longText);
+    Input()->setFocus();
+    QTest::keySequence(Input(), QKeySequence::Paste);
+    QCOMPARE(Input()->text(), longText.left(128));
+  }
+
+  void endsTheProgram_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("Esc in the input box") << "Esc in Edit1";
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("File > Exit") << "Exit";
+    QTest::newRow("close box") << "close";
+  }
+  void endsTheProgram() {
+    QFETCH(QString, how);
+    QVERIFY(EndsProgram([&] {
+      if (how == "Esc") QTest::keyClick(window.get(), Qt::Key_Escape);
+      if (how == "Esc in Edit1") QTest::keyClick(Input(), Qt::Key_Escape);
+      if (how == "Cancel") QTest::mouseClick(Find<QPushButton>("CancelButton"), Qt::LeftButton);
+      if (how == "Exit") Find<QAction>("Exit1")->trigger();
+      if (how == "close") window->close();
+    }));
+  }
+
+  void aboutBoxOpensAndCloses() {
+    bool shownMeanwhile = false;
+    QString soundCredit;
+    QTimer::singleShot(0, [&] {
+      shownMeanwhile = AboutForm->isVisible() && AboutForm->isModal();
+      soundCredit = AboutForm->findChild<QLabel*>("Label6")->text();
+      QTest::mouseClick(AboutForm->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    });
+    Find<QAction>("About1")->trigger();
+    QVERIFY(shownMeanwhile);
+    QVERIFY(!AboutForm->isVisible());
+    QCOMPARE(AboutForm->windowTitle(), QString("About Tellora"));
+    QVERIFY2(soundCredit.startsWith("Sound by SDL ") && soundCredit.contains("libsndfile"), qPrintable(soundCredit));
+    QVERIFY(!AboutForm->findChild<QLabel*>("Image2")->pixmap().isNull());
+  }
+
+  void aboutBoxClosesWithEnter() {
+    QTimer::singleShot(0, [&] { QTest::keyClick(AboutForm, Qt::Key_Return); });
+    Find<QAction>("About1")->trigger();
+    QVERIFY(!AboutForm->isVisible());
+  }
+
+  void webSiteItemOpensTheHomePage() {
+    TBrowser browser;
+    const QUrl address = QUrl::fromUserInput(TForm1::HomePage());
+    QDesktopServices::setUrlHandler(address.scheme(), &browser, "open");
+    Find<QAction>("WebSite1")->trigger();
+    QDesktopServices::unsetUrlHandler(address.scheme());
+    QCOMPARE(browser.opened, QList<QUrl>{address});
+    QCOMPARE(Find<QAction>("WebSite1")->text(), TForm1::HomePage());
+    QVERIFY(dialogs->errors.isEmpty());
+  }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
