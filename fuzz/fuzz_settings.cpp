@@ -31,7 +31,8 @@ bool SameSettings(const TCommSettingsForm& a, const TCommSettingsForm& b) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static QApplication application(*argc, *argv);
-  gFolder = new QTemporaryDir;
+  static QTemporaryDir folder;  // removed with everything in it when the run ends
+  gFolder = &folder;
   return 0;
 }
 

@@ -36,9 +36,13 @@ for name in $fuzzers; do
   corpus=$build/corpus/$name
   artifacts=$build/artifacts/$name
   mkdir -p "$corpus" "$artifacts" "$build/logs"
+  # Qt fills caches as it goes, which looks like a leak after every input and costs a full
+  # leak scan each time; for the settings dialog leaks are looked for once, at the end.
+  leaks_per_input=1
+  [ "$name" = settings ] && leaks_per_input=0
   echo "fuzz_$name: $seconds s, log in $build/logs/$name.log"
   if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" \
+      -detect_leaks=$leaks_per_input -print_final_stats=1 -artifact_prefix="$artifacts/" \
       "$corpus" "$root/fuzz/corpus/$name" >"$build/logs/$name.log" 2>&1; then
     echo "fuzz_$name found a fault; inputs in $artifacts" >&2
     status=1
