@@ -1,13 +1,14 @@
 #include "speech/notation.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "sp0256emulator.h"
 
 namespace tellora {
 
-const TNotationEntry kNotationTable[kNotationEntryCount] = {
+constexpr TNotationEntry kNotationTable[kNotationEntryCount] = {
     // Vowels
     {"IY", 19}, {"IH", 12}, {"EY", 20}, {"EH", 7},  {"AE", 26}, {"AA", 24}, {"AO", 23},
     {"OW", 53}, {"UH", 30}, {"UW", 31}, {"ER", 52}, {"AX", 15}, {"AH", 15}, {"AY", 6},
@@ -26,13 +27,39 @@ const TNotationEntry kNotationTable[kNotationEntryCount] = {
     {"K1", 41}, {"N2", 56}, {"OR", 58}, {"YR", 60}, {"EL", 62}, {"DT", 18},
 };
 
-int LookUpToken(const char* token, int length) {
-  for (const TNotationEntry& entry : kNotationTable) {
-    if (std::strncmp(entry.token, token, length) == 0 && entry.token[length] == '\0') {
-      return entry.code;
-    }
+namespace {
+
+// Codes by token, for a look-up in constant time: a one-character token by its character,
+// a two-character token (its first is an upper-case letter) by both. -1 marks no token.
+struct TTokenIndex {
+  std::array<std::int8_t, 128> single{};
+  std::array<std::array<std::int8_t, 128>, 26> pair{};
+};
+
+constexpr TTokenIndex BuildTokenIndex() {
+  TTokenIndex index;
+  for (auto& code : index.single) code = -1;
+  for (auto& row : index.pair) {
+    for (auto& code : row) code = -1;
   }
-  return -1;
+  for (const TNotationEntry& entry : kNotationTable) {
+    const char* t = entry.token;
+    auto& slot = t[1] == '\0' ? index.single[t[0]] : index.pair[t[0] - 'A'][t[1]];
+    if (slot < 0) slot = static_cast<std::int8_t>(entry.code);
+  }
+  return index;
+}
+
+constexpr TTokenIndex kTokenIndex = BuildTokenIndex();
+
+}  // namespace
+
+int LookUpToken(const char* token, int length) {
+  const auto first = static_cast<unsigned char>(token[0]);
+  if (length == 1) return first < 128 ? kTokenIndex.single[first] : -1;
+  const auto second = static_cast<unsigned char>(token[1]);
+  if (first < 'A' || first > 'Z' || second >= 128) return -1;
+  return kTokenIndex.pair[first - 'A'][second];
 }
 
 static bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }

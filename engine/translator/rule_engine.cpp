@@ -125,16 +125,34 @@ static bool MatchStandsAt(const char* match, const char* text) {
   return true;
 }
 
+// A key part with its blanks shown as "␣", so that a word boundary in a context can be seen.
+static void TraceKeyPart(std::FILE* trace, const char* part) {
+  for (; *part != '\0'; ++part) {
+    if (*part == ' ') {
+      std::fputs("\u2423", trace);
+    } else {
+      std::fputc(*part, trace);
+    }
+  }
+}
+
+// One fired rule as left[match]right -> "output".
+static void TraceRule(std::FILE* trace, const TRule& rule) {
+  TraceKeyPart(trace, rule.left);
+  std::fputc('[', trace);
+  TraceKeyPart(trace, rule.match);
+  std::fputc(']', trace);
+  TraceKeyPart(trace, rule.right);
+  std::fprintf(trace, " -> \"%s\"\n", rule.output);
+}
+
 int TSP0256Emulator::MatchRuleList(const char* text, int pos, const TRule* list) {
   for (const TRule* rule = list; rule->match != nullptr; ++rule) {
     if (!MatchStandsAt(rule->match, text + pos)) continue;
     const int matchLength = static_cast<int>(std::strlen(rule->match));
     if (!LeftContextMatches(rule->left, text, pos - 1)) continue;
     if (!RightContextMatches(rule->right, text, pos + matchLength)) continue;
-    if (FRuleTrace != nullptr) {
-      std::fprintf(FRuleTrace, "%s[%s]%s -> \"%s\"\n", rule->left, rule->match, rule->right,
-                   rule->output);
-    }
+    if (FRuleTrace != nullptr) TraceRule(FRuleTrace, *rule);
     AddNotation(rule->output);
     return pos + matchLength;
   }

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Measures Tellora beside espeak-ng and flite in one run, on the same inputs, and writes
+docs/performance.md. Ratios matter more than absolute times: the machines are shared.
+
+    python3 bench/compare.py [--tellora build/cli/tellora] [--out docs/performance.md]
+"""
+import argparse
+import datetime
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def run(argv, stdin_path=None):
+    """Runs a command to its end; returns (wall seconds, peak resident memory in KiB)."""
+    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    if stdin_path:
+        stdin.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"failed: {' '.join(argv)}")
+    return wall, usage.ru_maxrss
+
+
+def best_of(n, argv, stdin_path=None):
+    runs = [run(argv, stdin_path) for _ in range(n)]
+    return min(r[0] for r in runs), max(r[1] for r in runs)
+
+
+def median_of(n, argv):
+    runs = [run(argv) for _ in range(n)]
+    return statistics.median(r[0] for r in runs), max(r[1] for r in runs)
+
+
+def audio_seconds(path):
+    with wave.open(path, "rb") as w:
+        return w.getnframes() / w.getframerate()
+
+
+def make_text(folder, size_bytes):
+    """The benchmark prose repeated to size, as lines of at most 128 characters."""
+    words = open(os.path.join(HERE, "data", "prose.txt")).read().split()
+    lines, line, total = [], "", 0
+    i = 0
+    while total < size_bytes:
+        word = words[i % len(words)]
+        i += 1
+        if len(line) + 1 + len(word) > 128:
+            lines.append(line)
+            total += len(line) + 1
+            line = word
+        else:
+            line = f"{line} {word}" if line else word
+    path = os.path.join(folder, f"text-{size_bytes}.txt")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return path, total
+
+
+def version_of(argv):
+    try:
+        out = subprocess.run(argv, capture_output=True, text=True, timeout=10)
+        return (out.stdout or out.stderr).strip().splitlines()[0]
+    except (OSError, IndexError, subprocess.SubprocessError):
+        return "?"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--tellora", default=os.path.join(ROOT, "build", "cli", "tellora"))
+    parser.add_argument("--out", default=os.path.join(ROOT, "docs", "performance.md"))
+    parser.add_argument("--repeat", type=int, default=3, help="runs per measurement (best is kept)")
+    args = parser.parse_args()
+    for tool in ("espeak-ng", "flite"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is missing: apt-get install espeak-ng flite")
+    tellora = os.path.abspath(args.tellora)
+    env_phonemes = os.environ.get("TELLORA_PHONEMES") or os.path.join(os.path.dirname(os.path.dirname(tellora)), "phonemes")
+    os.environ["TELLORA_PHONEMES"] = env_phonemes
+
+    rows = []
+    with tempfile.TemporaryDirectory() as tmp:
+        big, big_bytes = make_text(tmp, 50_000)
+        small, small_bytes = make_text(tmp, 5_000)
+
+        # Translation: text to allophones or phonemes, no sound.
+        t_wall, t_mem = best_of(args.repeat, [tellora, "hex"], big)
+        e_wall, e_mem = best_of(args.repeat, ["espeak-ng", "-q", "-x", "-f", big])
+        rows.append(("Translation, 50 KB of prose", "KB/s",
+                     [("tellora hex", big_bytes / 1000 / t_wall, t_mem),
+                      ("espeak-ng -q -x", big_bytes / 1000 / e_wall, e_mem)]))
+
+        # Rendering: the same text to a WAV file; seconds of audio per second of wall time.
+        out = lambda name: os.path.join(tmp, name)
+        render = []
+        for name, argv, wav in (
+                ("tellora wav", [tellora, "wav", "-o", out("t.wav"), "-"], out("t.wav")),
+                ("flite", ["flite", "-f", small, "-o", out("f.wav")], out("f.wav")),
+                ("espeak-ng -w", ["espeak-ng", "-w", out("e.wav"), "-f", small], out("e.wav"))):
+            wall, mem = best_of(args.repeat, argv, small if name == "tellora wav" else None)
+            render.append((name, audio_seconds(wav) / wall, mem))
+        rows.append(("Rendering, 5 KB of prose to WAV", "× real time", render))
+
+        # Start-up: one short text, median of many runs.
+        s_t = median_of(21, [tellora, "hex", "Hello, world"])
+        s_e = median_of(21, ["espeak-ng", "-q", "-x", "Hello, world"])
+        rows.append(("Start-up, \"Hello, world\" to phonemes", "ms",
+                     [("tellora hex", s_t[0] * 1000, s_t[1]), ("espeak-ng -q -x", s_e[0] * 1000, s_e[1])]))
+
+    write_report(args.out, rows)
+    print(open(args.out).read())
+
+
+def write_report(path, rows):
+    lines = [
+        "# Performance beside espeak-ng and flite",
+        "",
+        f"Measured {datetime.date.today()} on {platform.machine()}, {os.cpu_count()} cores "
+        f"(shared), by `python3 bench/compare.py`, all in one run on the same inputs. "
+        f"Peers: {version_of(['espeak-ng', '--version'])}; flite {version_of(['flite', '--version'])}.",
+        "Throughput is the best of three runs; start-up the median of 21. Peak memory is the "
+        "resident set of the whole process. The ratio column compares each tool with the first "
+        "row of its group (for start-up, lower is better).",
+        "",
+        "| measurement | tool | result | ratio | peak memory |",
+        "| --- | --- | ---: | ---: | ---: |",
+    ]
+    for title, unit, results in rows:
+        base = results[0][1]
+        for name, value, mem_kib in results:
+            ratio = value / base if base else float("nan")
+            lines.append(f"| {title} | {name} | {value:,.1f} {unit} | {ratio:.2f} | {mem_kib / 1024:.1f} MiB |")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
