@@ -108,10 +108,15 @@ step "man tellora"
 in_root "apt-get install -y -qq --no-install-recommends man-db >/dev/null"
 as_user "MANWIDTH=80 man tellora 2>&1 | head -n 8"
 
-step "tellora-gui starts (offscreen, closed after 3 seconds)"
-status=0
-as_user "QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy timeout 3 tellora-gui" || status=$?
-[ "$status" -eq 124 ] || fail "tellora-gui ended by itself with status $status"
-echo "tellora-gui was still running after 3 seconds"
+step "tellora-gui starts, and ends on SIGTERM as a logout would end it"
+as_user 'set +e
+  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy tellora-gui & pid=$!
+  sleep 3
+  if ! kill -0 $pid 2>/dev/null; then wait $pid; echo "tellora-gui ended by itself with status $?"; exit 1; fi
+  echo "tellora-gui is running after 3 seconds"
+  kill -TERM $pid
+  for i in 1 2 3 4 5; do sleep 1; kill -0 $pid 2>/dev/null || exit 0; done
+  kill -KILL $pid
+  echo "tellora-gui was still running 5 seconds after SIGTERM"; exit 1' || fail "tellora-gui"
 
 step "All checks passed: $(basename "$deb"), $(stat -c %s "$deb") bytes, on $(cat "$root/etc/debian_version")"
