@@ -9,19 +9,23 @@
 #include "About.h"
 #include "MainForm.h"
 #include "audio_library.h"
+#include "comm_settings.h"
 
 namespace {
 
 int RunWindows() {
   auto mainForm = std::make_unique<TForm1>(nullptr, std::make_unique<TDesktopDialogs>());
   Form1 = mainForm.get();
-  // The serial settings dialog is created here, after the main window and before the About box.
+  auto commSettingsForm = std::make_unique<tellora::TCommSettingsForm>(tellora::DefaultIniPath(), Form1);
+  CommSettingsForm = commSettingsForm.get();
   auto aboutForm = std::make_unique<TAboutForm>(Form1);
   AboutForm = aboutForm.get();
   Form1->show();
   const int status = QApplication::exec();
   AboutForm = nullptr;
   aboutForm.reset();
+  CommSettingsForm = nullptr;
+  commSettingsForm.reset();
   Form1 = nullptr;
   return status;
 }
