@@ -14,8 +14,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The main job: "Hello, world" in Tellora's voice, written to hello.wav and played when there is a
+# sound device.
 demo: build
 	@$(BUILD)/cli/tellora hex "Hello, world"
+	@$(BUILD)/cli/tellora wav --phonemes $(BUILD)/phonemes -o hello.wav "Hello, world"
+	@echo "Wrote hello.wav"
+	@$(BUILD)/cli/tellora say --phonemes $(BUILD)/phonemes "Hello, world" 2>/dev/null \
+	  || echo "No sound device here to play it on."
 
 # Every test, then every test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 check: test test-sanitized

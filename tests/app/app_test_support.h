@@ -84,17 +84,18 @@ class TRecordingAudio : public tellora::TAudioLibrary {
   std::vector<TPlayMoment> plays;
   bool failPlayback = false;
 
-  bool Init(int, std::uint32_t) override { return true; }
-  std::uint32_t SampleLoad(const char*, std::uint32_t) override { return ++FLoaded; }
+  bool Init(std::uint32_t) override { return true; }
+  std::uint32_t SampleLoad(const char*) override { return ++FLoaded; }
   std::uint32_t SamplePlay(std::uint32_t sample) override {
     if (failPlayback) throw std::runtime_error("The sound device went away.");
     plays.push_back({StatusText(), QApplication::overrideCursor() != nullptr &&
                                        QApplication::overrideCursor()->shape() == Qt::WaitCursor});
     return sample;
   }
-  std::uint32_t IsActive(std::uint32_t) override { return 0; }
+  bool IsActive(std::uint32_t) override { return false; }
+  void WaitEnd(std::uint32_t) override {}
   void Free() override {}
-  std::uint32_t StreamCreateFile(const char*) override { return 0; }
+  std::uint32_t StreamCreateFile(const char*, const tellora::TStreamFormat*) override { return 0; }
   bool GetInfo(std::uint32_t, tellora::TStreamFormat&) override { return false; }
   std::int32_t GetData(std::uint32_t, void*, std::uint32_t) override { return -1; }
   void StreamFree(std::uint32_t) override {}
