@@ -39,7 +39,7 @@ test-sanitized: deps
 package: deps
 	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-	@cmake --build build-package -j $(JOBS) --target tellora tellora-gui
+	@cmake --build build-package -j $(JOBS) --target tellora tellora-gui tellora_phonemes
 	@cd build-package && cpack -G DEB
 
 clean:

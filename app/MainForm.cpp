@@ -19,13 +19,14 @@
 #include <exception>
 
 #include "About.h"
-#include "FileReplace.h"
+#include "SaveName.h"
 #include "audio_library.h"
 #include "comm_port.h"
 #include "comm_settings.h"
 #include "hardware_output.h"
 #include "ini_file.h"
 #include "sp0256emulator.h"
+#include "speech/sample_files.h"
 #include "text_bytes.h"
 
 TForm1* Form1 = nullptr;
@@ -33,7 +34,6 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr int kInputLimit = 128;  // characters, typed or pasted
-constexpr int kWavHeaderBytes = 44;
 const QString kOptionsSection = QStringLiteral("ProgramOptions");
 const QString kEnableHardwareKey = QStringLiteral("EnableHardware");
 
@@ -76,7 +76,7 @@ class TDisabledWhileBusy {
   QPushButton* FButton;
 };
 
-// The save dialog may move the working folder; the samples are found relative to it.
+// The save dialog may move the working folder; the voice may be found relative to it.
 class TWorkingFolderKeeper {
  public:
   TWorkingFolderKeeper() : FFolder(QDir::currentPath()) {}
@@ -113,7 +113,7 @@ TForm1::TForm1(std::unique_ptr<tellora::TAudioLibrary> audio, std::unique_ptr<TU
   CreateMenu();
   ConnectHandlers();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  Emulator = std::make_unique<tellora::TSP0256Emulator>(FAudio.get());
+  Emulator = std::make_unique<tellora::TSP0256Emulator>(FAudio.get(), tellora::FindPhonemeFolder({}));
 }
 
 TForm1::~TForm1() = default;
@@ -247,6 +247,7 @@ void TForm1::Guarded(void (TForm1::*handler)()) {
 void TForm1::TranslateInput() {
   Emulator->Translate(tellora::ToEngineBytes(Edit1->text().toStdString()).c_str());
   Edit2->setText(QString::fromStdString(tellora::HexList(Emulator->GetCodes())));
+  Edit2->setCursorPosition(0);  // a long list is read from its start
   QCoreApplication::processEvents();
 }
 
@@ -264,28 +265,29 @@ void TForm1::TestPhonemes2Click() {
 }
 
 void TForm1::Save1Click() {
-  const TWorkingFolderKeeper workingFolder;
   TranslateInput();
   SaveDialog->setWindowTitle(QStringLiteral("Save WAV File"));
   SaveDialog->setNameFilter(QStringLiteral("Wave Files (*.wav)"));
   SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-  const QString chosen = FDialogs->RunSaveDialog(*SaveDialog);
+  QString chosen;
+  {
+    const TWorkingFolderKeeper workingFolder;
+    chosen = FDialogs->RunSaveDialog(*SaveDialog);
+    if (!chosen.isEmpty()) chosen = QFileInfo(chosen).absoluteFilePath();
+  }
   if (chosen.isEmpty()) return;
 
-  QString failure;
+  const QString target = WithWavExtension(chosen);
+  std::error_code failure;
   {
     const TBusyCursor busy;
     const TStatusText status(StatusBar1, QStringLiteral("Saving File..."));
-    failure = ReplaceFile(WithWavExtension(QFileInfo(chosen).absoluteFilePath()),
-                          [this](const std::string& path) { return RenderCodes(path); });
+    failure = Emulator->RenderWav(QFile::encodeName(target).constData(), Emulator->GetCodes());
   }
-  if (!failure.isEmpty()) FDialogs->ShowError(this, failure);
-}
-
-bool TForm1::RenderCodes(const std::string& path) {
-  Emulator->RenderWav(path.c_str(), Emulator->GetCodes());
-  // Rendering reports no failure; a file without even its header could not be written.
-  return QFileInfo(QFile::decodeName(path.c_str())).size() >= kWavHeaderBytes;
+  if (failure) {
+    FDialogs->ShowError(this, QStringLiteral("Could not save \"%1\": %2.")
+                                  .arg(target, QString::fromLocal8Bit(failure.message().c_str())));
+  }
 }
 
 void TForm1::Exit1Click() { QCoreApplication::quit(); }

@@ -92,7 +92,6 @@ class TForm1 : public QMainWindow {
   void ConnectHandlers();
   // Runs a handler; an exception that leaves it is shown in a message box and the program goes on.
   void Guarded(void (TForm1::*handler)());
-  bool RenderCodes(const std::string& path);
   // Runs send; what failed and why in plain words, or an empty text.
   QString HardwareFailure(const std::function<void()>& send);
 };

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -60,6 +62,25 @@ auto InReadOnlyFolder(const QString& folder, Fn fn) {
   if (asRoot && ::seteuid(0) != 0) throw std::runtime_error("cannot act as root again");
   ::chmod(path.constData(), 0700);
   return result;
+}
+
+// Runs answer(dialog) once a modal dialog of type T has opened, within 20 s. It polls, since a
+// command may let waiting events run before it opens its dialog.
+template <typename T>
+void WhenModalOpens(std::function<void(T*)> answer) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(poll, &QTimer::timeout, [poll, answer, waited] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (dialog == nullptr && !waited.hasExpired(20000)) return;
+    poll->stop();
+    poll->deleteLater();
+    if (dialog == nullptr) qWarning("no %s opened", T::staticMetaObject.className());
+    if (dialog != nullptr) answer(dialog);
+  });
+  poll->start();
 }
 
 // Answers the save dialog with a script and collects the error messages instead of showing them.
