@@ -2,8 +2,9 @@
 BUILD     ?= build
 BUILD_SAN ?= build-sanitize
 JOBS      ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
 
-.PHONY: deps configure build demo check test test-sanitized package clean
+.PHONY: deps configure build demo gui check test test-sanitized fuzz package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -23,8 +24,13 @@ demo: build
 	@$(BUILD)/cli/tellora say --phonemes $(BUILD)/phonemes "Hello, world" 2>/dev/null \
 	  || echo "No sound device here to play it on."
 
-# Every test, then every test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-check: test test-sanitized
+# The window, with the voice of this build.
+gui: build
+	@TELLORA_PHONEMES=$(BUILD)/phonemes $(BUILD)/app/tellora-gui
+
+# Every test, then every test once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzzer for a short while.
+check: test test-sanitized fuzz
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -33,6 +39,9 @@ test-sanitized: deps
 	@cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DTELLORA_SANITIZE=address,undefined >/dev/null
 	@cmake --build $(BUILD_SAN) -j $(JOBS)
 	@cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	@fuzz/run.sh $(FUZZ_SECONDS)
 
 # A .deb that installs under /usr. Only the installed programs are built: cpack stops on any
 # installed file that is missing, so a program left out of this list cannot go unnoticed.
@@ -43,4 +52,4 @@ package: deps
 	@cd build-package && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) build-package
+	rm -rf $(BUILD) $(BUILD_SAN) build-fuzz build-package

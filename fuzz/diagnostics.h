@@ -10,12 +10,16 @@
 namespace tellora::fuzz {
 
 // Every diagnostic line the engine may write; %s is any text, %c one byte, %d a number.
+inline constexpr std::string_view kUnknownTokenFormat =
+    "Phoneme \"%s\" in string \"%s\" not in allophone table!";
+inline constexpr std::string_view kCodeStringFullFormat =
+    "Code string full: codes after the first %d are dropped.";
 inline constexpr std::string_view kTranslatorDiagnostics[] = {
-    "Phoneme \"%s\" in string \"%s\" not in allophone table!",
+    kUnknownTokenFormat,
     "Error: Can't find rule for: '%c' in \"%s\"",
     "Bad char in left rule: '%c'",
     "Bad char in right rule:'%c'",
-    "Code string full: codes after the first %d are dropped.",
+    kCodeStringFullFormat,
 };
 
 inline bool MatchesFormat(std::string_view format, std::string_view line) {
@@ -63,16 +67,13 @@ inline bool IsDiagnostic(std::string_view text) {
   return false;
 }
 
-// The captured text must be a series of diagnostics, each ended by a line feed. A diagnostic
-// quotes the text it is about, which may hold line feeds itself, so each one is taken as the
-// shortest run up to a line feed that fits a format.
+// Every line of the captured text must be one of the engine's diagnostics. The texts that the
+// translator quotes in them (framed words, table notation) never hold a line feed.
 inline void CheckDiagnostics(std::string_view captured) {
   while (!captured.empty()) {
-    std::size_t end = captured.find('\n');
-    while (end != std::string_view::npos && !IsDiagnostic(captured.substr(0, end))) {
-      end = captured.find('\n', end + 1);
-    }
-    if (end == std::string_view::npos) Fail("unknown text on stderr", captured);
+    const std::size_t end = captured.find('\n');
+    if (end == std::string_view::npos) Fail("diagnostic without a line feed", captured);
+    if (!IsDiagnostic(captured.substr(0, end))) Fail("unknown text on stderr", captured.substr(0, end));
     captured.remove_prefix(end + 1);
   }
 }

@@ -2,19 +2,50 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "diagnostics.h"
 #include "sp0256emulator.h"
 
 using tellora::TSP0256Emulator;
 
+namespace {
+
+// Arbitrary notation may hold line feeds, and each diagnostic quotes the whole notation, so
+// the diagnostics are read knowing that text: Phoneme "<1 or 2 bytes>" in string "<notation>"
+// not in allophone table!, or the line of a full code string.
+void CheckNotationDiagnostics(std::string_view captured, std::string_view notation) {
+  const std::string unknownTail =
+      std::string("\" in string \"").append(notation).append("\" not in allophone table!\n");
+  constexpr std::string_view kUnknownHead = "Phoneme \"";
+  while (!captured.empty()) {
+    const std::size_t lineEnd = captured.find('\n');
+    if (lineEnd != std::string_view::npos &&
+        tellora::fuzz::MatchesFormat(tellora::fuzz::kCodeStringFullFormat, captured.substr(0, lineEnd))) {
+      captured.remove_prefix(lineEnd + 1);
+      continue;
+    }
+    if (captured.substr(0, kUnknownHead.size()) != kUnknownHead) {
+      tellora::fuzz::Fail("unknown text on stderr", captured);
+    }
+    captured.remove_prefix(kUnknownHead.size());
+    std::size_t token = 1;
+    while (token <= 2 && captured.substr(token, unknownTail.size()) != unknownTail) ++token;
+    if (token > 2) tellora::fuzz::Fail("unknown text on stderr", captured);
+    captured.remove_prefix(token + unknownTail.size());
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string notation(reinterpret_cast<const char*>(data), size);
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const char* notation = input.c_str();  // up to the first NUL, as AddNotation reads it
   TSP0256Emulator engine;
   {
     tellora::fuzz::TStderrCapture capture;
-    engine.AddNotation(notation.c_str());
-    tellora::fuzz::CheckDiagnostics(capture.Release());
+    engine.AddNotation(notation);
+    CheckNotationDiagnostics(capture.Release(), notation);
   }
   tellora::fuzz::CheckCodeString(engine.GetCodes(), TSP0256Emulator::kCodeStringSize);
   return 0;

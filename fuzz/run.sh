@@ -4,6 +4,8 @@
 # corpora in fuzz/corpus/ are only read. Exits non-zero when a fuzzer finds a fault.
 #
 #   fuzz/run.sh SECONDS [FUZZER...]     e.g. fuzz/run.sh 30, fuzz/run.sh 600 translate
+#
+# Every fuzzer runs when none is named.
 set -eu
 
 if [ $# -lt 1 ]; then
@@ -15,7 +17,8 @@ shift
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
-fuzzers=${*:-translate add_notation}
+# Every fuzzer has a seed corpus folder of its name.
+fuzzers=${*:-$(cd "$root/fuzz/corpus" && ls)}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTELLORA_FUZZ=ON -DTELLORA_SANITIZE=address,undefined >/dev/null
@@ -24,14 +27,22 @@ for name in $fuzzers; do targets="$targets fuzz_$name"; done
 # shellcheck disable=SC2086
 cmake --build "$build" -j2 --target $targets
 
+# Leaks of the system libraries under Qt are theirs, not ours.
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
+
 status=0
 for name in $fuzzers; do
   corpus=$build/corpus/$name
   artifacts=$build/artifacts/$name
   mkdir -p "$corpus" "$artifacts" "$build/logs"
+  # Qt fills caches as it goes, which looks like a leak after every input and costs a full
+  # leak scan each time; for the settings dialog leaks are looked for once, at the end.
+  leaks_per_input=1
+  [ "$name" = settings ] && leaks_per_input=0
   echo "fuzz_$name: $seconds s, log in $build/logs/$name.log"
   if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" \
+      -detect_leaks=$leaks_per_input -print_final_stats=1 -artifact_prefix="$artifacts/" \
       "$corpus" "$root/fuzz/corpus/$name" >"$build/logs/$name.log" 2>&1; then
     echo "fuzz_$name found a fault; inputs in $artifacts" >&2
     status=1

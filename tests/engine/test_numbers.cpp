@@ -4,9 +4,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine_test_support.h"
 #include "sp0256emulator.h"
-#include "text_bytes.h"
 #include "translator/char_names.h"
 #include "translator/number_words.h"
 
@@ -58,10 +59,8 @@ std::string NotationOf(const std::string& words) {
   return notation;
 }
 
-std::string ExpectedHex(const std::string& words) {
-  TSP0256Emulator engine;
-  engine.AddNotation(NotationOf(words).c_str());
-  return HexList(engine.GetCodes());
+std::vector<int> SpokenCodes(const std::string& words) {
+  return test::NotationCodes(NotationOf(words));
 }
 
 struct TSpokenCase {
@@ -171,30 +170,23 @@ TEST(Numbers, SpeakEveryCaseAsItsWords) {
   TSP0256Emulator engine;
   for (const TSpokenCase& spoken : kSpokenCases) {
     SCOPED_TRACE(spoken.text);
-    testing::internal::CaptureStderr();
-    engine.Translate(spoken.text);
-    const std::string diagnostics = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(HexList(engine.GetCodes()), ExpectedHex(spoken.words)) << spoken.words;
-    EXPECT_EQ(diagnostics, "");
+    EXPECT_EQ(test::StderrOf([&] { engine.Translate(spoken.text); }), "");
+    EXPECT_EQ(test::Codes(engine.GetCodes()), SpokenCodes(spoken.words)) << spoken.words;
   }
 }
 
 // Letters after an amount go back to the dispatch, which reads them as a word.
 TEST(Numbers, MoneyLeavesFollowingLettersToTheWordReader) {
-  TSP0256Emulator engine, wordAlone;
-  engine.Translate("$5AM");
-  wordAlone.Translate("AM");
-  EXPECT_EQ(HexList(engine.GetCodes()),
-            ExpectedHex("five dollars") + HexList(wordAlone.GetCodes()));
+  std::vector<int> expected = SpokenCodes("five dollars");
+  const std::vector<int> word = test::TranslationCodes("AM");
+  expected.insert(expected.end(), word.begin(), word.end());
+  EXPECT_EQ(test::TranslationCodes("$5AM"), expected);
 }
 
 // Every piece of notation in the word tables must name real allophones.
 TEST(Numbers, WordTablesHoldOnlyKnownTokens) {
   auto expectClean = [](const char* notation) {
-    TSP0256Emulator engine;
-    testing::internal::CaptureStderr();
-    engine.AddNotation(notation);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << notation;
+    EXPECT_EQ(test::StderrOf([&] { test::NotationCodes(notation); }), "") << notation;
   };
   for (const char* word : kCardinalWords) expectClean(word);
   for (const char* word : kTensWords) expectClean(word);

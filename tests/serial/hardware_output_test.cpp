@@ -206,7 +206,9 @@ TEST_F(SendToPtyTest, TheBoardHangingUpMidSendGivesAWriteErrorAndLeavesNoDescrip
     SendToHardware(settings, [this] { return codeString.data(); }, comm::SystemCommApi(), sleep);
     FAIL() << "the send went on after the hang-up";
   } catch (const ECommError& error) {
-    EXPECT_EQ(error.ErrorCode, 9);
+    // The kernel finishes a pty's hang-up on its own time: now and then the next write still
+    // lands in the buffer and the flush after it is what fails. Either way the send stops there.
+    EXPECT_THAT(error.ErrorCode, testing::AnyOf(9, 13));
     EXPECT_EQ(error.LastError, std::uint32_t{EIO});
   }
   EXPECT_THAT(test::Values(board.Received()), ElementsAre(0x10, 0x11));
