@@ -79,6 +79,7 @@ for f in /usr/bin/tellora /usr/bin/tellora-gui /usr/share/applications/tellora.d
          /usr/share/icons/hicolor/scalable/apps/tellora.svg \
          /usr/share/icons/hicolor/32x32/apps/tellora.png \
          /usr/share/man/man1/tellora.1 /usr/share/doc/tellora/user-guide.html \
+         /usr/share/doc/tellora/copyright \
          /usr/share/tellora/phonemes/PA1.wav; do
   [ -f "$root$f" ] || fail "$f is not installed"
 done
