@@ -43,10 +43,12 @@ test-sanitized: deps
 fuzz: deps
 	@fuzz/run.sh $(FUZZ_SECONDS)
 
-# A .deb that installs under /usr.
+# A .deb that installs under /usr. Only the installed programs are built: cpack stops on any
+# installed file that is missing, so a program left out of this list cannot go unnoticed.
 package: deps
-	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-	@cmake --build build-package -j $(JOBS)
+	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+	@cmake --build build-package -j $(JOBS) --target tellora tellora-gui tellora_phonemes
 	@cd build-package && cpack -G DEB
 
 clean:

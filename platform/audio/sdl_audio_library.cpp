@@ -55,6 +55,9 @@ bool TSdlAudioLibrary::Init(std::uint32_t rateHz) {
   }
   if (FDevice != 0) return true;
   TQuietStandardError quiet;
+  // Otherwise SDL turns Ctrl-C and SIGTERM into quit events that nothing here reads, and neither
+  // tellora say nor the window could be stopped by them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     FInitError = SDL_GetError();
     return false;
