@@ -21,17 +21,20 @@ ROOT = os.path.dirname(HERE)
 
 
 def run(argv, stdin_path=None):
-    """Runs a command to its end; returns (wall seconds, peak resident memory in KiB)."""
-    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    if stdin_path:
-        stdin.close()
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"failed: {' '.join(argv)}")
-    return wall, usage.ru_maxrss
+    """Runs a command to its end; returns (wall seconds, peak resident memory in KiB).
+    GNU time measures the peak: a child started straight from this interpreter would count the
+    interpreter's own memory as its peak."""
+    with tempfile.NamedTemporaryFile("r") as peak:
+        stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+        start = time.perf_counter()
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, *argv], stdin=stdin,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wall = time.perf_counter() - start
+        if stdin_path:
+            stdin.close()
+        if done.returncode != 0:
+            sys.exit(f"failed: {' '.join(argv)}")
+        return wall, int(peak.read().split()[-1])
 
 
 def best_of(n, argv, stdin_path=None):
@@ -72,8 +75,9 @@ def make_text(folder, size_bytes):
 def version_of(argv):
     try:
         out = subprocess.run(argv, capture_output=True, text=True, timeout=10)
-        return (out.stdout or out.stderr).strip().splitlines()[0]
-    except (OSError, IndexError, subprocess.SubprocessError):
+        words = (out.stdout or out.stderr).split()
+        return next(w for w in words if w[:1].isdigit()).rstrip(",")
+    except (OSError, StopIteration, subprocess.SubprocessError):
         return "?"
 
 
@@ -83,9 +87,9 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "performance.md"))
     parser.add_argument("--repeat", type=int, default=3, help="runs per measurement (best is kept)")
     args = parser.parse_args()
-    for tool in ("espeak-ng", "flite"):
+    for tool in ("espeak-ng", "flite", "/usr/bin/time"):
         if not shutil.which(tool):
-            sys.exit(f"{tool} is missing: apt-get install espeak-ng flite")
+            sys.exit(f"{tool} is missing: apt-get install espeak-ng flite time")
     tellora = os.path.abspath(args.tellora)
     env_phonemes = os.environ.get("TELLORA_PHONEMES") or os.path.join(os.path.dirname(os.path.dirname(tellora)), "phonemes")
     os.environ["TELLORA_PHONEMES"] = env_phonemes
@@ -129,7 +133,7 @@ def write_report(path, rows):
         "",
         f"Measured {datetime.date.today()} on {platform.machine()}, {os.cpu_count()} cores "
         f"(shared), by `python3 bench/compare.py`, all in one run on the same inputs. "
-        f"Peers: {version_of(['espeak-ng', '--version'])}; flite {version_of(['flite', '--version'])}.",
+        f"Peers: espeak-ng {version_of(['espeak-ng', '--version'])}, flite {version_of(['flite', '--version'])}.",
         "Throughput is the best of three runs; start-up the median of 21. Peak memory is the "
         "resident set of the whole process. The ratio column compares each tool with the first "
         "row of its group (for start-up, lower is better).",
