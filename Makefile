@@ -2,8 +2,9 @@
 BUILD     ?= build
 BUILD_SAN ?= build-sanitize
 JOBS      ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
 
-.PHONY: deps configure build demo check test test-sanitized package clean
+.PHONY: deps configure build demo gui check test test-sanitized fuzz package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -14,11 +15,22 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The main job: "Hello, world" in Tellora's voice, written to hello.wav and played when there is a
+# sound device.
 demo: build
 	@$(BUILD)/cli/tellora hex "Hello, world"
+	@$(BUILD)/cli/tellora wav --phonemes $(BUILD)/phonemes -o hello.wav "Hello, world"
+	@echo "Wrote hello.wav"
+	@$(BUILD)/cli/tellora say --phonemes $(BUILD)/phonemes "Hello, world" 2>/dev/null \
+	  || echo "No sound device here to play it on."
 
-# Every test, then every test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-check: test test-sanitized
+# The window, with the voice of this build.
+gui: build
+	@TELLORA_PHONEMES=$(BUILD)/phonemes $(BUILD)/app/tellora-gui
+
+# Every test, then every test once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzzer for a short while.
+check: test test-sanitized fuzz
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -28,6 +40,9 @@ test-sanitized: deps
 	@cmake --build $(BUILD_SAN) -j $(JOBS)
 	@cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS)
 
+fuzz: deps
+	@fuzz/run.sh $(FUZZ_SECONDS)
+
 # A .deb that installs under /usr.
 package: deps
 	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
@@ -35,4 +50,4 @@ package: deps
 	@cd build-package && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) build-package
+	rm -rf $(BUILD) $(BUILD_SAN) build-fuzz build-package

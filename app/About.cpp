@@ -47,6 +47,7 @@ QString SoundLibraryName() {
 TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("AboutForm"));
   setWindowTitle(QStringLiteral("About Tellora"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   Image2 = NamedLabel(this, "Image2", QString());
   Image2->setPixmap(QPixmap(QStringLiteral(":/icons/tellora-32.png")));

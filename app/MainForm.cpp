@@ -19,9 +19,14 @@
 #include <exception>
 
 #include "About.h"
-#include "FileReplace.h"
+#include "SaveName.h"
 #include "audio_library.h"
+#include "comm_port.h"
+#include "comm_settings.h"
+#include "hardware_output.h"
+#include "ini_file.h"
 #include "sp0256emulator.h"
+#include "speech/sample_files.h"
 #include "text_bytes.h"
 
 TForm1* Form1 = nullptr;
@@ -29,7 +34,8 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr int kInputLimit = 128;  // characters, typed or pasted
-constexpr int kWavHeaderBytes = 44;
+const QString kOptionsSection = QStringLiteral("ProgramOptions");
+const QString kEnableHardwareKey = QStringLiteral("EnableHardware");
 
 // The window was designed in pixels for a font 13 pixels from line to line; the same proportions
 // are kept with the desktop's own font and scale.
@@ -58,7 +64,19 @@ class TStatusText {
   QStatusBar* FBar;
 };
 
-// The save dialog may move the working folder; the samples are found relative to it.
+// Keeps a button off while its command runs, however the command ends.
+class TDisabledWhileBusy {
+ public:
+  explicit TDisabledWhileBusy(QPushButton* button) : FButton(button) { FButton->setEnabled(false); }
+  ~TDisabledWhileBusy() { FButton->setEnabled(true); }
+  TDisabledWhileBusy(const TDisabledWhileBusy&) = delete;
+  TDisabledWhileBusy& operator=(const TDisabledWhileBusy&) = delete;
+
+ private:
+  QPushButton* FButton;
+};
+
+// The save dialog may move the working folder; the voice may be found relative to it.
 class TWorkingFolderKeeper {
  public:
   TWorkingFolderKeeper() : FFolder(QDir::currentPath()) {}
@@ -95,7 +113,7 @@ TForm1::TForm1(std::unique_ptr<tellora::TAudioLibrary> audio, std::unique_ptr<TU
   CreateMenu();
   ConnectHandlers();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  Emulator = std::make_unique<tellora::TSP0256Emulator>(FAudio.get());
+  Emulator = std::make_unique<tellora::TSP0256Emulator>(FAudio.get(), tellora::FindPhonemeFolder({}));
 }
 
 TForm1::~TForm1() = default;
@@ -186,9 +204,7 @@ void TForm1::CreateMenu() {
   N2 = NamedSeparator(Options1, "N2");
   EnableSerialPort1 = NamedAction(Options1, "EnableSerialPort1", QStringLiteral("Enable Serial Port"));
   EnableSerialPort1->setCheckable(true);
-  EnableSerialPort1->setEnabled(false);
   SerialPort1 = NamedAction(Options1, "SerialPort1", QStringLiteral("Serial Port Settings..."));
-  SerialPort1->setEnabled(false);
 
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
@@ -231,6 +247,7 @@ void TForm1::Guarded(void (TForm1::*handler)()) {
 void TForm1::TranslateInput() {
   Emulator->Translate(tellora::ToEngineBytes(Edit1->text().toStdString()).c_str());
   Edit2->setText(QString::fromStdString(tellora::HexList(Emulator->GetCodes())));
+  Edit2->setCursorPosition(0);  // a long list is read from its start
   QCoreApplication::processEvents();
 }
 
@@ -248,28 +265,29 @@ void TForm1::TestPhonemes2Click() {
 }
 
 void TForm1::Save1Click() {
-  const TWorkingFolderKeeper workingFolder;
   TranslateInput();
   SaveDialog->setWindowTitle(QStringLiteral("Save WAV File"));
   SaveDialog->setNameFilter(QStringLiteral("Wave Files (*.wav)"));
   SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-  const QString chosen = FDialogs->RunSaveDialog(*SaveDialog);
+  QString chosen;
+  {
+    const TWorkingFolderKeeper workingFolder;
+    chosen = FDialogs->RunSaveDialog(*SaveDialog);
+    if (!chosen.isEmpty()) chosen = QFileInfo(chosen).absoluteFilePath();
+  }
   if (chosen.isEmpty()) return;
 
-  QString failure;
+  const QString target = WithWavExtension(chosen);
+  std::error_code failure;
   {
     const TBusyCursor busy;
     const TStatusText status(StatusBar1, QStringLiteral("Saving File..."));
-    failure = ReplaceFile(WithWavExtension(QFileInfo(chosen).absoluteFilePath()),
-                          [this](const std::string& path) { return RenderCodes(path); });
+    failure = Emulator->RenderWav(QFile::encodeName(target).constData(), Emulator->GetCodes());
   }
-  if (!failure.isEmpty()) FDialogs->ShowError(this, failure);
-}
-
-bool TForm1::RenderCodes(const std::string& path) {
-  Emulator->RenderWav(path.c_str(), Emulator->GetCodes());
-  // Rendering reports no failure; a file without even its header could not be written.
-  return QFileInfo(QFile::decodeName(path.c_str())).size() >= kWavHeaderBytes;
+  if (failure) {
+    FDialogs->ShowError(this, QStringLiteral("Could not save \"%1\": %2.")
+                                  .arg(target, QString::fromLocal8Bit(failure.message().c_str())));
+  }
 }
 
 void TForm1::Exit1Click() { QCoreApplication::quit(); }
@@ -288,11 +306,66 @@ void TForm1::About1Click() { AboutForm->exec(); }
 
 void TForm1::FormActivate() { LoadOptions(); }
 
-void TForm1::hardwareButtonClick() {}
-void TForm1::EnableSerialPort1Click() {}
-void TForm1::SerialPort1Click() {}
-void TForm1::LoadOptions() {}
-void TForm1::SaveOptions() {}
+void TForm1::hardwareButtonClick() {
+  QString failure;
+  {
+    const TStatusText status(StatusBar1, QStringLiteral("Sending output to serial port..."));
+    const TDisabledWhileBusy busy(hardwareButton);
+    failure = HardwareFailure([this] { SendToHardware(); });
+  }
+  if (!failure.isEmpty()) FDialogs->ShowError(this, failure);
+}
+
+void TForm1::SendToHardware() {
+  tellora::TLineSettings settings;
+  settings.Connector = CommSettingsForm->GetConnector().toStdString();
+  settings.BaudRate = CommSettingsForm->GetBaudRate().toStdString();
+  settings.DataBits = CommSettingsForm->GetDataBits().toStdString();
+  settings.Parity = CommSettingsForm->GetParity();
+  settings.StopBits = CommSettingsForm->GetStopBits();
+  settings.WriteDelayMs = CommSettingsForm->GetWriteDelay();
+  tellora::SendToHardware(settings, [this] {
+    TranslateInput();
+    return Emulator->GetCodes();
+  });
+}
+
+QString TForm1::HardwareFailure(const std::function<void()>& send) {
+  const QString connector = CommSettingsForm->GetConnector();
+  try {
+    send();
+  } catch (const tellora::ECommError& error) {
+    return QString::fromStdString(tellora::DescribeCommError(error, connector.toStdString()));
+  } catch (const tellora::EConvertError& error) {
+    return QStringLiteral("Could not send to serial port \"%1\": %2")
+        .arg(connector, QString::fromStdString(error.Message));
+  }
+  return {};
+}
+
+// The check mark has already flipped when this runs.
+void TForm1::EnableSerialPort1Click() {
+  hardwareButton->setEnabled(EnableSerialPort1->isChecked());
+  try {
+    SaveOptions();
+  } catch (const tellora::EIniWriteError& error) {
+    FDialogs->ShowError(this, error.Message);
+  }
+}
+
+void TForm1::SerialPort1Click() { CommSettingsForm->exec(); }
+
+void TForm1::SaveOptions() {
+  tellora::TIniFile(tellora::DefaultIniPath())
+      .WriteStrings(kOptionsSection, {{kEnableHardwareKey, EnableSerialPort1->isChecked() ? "1" : "0"}});
+}
+
+void TForm1::LoadOptions() {
+  const bool enabled =
+      tellora::TIniFile(tellora::DefaultIniPath()).ReadInteger(kOptionsSection, kEnableHardwareKey, 0) != 0;
+  hardwareButton->setEnabled(enabled);
+  EnableSerialPort1->setChecked(enabled);  // runs no click handler
+}
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);

@@ -45,6 +45,7 @@ class TForm1 : public QMainWindow {
   void hardwareButtonClick();
   void EnableSerialPort1Click();
   void SerialPort1Click();
+  void SendToHardware();
   void LoadOptions();
   void SaveOptions();
 
@@ -91,7 +92,8 @@ class TForm1 : public QMainWindow {
   void ConnectHandlers();
   // Runs a handler; an exception that leaves it is shown in a message box and the program goes on.
   void Guarded(void (TForm1::*handler)());
-  bool RenderCodes(const std::string& path);
+  // Runs send; what failed and why in plain words, or an empty text.
+  QString HardwareFailure(const std::function<void()>& send);
 };
 
 extern TForm1* Form1;

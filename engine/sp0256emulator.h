@@ -1,9 +1,12 @@
 #pragma once
 // The engine: English text to SP0256-AL2 allophone codes, and the codes to sound.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <system_error>
 
 #include "translator/rules.h"
 
@@ -15,8 +18,11 @@ class TSP0256Emulator {
  public:
   static constexpr int kCodeStringSize = 255;  // at most 254 codes and the NUL
 
-  // audio may be null: the bank then stays empty and nothing sounds.
-  // phonemeFolder holds the 64 sample files "<NAME>.wav".
+  static constexpr std::uint32_t kOutputRateHz = 44100;
+
+  // Sets up the output of audio and loads the 64 samples from phonemeFolder ("<NAME>.wav", any
+  // case). audio may be null, or have no output: the bank then stays empty and nothing sounds.
+  // The engine uses audio until it is destroyed and then frees it.
   explicit TSP0256Emulator(TAudioLibrary* audio = nullptr, std::string phonemeFolder = "phonemes");
   ~TSP0256Emulator();
   TSP0256Emulator(const TSP0256Emulator&) = delete;
@@ -40,9 +46,18 @@ class TSP0256Emulator {
   // When set, every rule that fires is written there as left[match]right -> output.
   void SetRuleTrace(std::FILE* trace) { FRuleTrace = trace; }
 
+  // Plays the samples of a code string end to end; returns when the last one has been heard.
+  // A code string here may be longer than the engine's own.
   void Speak(const unsigned char* codes);
+  // Plays all 64 samples in code order.
   void TestPhonemes();
-  void RenderWav(const char* path, const unsigned char* codes);
+
+  // Called after each code that RenderWav has written.
+  using TRenderProgress = std::function<void(std::size_t codesDone, std::size_t codesTotal)>;
+  // Writes the samples of a code string as one WAV file. The file at path is replaced only by a
+  // complete file; on failure it is left as it was and the reason is returned.
+  [[nodiscard]] std::error_code RenderWav(const char* path, const unsigned char* codes,
+                                          const TRenderProgress& progress = {});
 
  private:
   // Translator state.
@@ -51,8 +66,7 @@ class TSP0256Emulator {
   unsigned char FCodes[kCodeStringSize] = {};
   const char* FReadPos = nullptr;
   // Audio state.
-  std::uint32_t FSamples[64] = {};
-  std::uint32_t FStream = 0;
+  std::uint32_t FSamples[64] = {};  // sample handles by allophone code; 0 for none
 
   TAudioLibrary* FAudio;
   std::string FPhonemeFolder;

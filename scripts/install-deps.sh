@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsndfile1-dev
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -3,13 +3,16 @@
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 
+#include "comm_settings_keys.h"
 #include "hardware_output.h"
+
+tellora::TCommSettingsForm* CommSettingsForm = nullptr;
 
 namespace tellora {
 
 namespace {
 
-const QString kSection = "CommPortSettings";
+using namespace comm_settings;
 
 const QStringList kComPorts = {"COM1:", "COM2:", "COM3:", "COM4:", "COM5:",
                                "COM6:", "COM7:", "COM8:", "COM9:"};
@@ -20,10 +23,26 @@ const QStringList kDataBits = {"5", "6", "7", "8"};
 const QStringList kParities = {"None", "Odd", "Even", "Mark", "Space"};
 const QStringList kStopBits = {"1", "1.5", "2"};
 
-QLabel* PlacedLabel(const QString& text, QWidget* parent, int left, int top) {
+// The dialog was designed in pixels for a font 13 pixels from line to line; the same
+// proportions are kept with the desktop's own font.
+int Design(const QWidget* widget, int designPixels) {
+  return designPixels * widget->fontMetrics().height() / 13;
+}
+
+QRect DesignRect(const QWidget* widget, int left, int top, int width, int height) {
+  return {Design(widget, left), Design(widget, top), Design(widget, width), Design(widget, height)};
+}
+
+constexpr int kListLeft = 112;
+constexpr int kRowHeight = 21;
+
+// A caption right-aligned before the control of its row, whatever the font's width.
+QLabel* RowLabel(const QString& text, QWidget* parent, int top) {
   auto* label = new QLabel(text, parent);
-  label->move(left, top);
   label->adjustSize();
+  const int right = Design(parent, kListLeft - 6);
+  const int middle = Design(parent, top) + Design(parent, kRowHeight) / 2;
+  label->move(right - label->width(), middle - label->height() / 2);
   return label;
 }
 
@@ -31,7 +50,7 @@ QLabel* PlacedLabel(const QString& text, QWidget* parent, int left, int top) {
 QComboBox* PlacedList(const QStringList& items, QWidget* parent, int top, QString& field) {
   auto* list = new QComboBox(parent);
   list->addItems(items);
-  list->setGeometry(112, top, 145, 21);
+  list->setGeometry(DesignRect(parent, kListLeft, top, 145, kRowHeight));
   QObject::connect(list, &QComboBox::activated, list,
                    [list, &field](int) { field = list->currentText(); });
   return list;
@@ -48,37 +67,37 @@ TCommSettingsForm::TCommSettingsForm(QString iniPath, QWidget* parent,
 
 void TCommSettingsForm::BuildComponents(const std::vector<std::string>& extraConnectors) {
   setWindowTitle("Serial Port Settings");
-  setFixedSize(378, 265);
+  setFixedSize(Design(this, 378), Design(this, 265));
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
   OKButton = new QPushButton("&OK", this);
-  OKButton->setGeometry(296, 16, 75, 25);
+  OKButton->setGeometry(DesignRect(this, 296, 16, 75, 25));
   OKButton->setDefault(true);
   connect(OKButton, &QPushButton::clicked, this, &TCommSettingsForm::OKButtonClick);
   CancelButton = new QPushButton("&Cancel", this);
-  CancelButton->setGeometry(296, 48, 75, 25);
+  CancelButton->setGeometry(DesignRect(this, 296, 48, 75, 25));
   connect(CancelButton, &QPushButton::clicked, this, &TCommSettingsForm::CancelButtonClick);
 
   PortSettingsGroup = new QGroupBox("Port Settings", this);
-  PortSettingsGroup->setGeometry(8, 8, 281, 193);
+  PortSettingsGroup->setGeometry(DesignRect(this, 8, 8, 281, 193));
   QStringList connectors = kComPorts;
   for (const auto& device : extraConnectors) connectors << QString::fromStdString(device);
-  Label5 = PlacedLabel("Connector:", PortSettingsGroup, 48, 24);
+  Label5 = RowLabel("Connector:", PortSettingsGroup, 24);
   CommPortComboBox = PlacedList(connectors, PortSettingsGroup, 24, FConnector);
-  Label1 = PlacedLabel("Bits Per Second:", PortSettingsGroup, 24, 56);
+  Label1 = RowLabel("Bits Per Second:", PortSettingsGroup, 56);
   BaudRateComboBox = PlacedList(kBaudRates, PortSettingsGroup, 56, FBaudRate);
-  Label2 = PlacedLabel("Data Bits:", PortSettingsGroup, 56, 88);
+  Label2 = RowLabel("Data Bits:", PortSettingsGroup, 88);
   DataBitsComboBox = PlacedList(kDataBits, PortSettingsGroup, 88, FDataBits);
-  Label3 = PlacedLabel("Parity:", PortSettingsGroup, 72, 120);
+  Label3 = RowLabel("Parity:", PortSettingsGroup, 120);
   ParityComboBox = PlacedList(kParities, PortSettingsGroup, 120, FParity);
-  Label4 = PlacedLabel("Stop Bits:", PortSettingsGroup, 56, 152);
+  Label4 = RowLabel("Stop Bits:", PortSettingsGroup, 152);
   StopBitsComboBox = PlacedList(kStopBits, PortSettingsGroup, 152, FStopBits);
 
   OptionsGroup = new QGroupBox("Options", this);
-  OptionsGroup->setGeometry(8, 208, 281, 49);
-  Label6 = PlacedLabel("Write Delay", OptionsGroup, 48, 16);
+  OptionsGroup->setGeometry(DesignRect(this, 8, 208, 281, 49));
+  Label6 = RowLabel("Write Delay", OptionsGroup, 16);
   WriteDelayMaskEdit = new QLineEdit(OptionsGroup);
-  WriteDelayMaskEdit->setGeometry(112, 16, 39, 21);
+  WriteDelayMaskEdit->setGeometry(DesignRect(this, kListLeft, 16, 39, kRowHeight));
   WriteDelayMaskEdit->setMaxLength(4);
   // Digits only, so every text the user can leave here is a delay of 0 to 9999 ms.
   WriteDelayMaskEdit->setValidator(
@@ -132,12 +151,12 @@ void TCommSettingsForm::WriteDelayMaskEditChange(const QString& text) {
 }
 
 void TCommSettingsForm::LoadSettings() {
-  FConnector = FIni.ReadString(kSection, "Connector", "COM1:");
-  FBaudRate = FIni.ReadString(kSection, "BAUDRate", "9600");
-  FDataBits = FIni.ReadString(kSection, "DataBits", "8");
-  FParity = FIni.ReadString(kSection, "Parity", "None");
-  FStopBits = FIni.ReadString(kSection, "StopBits", "1");
-  FWriteDelay = FIni.ReadInteger(kSection, "WriteDelay", 100);
+  FConnector = FIni.ReadString(kSection, kConnectorKey, kDefaultConnector);
+  FBaudRate = FIni.ReadString(kSection, kBaudRateKey, kDefaultBaudRate);
+  FDataBits = FIni.ReadString(kSection, kDataBitsKey, kDefaultDataBits);
+  FParity = FIni.ReadString(kSection, kParityKey, kDefaultParity);
+  FStopBits = FIni.ReadString(kSection, kStopBitsKey, kDefaultStopBits);
+  FWriteDelay = FIni.ReadInteger(kSection, kWriteDelayKey, kDefaultWriteDelayMs);
   SelectItem(CommPortComboBox, FConnector);
   SelectItem(BaudRateComboBox, FBaudRate);
   SelectItem(DataBitsComboBox, FDataBits);
@@ -147,12 +166,12 @@ void TCommSettingsForm::LoadSettings() {
 }
 
 void TCommSettingsForm::SaveSettings() {
-  FIni.WriteStrings(kSection, {{"Connector", FConnector},
-                               {"BAUDRate", FBaudRate},
-                               {"DataBits", FDataBits},
-                               {"Parity", FParity},
-                               {"StopBits", FStopBits},
-                               {"WriteDelay", QString::number(FWriteDelay)}});
+  FIni.WriteStrings(kSection, {{kConnectorKey, FConnector},
+                               {kBaudRateKey, FBaudRate},
+                               {kDataBitsKey, FDataBits},
+                               {kParityKey, FParity},
+                               {kStopBitsKey, FStopBits},
+                               {kWriteDelayKey, QString::number(FWriteDelay)}});
 }
 
 // Selecting does not count as a pick: the field keeps the text exactly as it was read.

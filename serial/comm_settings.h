@@ -80,3 +80,6 @@ class TCommSettingsForm : public QDialog {
 };
 
 }  // namespace tellora
+
+// The one settings dialog, created at start-up right after the main window.
+extern tellora::TCommSettingsForm* CommSettingsForm;

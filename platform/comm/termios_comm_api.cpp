@@ -203,6 +203,9 @@ class TTermiosCommApi final : public TCommApi {
   bool CloseHandle(THandle handle) override {
     if (!IsOurs(handle)) return false;
     FTimeouts.erase(handle);
+    // The exclusive mark belongs to the tty, not to this descriptor; a tty that outlives the
+    // close (a pseudo-terminal whose master stays) would refuse the next user without this.
+    RetryIoctl(handle, TIOCNXCL, nullptr);
     // Not retried on EINTR: Linux releases the descriptor even then, and a second close could
     // hit a descriptor opened meanwhile by someone else.
     return close(handle) == 0;

@@ -16,9 +16,16 @@ QString KeyPath(const QString& section, const QString& key) { return section + '
 
 }  // namespace
 
+// QSettings keeps every file it has read in a cache for the whole process and reads it again
+// only when its size or its time to the millisecond has changed, so a change of "1" to "0"
+// could go unseen. It therefore reads a private copy of the file, which no cache knows.
 QString TIniFile::ReadString(const QString& section, const QString& key,
                              const QString& defaultValue) const {
-  const QSettings ini(FPath, QSettings::IniFormat);
+  QFile file(FPath);
+  if (!file.open(QIODevice::ReadOnly)) return defaultValue;
+  QTemporaryFile copy(QDir::tempPath() + "/tellora-ini.XXXXXX");
+  if (!copy.open() || copy.write(file.readAll()) == -1 || !copy.flush()) return defaultValue;
+  const QSettings ini(copy.fileName(), QSettings::IniFormat);
   return ini.value(KeyPath(section, key), defaultValue).toString();
 }
 

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -62,6 +64,25 @@ auto InReadOnlyFolder(const QString& folder, Fn fn) {
   return result;
 }
 
+// Runs answer(dialog) once a modal dialog of type T has opened, within 20 s. It polls, since a
+// command may let waiting events run before it opens its dialog.
+template <typename T>
+void WhenModalOpens(std::function<void(T*)> answer) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(poll, &QTimer::timeout, [poll, answer, waited] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (dialog == nullptr && !waited.hasExpired(20000)) return;
+    poll->stop();
+    poll->deleteLater();
+    if (dialog == nullptr) qWarning("no %s opened", T::staticMetaObject.className());
+    if (dialog != nullptr) answer(dialog);
+  });
+  poll->start();
+}
+
 // Answers the save dialog with a script and collects the error messages instead of showing them.
 class TScriptedDialogs : public TUserDialogs {
  public:
@@ -84,17 +105,18 @@ class TRecordingAudio : public tellora::TAudioLibrary {
   std::vector<TPlayMoment> plays;
   bool failPlayback = false;
 
-  bool Init(int, std::uint32_t) override { return true; }
-  std::uint32_t SampleLoad(const char*, std::uint32_t) override { return ++FLoaded; }
+  bool Init(std::uint32_t) override { return true; }
+  std::uint32_t SampleLoad(const char*) override { return ++FLoaded; }
   std::uint32_t SamplePlay(std::uint32_t sample) override {
     if (failPlayback) throw std::runtime_error("The sound device went away.");
     plays.push_back({StatusText(), QApplication::overrideCursor() != nullptr &&
                                        QApplication::overrideCursor()->shape() == Qt::WaitCursor});
     return sample;
   }
-  std::uint32_t IsActive(std::uint32_t) override { return 0; }
+  bool IsActive(std::uint32_t) override { return false; }
+  void WaitEnd(std::uint32_t) override {}
   void Free() override {}
-  std::uint32_t StreamCreateFile(const char*) override { return 0; }
+  std::uint32_t StreamCreateFile(const char*, const tellora::TStreamFormat*) override { return 0; }
   bool GetInfo(std::uint32_t, tellora::TStreamFormat&) override { return false; }
   std::int32_t GetData(std::uint32_t, void*, std::uint32_t) override { return -1; }
   void StreamFree(std::uint32_t) override {}

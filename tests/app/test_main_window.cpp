@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -94,13 +95,36 @@ class TestMainWindow : public QObject {
     QVERIFY(Output()->isReadOnly());
     QVERIFY(!Find<QPushButton>("hardwareButton")->isEnabled());
     QVERIFY(Find<QAction>("EnableSerialPort1")->isCheckable());
-    // Every control lies whole inside the window with the desktop's font.
+  }
+
+  // The arrangement stays whole, unclipped and in proportion with small and large desktop fonts.
+  void staysWholeWithAnyFontSize_data() {
+    QTest::addColumn<int>("fontPixels");
+    QTest::newRow("11 px, as designed") << 11;
+    QTest::newRow("16 px") << 16;
+    QTest::newRow("28 px") << 28;
+  }
+  void staysWholeWithAnyFontSize() {
+    QFETCH(int, fontPixels);
+    const QFont desktopFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(desktopFont); });
+    QFont font = desktopFont;
+    font.setPixelSize(fontPixels);
+    QApplication::setFont(font);
+    TForm1 scaled(nullptr, std::make_unique<test::TScriptedDialogs>());
+    scaled.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scaled));
     for (const char* name : {"Edit1", "Edit2", "Button1", "hardwareButton", "CancelButton", "Label1", "Label2"}) {
-      auto* control = Find<QWidget>(name);
-      const QRect place(control->mapTo(window.get(), QPoint(0, 0)), control->size());
-      QVERIFY2(window->rect().contains(place), name);
+      auto* control = scaled.findChild<QWidget*>(name);
+      const QRect place(control->mapTo(&scaled, QPoint(0, 0)), control->size());
+      QVERIFY2(scaled.rect().contains(place), name);
       QVERIFY2(control->width() >= control->sizeHint().width(), name);
+      QVERIFY2(control->height() >= control->sizeHint().height(), name);
     }
+    // The input box is still about five Speak buttons wide, as designed (377 to 75 pixels).
+    const double ratio = double(scaled.findChild<QWidget*>("Edit1")->width()) /
+                         scaled.findChild<QWidget*>("Button1")->width();
+    QVERIFY2(ratio > 4.0 && ratio < 6.0, qPrintable(QString::number(ratio)));
   }
 
   void speakShowsTheHexList_data() {
@@ -143,6 +167,48 @@ class TestMainWindow : public QObject {
     QVERIFY(waitCursorMeanwhile);
     QCOMPARE(Status(), QString());
     QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void speakPlaysTheCodesWithStatusAndWaitCursor() {
+    Speak("Hello");
+    const int codes = HexOf("Hello").count("0x");
+    QCOMPARE(int(audio->plays.size()), codes);
+    for (const test::TPlayMoment& play : audio->plays) {
+      QCOMPARE(play.status, QString("Speaking..."));
+      QVERIFY(play.waitCursor);
+    }
+    QCOMPARE(Status(), QString());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  void testPhonemesPlaysAllAndLeavesTheBoxesAlone() {
+    Speak("Hello");
+    const QString output = Output()->text();
+    Input()->setText("something new");
+    audio->plays.clear();
+    Find<QAction>("TestPhonemes2")->trigger();
+    QCOMPARE(int(audio->plays.size()), 64);
+    for (const test::TPlayMoment& play : audio->plays) {
+      QCOMPARE(play.status, QString("Testing Phonemes..."));
+      QVERIFY(play.waitCursor);
+    }
+    QCOMPARE(Input()->text(), QString("something new"));
+    QCOMPARE(Output()->text(), output);
+    QCOMPARE(Status(), QString());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  }
+
+  // An error that ends a command is shown; the window is whole and goes on working.
+  void failedCommandIsReportedAndTheProgramGoesOn() {
+    audio->failPlayback = true;
+    Speak("Hello");
+    QCOMPARE(dialogs->errors, QStringList{"The sound device went away."});
+    QCOMPARE(Status(), QString());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    audio->failPlayback = false;
+    Speak("Hi");
+    QCOMPARE(Output()->text(), HexOf("Hi"));
+    QCOMPARE(dialogs->errors.size(), 1);
   }
 
   void enterInInputBoxSpeaks() {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
@@ -27,34 +28,48 @@ TPtySpeechDevice::~TPtySpeechDevice() {
 }
 
 void TPtySpeechDevice::Listen() {
-  unsigned char buffer[256];
   while (!FStop) {
-    pollfd entry{FMaster, POLLIN, 0};
-    if (poll(&entry, 1, 10) <= 0) continue;
-    const ssize_t n = read(FMaster, buffer, sizeof buffer);
-    if (n <= 0) {
-      // EIO while no slave side is open; the port under test opens it soon.
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      continue;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    std::lock_guard lock(FLock);
-    for (ssize_t i = 0; i < n; ++i) FBytes.push_back({buffer[i], now});
-    FLastArrival = now;
-    if (FBytes.size() >= FHangUpAfter) {
+    if (FHangUp) {
+      while (Take(0)) {
+      }
       close(FMaster);
       FMaster = -1;
+      FHungUp = true;
       return;
     }
+    Take(10);
   }
+}
+
+bool TPtySpeechDevice::Take(int waitMs) {
+  pollfd entry{FMaster, POLLIN, 0};
+  if (poll(&entry, 1, waitMs) <= 0) return false;
+  unsigned char buffer[256];
+  const ssize_t n = read(FMaster, buffer, sizeof buffer);
+  if (n <= 0) {
+    // EIO while no slave side is open; the port under test opens it soon.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return false;
+  }
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(FLock);
+  for (ssize_t i = 0; i < n; ++i) FBytes.push_back({buffer[i], now});
+  FLastArrival = now;
+  return true;
+}
+
+void TPtySpeechDevice::HangUp() {
+  FHangUp = true;
+  while (!FHungUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::vector<TReceivedByte> TPtySpeechDevice::Received(int quietMs) {
   const auto quiet = std::chrono::milliseconds(quietMs);
+  const auto asked = std::chrono::steady_clock::now();
   for (;;) {
     {
       std::lock_guard lock(FLock);
-      if (std::chrono::steady_clock::now() - FLastArrival >= quiet) return FBytes;
+      if (std::chrono::steady_clock::now() - std::max(FLastArrival, asked) >= quiet) return FBytes;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

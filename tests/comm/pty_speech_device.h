@@ -28,23 +28,28 @@ class TPtySpeechDevice {
   const std::string& PortPath() const { return FPortPath; }
   int MasterFd() const { return FMaster; }
 
-  // Closes the master side once count bytes have arrived, as a board unplugged mid-send.
-  void HangUpAfter(std::size_t count) { FHangUpAfter = count; }
+  // Takes what has arrived, then closes the master side, as a board unplugged; returns when
+  // it is closed.
+  void HangUp();
 
-  // Waits until no byte has arrived for quietMs, then gives all bytes received so far.
+  // Waits until no byte has arrived for quietMs since this call or the last byte, then gives
+  // all bytes received so far.
   std::vector<TReceivedByte> Received(int quietMs = 150);
 
  private:
   int FMaster = -1;
   std::string FPortPath;
   std::atomic<bool> FStop{false};
-  std::atomic<std::size_t> FHangUpAfter{SIZE_MAX};
+  std::atomic<bool> FHangUp{false};
+  std::atomic<bool> FHungUp{false};
   std::mutex FLock;
   std::vector<TReceivedByte> FBytes;
   std::chrono::steady_clock::time_point FLastArrival;
   std::thread FListener;
 
   void Listen();
+  // Reads what is there within waitMs; false when nothing was.
+  bool Take(int waitMs);
 };
 
 // Values of the received bytes, for comparing with an expected list.

@@ -1,5 +1,6 @@
 // The termios layer on real pseudo-terminals.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -180,6 +181,28 @@ TEST_F(OpenPtyTest, ASecondOpenerIsRefusedUntilTheFirstCloses) {
   ASSERT_TRUE(api.CloseHandle(handle));
   handle = api.CreateFile(device.PortPath());
   EXPECT_NE(handle, kInvalidHandle);
+}
+
+// Root may open a tty marked exclusive, so the other user is played by "nobody" when the
+// tests run as root.
+int OpenAsAnotherUser(const std::string& path) {
+  const bool asRoot = geteuid() == 0;
+  if (asRoot && seteuid(65534) != 0) return -2;
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const int error = errno;
+  if (asRoot && seteuid(0) != 0) std::abort();
+  if (fd >= 0) close(fd);
+  errno = error;
+  return fd;
+}
+
+TEST_F(OpenPtyTest, AnotherUserIsRefusedWhileOpenAndWelcomeAfterClose) {
+  ASSERT_EQ(chmod(device.PortPath().c_str(), 0666), 0);
+  EXPECT_EQ(OpenAsAnotherUser(device.PortPath()), -1);
+  EXPECT_EQ(errno, EBUSY);
+  ASSERT_TRUE(api.CloseHandle(handle));
+  handle = kInvalidHandle;
+  EXPECT_GE(OpenAsAnotherUser(device.PortPath()), 0) << std::strerror(errno);
 }
 
 TEST(TermiosCommApiTest, AWriteNobodyTakesEndsWithETIMEDOUT) {

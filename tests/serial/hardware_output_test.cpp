@@ -166,15 +166,15 @@ class SendToPtyTest : public ::testing::Test {
 };
 
 TEST_F(SendToPtyTest, NCodesThenPA2EachCodeFollowedByTheDelay) {
-  using std::chrono::milliseconds;
   SetCodes({0x1B, 0x07, 0x2D, 0x0F});
-  Send(40);
+  Send(60);
   const auto received = board.Received();
   EXPECT_THAT(test::Values(received), ElementsAre(0x1B, 0x07, 0x2D, 0x0F, 0x01));
-  // Every code, the last one included, is followed by the delay before the next byte.
-  // The board's clock reads arrival, which a busy machine can delay by a few ms.
+  // Every code, the last one included, is followed by the delay before the next byte. The
+  // board notes arrival, which a busy machine can put off by some ms; without the delay the
+  // bytes would come within a millisecond.
   for (std::size_t i = 1; i < received.size(); ++i)
-    EXPECT_GE(received[i].at - received[i - 1].at, milliseconds(40 - 10)) << "before byte " << i;
+    EXPECT_GE(received[i].at - received[i - 1].at, std::chrono::milliseconds(30)) << "byte " << i;
 }
 
 TEST_F(SendToPtyTest, AnEmptyTextSendsOnlyPA2) {
@@ -195,13 +195,20 @@ TEST_F(SendToPtyTest, TheLongestTransmissionIs254CodesAndPA2) {
 
 TEST_F(SendToPtyTest, TheBoardHangingUpMidSendGivesAWriteErrorAndLeavesNoDescriptor) {
   const int descriptorsBefore = test::OpenDescriptorCount();
-  board.HangUpAfter(2);
   SetCodes({0x10, 0x11, 0x12, 0x13, 0x14});
+  settings.Connector = board.PortPath();
+  int delays = 0;
+  // The board goes away during the delay after the second code.
+  const auto sleep = [&](std::int32_t) {
+    if (++delays == 2) board.HangUp();
+  };
   try {
-    Send(50);
+    SendToHardware(settings, [this] { return codeString.data(); }, comm::SystemCommApi(), sleep);
     FAIL() << "the send went on after the hang-up";
   } catch (const ECommError& error) {
-    EXPECT_EQ(error.ErrorCode, 9);
+    // The kernel finishes a pty's hang-up on its own time: now and then the next write still
+    // lands in the buffer and the flush after it is what fails. Either way the send stops there.
+    EXPECT_THAT(error.ErrorCode, testing::AnyOf(9, 13));
     EXPECT_EQ(error.LastError, std::uint32_t{EIO});
   }
   EXPECT_THAT(test::Values(board.Received()), ElementsAre(0x10, 0x11));

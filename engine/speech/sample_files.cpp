@@ -1,0 +1,75 @@
+#include "speech/sample_files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace tellora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> CandidateFolders() {
+  std::vector<std::string> folders{"phonemes"};
+  if (const char* env = std::getenv("TELLORA_PHONEMES"); env != nullptr && *env != '\0') {
+    folders.emplace_back(env);
+  }
+  folders.emplace_back(TELLORA_DATA_DIR "/phonemes");
+  return folders;
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
+  return text;
+}
+
+// File names in folder, sorted so that a choice among names differing only in case is stable.
+std::vector<std::string> FileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+std::string FindPhonemeFolder(const std::string& chosen) {
+  if (!chosen.empty()) return chosen;
+  std::error_code ec;
+  for (const std::string& folder : CandidateFolders()) {
+    if (fs::is_directory(folder, ec)) return folder;
+  }
+  return {};
+}
+
+std::string PhonemeFolderCandidates() {
+  std::string list;
+  for (const std::string& folder : CandidateFolders()) list += (list.empty() ? "" : ", ") + folder;
+  return list;
+}
+
+std::array<std::string, kAllophoneCount> SampleFilePaths(const std::string& folder) {
+  const std::vector<std::string> names = FileNames(folder);
+  std::array<std::string, kAllophoneCount> paths;
+  for (int code = 0; code < kAllophoneCount; ++code) {
+    const std::string exact = std::string(kAllophoneNames[code]) + ".wav";
+    std::string chosen = exact;
+    if (!std::binary_search(names.begin(), names.end(), exact)) {
+      const std::string lower = Lower(exact);
+      const auto match = std::find_if(names.begin(), names.end(),
+                                      [&](const std::string& n) { return Lower(n) == lower; });
+      if (match != names.end()) chosen = *match;
+    }
+    paths[code] = (fs::path(folder) / chosen).string();
+  }
+  return paths;
+}
+
+}  // namespace tellora

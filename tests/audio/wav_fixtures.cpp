@@ -1,0 +1,93 @@
+#include "wav_fixtures.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "speech/allophones.h"
+
+namespace tellora::testing {
+
+TTempFolder::TTempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tellora-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  FPath = pattern;
+}
+
+TTempFolder::~TTempFolder() {
+  std::error_code ec;
+  // Folders that a test made read-only must be writable again to be removed.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(FPath, ec)) {
+    if (entry.is_directory()) {
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
+    }
+  }
+  std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(FPath, ec);
+}
+
+TBytes Pcm(const TStreamFormat& format, std::size_t frames, int seed) {
+  TBytes data;
+  const std::size_t values = frames * format.channels;
+  for (std::size_t i = 0; i < values; ++i) {
+    // A saw tooth whose step and offset depend on the seed; never 0 (nor 128 for 8-bit).
+    const auto value = static_cast<std::uint16_t>(0x0101 + (seed * 7919 + i * (seed + 3) * 13) % 0x7E00);
+    if (format.bitsPerSample == 8) {
+      data.push_back(static_cast<std::uint8_t>(0x81 + value % 0x7E));
+    } else {
+      data.push_back(static_cast<std::uint8_t>(value & 0xFF));
+      data.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+  }
+  return data;
+}
+
+static void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>(value >> (8 * i)));
+}
+
+void WriteWav(const std::string& path, const TStreamFormat& format, const TBytes& data,
+              long long declaredDataBytes) {
+  const auto dataBytes =
+      static_cast<std::uint32_t>(declaredDataBytes < 0 ? data.size() : declaredDataBytes);
+  const std::uint32_t blockAlign = format.channels * format.bitsPerSample / 8;
+  std::ofstream out(path, std::ios::binary);
+  out.write("RIFF", 4);
+  PutLe(out, 36 + dataBytes, 4);
+  out.write("WAVEfmt ", 8);
+  PutLe(out, 16, 4);
+  PutLe(out, 1, 2);
+  PutLe(out, format.channels, 2);
+  PutLe(out, format.rateHz, 4);
+  PutLe(out, format.rateHz * blockAlign, 4);
+  PutLe(out, blockAlign, 2);
+  PutLe(out, format.bitsPerSample, 2);
+  out.write("data", 4);
+  PutLe(out, dataBytes, 4);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void WriteFile(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary);
+  out << contents;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+TBytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteVoice(const std::string& folder, const TStreamFormat& format, std::size_t frames) {
+  for (int code = 0; code < kAllophoneCount; ++code) {
+    WriteWav(folder + "/" + kAllophoneNames[code] + ".wav", format, Pcm(format, frames, code));
+  }
+}
+
+}  // namespace tellora::testing

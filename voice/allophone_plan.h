@@ -1,0 +1,28 @@
+#pragma once
+// Turns a table row into the synthesizer's frames: when the voicing, the noise and the burst
+// come and go, and how the formants glide, for each kind of sound.
+
+#include <vector>
+
+#include "allophone_table.h"
+#include "voice_frame.h"
+
+namespace tellora::voice {
+
+// A steady pitch that falls slightly through each allophone, so that a sentence does not
+// drone on one note, yet every sample starts where the last one began.
+inline constexpr double kStartF0Hz = 120.0;
+inline constexpr double kF0FallHzPerS = 25.0;
+
+// Fixed upper formants of a male voice (Klatt 1980).
+inline constexpr TFormant kF4 = {3300.0, 250.0};
+inline constexpr TFormant kF5 = {3750.0, 200.0};
+inline constexpr double kNasalPoleHz = 270.0;
+
+// Frames at 0, kFrameMs, ... up to and including the row's duration.
+std::vector<TVoiceFrame> PlanFrames(const TAllophoneRow& row);
+
+// Linear gain of a level on Klatt's dB scale: 60 dB is 1.0, 0 dB and below is off.
+double GainOfDb(double db);
+
+}  // namespace tellora::voice

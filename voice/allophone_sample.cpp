@@ -1,0 +1,66 @@
+#include "allophone_sample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "allophone_plan.h"
+#include "klatt_synth.h"
+
+namespace tellora::voice {
+
+int SampleCount(int durationMs) {
+  return static_cast<int>(std::lround(durationMs * double(kSampleRateHz) / 1000.0));
+}
+
+double LoudestRms(const std::vector<double>& samples) {
+  const size_t window = static_cast<size_t>(kLoudnessWindowMs * kSampleRateHz / 1000.0);
+  const size_t hop = window / 4;
+  double loudest = 0.0;
+  for (size_t start = 0; start < samples.size(); start += hop) {
+    const size_t end = std::min(samples.size(), start + window);
+    double sum = 0.0;
+    for (size_t i = start; i < end; ++i) sum += samples[i] * samples[i];
+    loudest = std::max(loudest, std::sqrt(sum / double(window)));
+    if (end == samples.size()) break;
+  }
+  return loudest;
+}
+
+namespace {
+
+// Raised-cosine fades that reach exactly zero at the first and the last sample.
+void FadeEdges(std::vector<double>& samples) {
+  const size_t fade = static_cast<size_t>(kEdgeFadeMs * kSampleRateHz / 1000.0);
+  const size_t n = samples.size();
+  for (size_t i = 0; i < fade && i < n; ++i) {
+    const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(fade));
+    samples[i] *= gain;
+    samples[n - 1 - i] *= gain;
+  }
+}
+
+}  // namespace
+
+std::vector<std::int16_t> RenderAllophone(const TAllophoneRow& row) {
+  const int count = SampleCount(row.durationMs);
+  if (row.kind == TSoundKind::Pause) return std::vector<std::int16_t>(count, 0);
+
+  // Each allophone has its own seed, so a sample does not depend on the others.
+  TKlattSynth synth(kSampleRateHz, static_cast<std::uint32_t>(row.code + 1));
+  std::vector<double> samples = synth.Render(PlanFrames(row), count);
+
+  const double loudest = LoudestRms(samples);
+  const double target = std::pow(10.0, (kVowelLevelDbfs + row.levelDb) / 20.0);
+  const double gain = loudest > 0.0 ? target / loudest : 0.0;
+  for (double& s : samples) s *= gain;
+  FadeEdges(samples);
+
+  std::vector<std::int16_t> pcm(samples.size());
+  std::transform(samples.begin(), samples.end(), pcm.begin(), [](double s) {
+    return static_cast<std::int16_t>(std::clamp(std::lround(s * 32767.0), -32767L, 32767L));
+  });
+  return pcm;
+}
+
+}  // namespace tellora::voice

@@ -1,0 +1,77 @@
+#pragma once
+// The two filter blocks of a formant synthesizer (Klatt 1980), each a second-order section.
+
+#include <cmath>
+#include <numbers>
+
+namespace tellora::voice {
+
+// A resonator passes a band around its frequency:
+//   y[n] = A x[n] + B y[n-1] + C y[n-2]
+//   C = -exp(-2 pi bw T),  B = 2 exp(-pi bw T) cos(2 pi f T),  A = 1 - B - C
+// A is chosen so that the gain at 0 Hz is 1; with frequency 0 the section is a low-pass.
+class TResonator {
+ public:
+  explicit TResonator(double sampleRateHz) : FSampleRateHz(sampleRateHz) {}
+
+  void Set(double frequencyHz, double bandwidthHz) {
+    const double t = 1.0 / FSampleRateHz;
+    const double r = std::exp(-std::numbers::pi * bandwidthHz * t);
+    FC = -r * r;
+    FB = 2.0 * r * std::cos(2.0 * std::numbers::pi * frequencyHz * t);
+    FA = 1.0 - FB - FC;
+  }
+
+  double Step(double x) {
+    const double y = FA * x + FB * FY1 + FC * FY2;
+    FY2 = FY1;
+    FY1 = y;
+    return y;
+  }
+
+  // |H| at a frequency, from the transfer function A / (1 - B z^-1 - C z^-2).
+  double GainAt(double frequencyHz) const {
+    const double w = 2.0 * std::numbers::pi * frequencyHz / FSampleRateHz;
+    const double re = 1.0 - FB * std::cos(w) - FC * std::cos(2.0 * w);
+    const double im = FB * std::sin(w) + FC * std::sin(2.0 * w);
+    return std::abs(FA) / std::hypot(re, im);
+  }
+
+ private:
+  double FSampleRateHz;
+  double FA = 1.0, FB = 0.0, FC = 0.0;
+  double FY1 = 0.0, FY2 = 0.0;
+};
+
+// An antiresonator takes a band out (the nasal zero): the inverse of a resonator,
+//   y[n] = A' x[n] + B' x[n-1] + C' x[n-2],  A' = 1/A,  B' = -B/A,  C' = -C/A
+// with A, B, C computed as for the resonator, so the gain at 0 Hz is again 1.
+class TAntiResonator {
+ public:
+  explicit TAntiResonator(double sampleRateHz) : FSampleRateHz(sampleRateHz) {}
+
+  void Set(double frequencyHz, double bandwidthHz) {
+    const double t = 1.0 / FSampleRateHz;
+    const double r = std::exp(-std::numbers::pi * bandwidthHz * t);
+    const double c = -r * r;
+    const double b = 2.0 * r * std::cos(2.0 * std::numbers::pi * frequencyHz * t);
+    const double a = 1.0 - b - c;
+    FA = 1.0 / a;
+    FB = -b / a;
+    FC = -c / a;
+  }
+
+  double Step(double x) {
+    const double y = FA * x + FB * FX1 + FC * FX2;
+    FX2 = FX1;
+    FX1 = x;
+    return y;
+  }
+
+ private:
+  double FSampleRateHz;
+  double FA = 1.0, FB = 0.0, FC = 0.0;
+  double FX1 = 0.0, FX2 = 0.0;
+};
+
+}  // namespace tellora::voice

@@ -1,0 +1,28 @@
+#pragma once
+// One parameter frame of the synthesizer. Frames come every kFrameMs; the synthesizer moves
+// every value in a straight line from one frame to the next, sample by sample.
+
+namespace tellora::voice {
+
+inline constexpr double kFrameMs = 5.0;
+
+struct TFormant {
+  double frequencyHz = 500.0;
+  double bandwidthHz = 100.0;
+};
+
+// Gains are linear: 1.0 stands for 60 dB on Klatt's amplitude scale, 0.0 is off.
+struct TVoiceFrame {
+  double f0Hz = 120.0;
+  double voicingGain = 0.0;     // AV: voicing through the cascade
+  double quasiSineGain = 0.0;   // AVS: low-passed voicing, the voicebar of voiced obstruents
+  double aspirationGain = 0.0;  // AH: noise through the cascade
+  double fricationGain = 0.0;   // AF: noise through the parallel branch
+  TFormant formants[5] = {{500, 60}, {1500, 90}, {2500, 150}, {3300, 250}, {3750, 200}};
+  double nasalPoleHz = 270.0;
+  double nasalZeroHz = 270.0;   // equal to the pole: the pair cancels outside nasals
+  double parallelGains[5] = {};  // A2 to A6: the noise spectrum of fricatives and bursts
+  double bypassGain = 0.0;       // AB: flat noise that skips the parallel formants
+};
+
+}  // namespace tellora::voice
