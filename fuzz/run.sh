@@ -40,8 +40,13 @@ for name in $fuzzers; do
   # leak scan each time; for the settings dialog leaks are looked for once, at the end.
   leaks_per_input=1
   [ "$name" = settings ] && leaks_per_input=0
+  # SDL asks calloc for a negative size when told to resample from absurd rates; a release
+  # build gets null back and the decoder refuses the file, so the fuzzer does the same.
+  allocator_null=0
+  [ "$name" = decode ] && allocator_null=1
   echo "fuzz_$name: $seconds s, log in $build/logs/$name.log"
-  if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
+  if ! ASAN_OPTIONS=allocator_may_return_null=$allocator_null \
+      "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
       -detect_leaks=$leaks_per_input -print_final_stats=1 -artifact_prefix="$artifacts/" \
       "$corpus" "$root/fuzz/corpus/$name" >"$build/logs/$name.log" 2>&1; then
     echo "fuzz_$name found a fault; inputs in $artifacts" >&2
