@@ -22,8 +22,13 @@ SDL_AudioFormat SdlFormat(const TStreamFormat& format) {
   return format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
 }
 
+// SDL's converter miscomputes its buffers for absurd rates, so no real file's rate is refused
+// but a damaged header's is.
+constexpr std::uint32_t kHighestRateHz = 384000;
+
 bool IsDeliverable(const TStreamFormat& format) {
-  return format.rateHz > 0 && format.channels > 0 && format.channels <= 255 &&
+  return format.rateHz > 0 && format.rateHz <= kHighestRateHz && format.channels > 0 &&
+         format.channels <= 255 &&
          (format.bitsPerSample == 8 || format.bitsPerSample == 16);
 }
 

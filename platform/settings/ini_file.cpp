@@ -63,7 +63,9 @@ void TIniFile::WriteStrings(const QString& section,
     QSettings ini(copy.fileName(), QSettings::IniFormat);
     for (const auto& [key, value] : values) ini.setValue(KeyPath(section, key), value);
     ini.sync();
-    if (ini.status() != QSettings::NoError) fail("the new contents could not be saved");
+    // A format error only says the old file had lines it could not read (a byte-order mark, a
+    // stray bracket); the new contents are written all the same.
+    if (ini.status() == QSettings::AccessError) fail("the new contents could not be saved");
   }
   // QTemporaryFile makes its file readable by the owner only; keep the old file's mode.
   if (old.exists()) QFile::setPermissions(copy.fileName(), old.permissions());

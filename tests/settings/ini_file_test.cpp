@@ -73,6 +73,15 @@ TEST_F(IniFileTest, AWriteCreatesFolderAndFileAndKeepsOtherSections) {
   EXPECT_TRUE(QFile::permissions(path) & QFile::ReadOther);
 }
 
+TEST_F(IniFileTest, AFileWithLinesItCannotReadIsStillSavedOver) {
+  for (const char* old : {"\xEF\xBB\xBF[ProgramOptions]\r\nEnableHardware=0\r\n", "[\n"}) {
+    WriteRaw(old);
+    TIniFile ini(path);
+    ini.WriteStrings("ProgramOptions", {{"EnableHardware", "1"}});
+    EXPECT_EQ(ini.ReadString("ProgramOptions", "EnableHardware", ""), "1") << old;
+  }
+}
+
 TEST_F(IniFileTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
   WriteRaw("[ProgramOptions]\nEnableHardware=0\n");
   TIniFile ini(path);
