@@ -30,6 +30,13 @@ inline std::vector<int> TranslationCodes(const std::string& text) {
   return Codes(engine.GetCodes());
 }
 
+// The codes of several pieces, one after the other.
+inline std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
+  std::vector<int> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 // What the translator writes on standard error while fn runs.
 template <typename Fn>
 std::string StderrOf(Fn fn) {

@@ -6,12 +6,6 @@
 namespace tellora::test {
 namespace {
 
-std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
-  std::vector<int> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
 const std::vector<int> kPercent = NotationCodes("pERsEHnt ");
 const std::vector<int> kFullStop = {4, 4, 3};
 const std::vector<int> kComma = {4};

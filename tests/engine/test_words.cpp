@@ -9,12 +9,6 @@
 namespace tellora::test {
 namespace {
 
-std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
-  std::vector<int> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
 // The codes the rules give a framed word, word-end pause included.
 std::vector<int> RuleCodes(const std::string& framedWord) {
   TSP0256Emulator engine;
