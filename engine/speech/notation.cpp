@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "sp0256emulator.h"
+#include "translator/char_class.h"
 
 namespace tellora {
 
@@ -62,8 +63,6 @@ int LookUpToken(const char* token, int length) {
   return kTokenIndex.pair[first - 'A'][second];
 }
 
-static bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-
 void TSP0256Emulator::AddNotation(const char* notation) {
   const char* p = notation;
   while (*p != '\0') {
@@ -71,7 +70,7 @@ void TSP0256Emulator::AddNotation(const char* notation) {
       ++p;
       continue;
     }
-    const int length = (IsUpper(p[0]) && p[1] != '\0') ? 2 : 1;
+    const int length = (IsUpperCase(p[0]) && p[1] != '\0') ? 2 : 1;
     const int code = LookUpToken(p, length);
     if (code >= 0) {
       AppendCode(code);
