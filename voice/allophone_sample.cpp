@@ -9,6 +9,18 @@
 
 namespace tellora::voice {
 
+int PlayedDurationMs(const TAllophoneRow& row) {
+  switch (row.kind) {
+    case TSoundKind::Pause:
+    case TSoundKind::Stop:
+    case TSoundKind::Affricate: return row.durationMs;
+    default: {
+      const int timedParts = row.leadMs + row.releaseMs + row.aspirationMs + row.tailMs;
+      return std::max(static_cast<int>(std::lround(row.durationMs * kSoundTempo)), timedParts);
+    }
+  }
+}
+
 int SampleCount(int durationMs) {
   return static_cast<int>(std::lround(durationMs * double(kSampleRateHz) / 1000.0));
 }
@@ -43,12 +55,14 @@ void FadeEdges(std::vector<double>& samples) {
 }  // namespace
 
 std::vector<std::int16_t> RenderAllophone(const TAllophoneRow& row) {
-  const int count = SampleCount(row.durationMs);
+  TAllophoneRow played = row;
+  played.durationMs = PlayedDurationMs(row);
+  const int count = SampleCount(played.durationMs);
   if (row.kind == TSoundKind::Pause) return std::vector<std::int16_t>(count, 0);
 
   // Each allophone has its own seed, so a sample does not depend on the others.
   TKlattSynth synth(kSampleRateHz, static_cast<std::uint32_t>(row.code + 1));
-  std::vector<double> samples = synth.Render(PlanFrames(row), count);
+  std::vector<double> samples = synth.Render(PlanFrames(played), count);
 
   const double loudest = LoudestRms(samples);
   const double target = std::pow(10.0, (kVowelLevelDbfs + row.levelDb) / 20.0);

@@ -15,6 +15,16 @@ inline constexpr double kVowelLevelDbfs = -18.0;
 inline constexpr double kLoudnessWindowMs = 20.0;
 inline constexpr double kEdgeFadeMs = 4.0;
 
+// Chips measured on real hardware speak most allophones in two thirds to three quarters of
+// the data sheet's time, and the data sheet's figures make a slow, drawling voice. Vowels,
+// nasals, liquids and fricatives play at this share of the table's (data-sheet) duration.
+// Pauses keep theirs, and so do stops and affricates, whose closure parts them from the sound
+// before.
+inline constexpr double kSoundTempo = 2.0 / 3.0;
+
+// How long the sample of a row plays, in ms.
+int PlayedDurationMs(const TAllophoneRow& row);
+
 // Number of samples in durationMs at kSampleRateHz.
 int SampleCount(int durationMs);
 

@@ -50,14 +50,18 @@ class GeneratedVoice : public testing::Test {
   static inline std::map<std::string, TAllophoneRow> rows;
 };
 
-TEST_F(GeneratedVoice, WritesOneFilePerAllophoneOfTheTablesDuration) {
+TEST_F(GeneratedVoice, WritesOneFilePerAllophoneOfItsPlayedDuration) {
   ASSERT_EQ(rows.size(), 64u);
+  // Sounds play at two thirds of the data sheet's duration; pauses and stops keep theirs.
+  const std::map<std::string, int> playedMs = {{"IY", 167},  {"SS", 60},  {"NN1", 93},
+                                               {"TT2", 140}, {"CH", 190}, {"PA5", 200}};
+  for (const auto& [name, ms] : playedMs) EXPECT_EQ(PlayedDurationMs(rows.at(name)), ms) << name;
   for (const char* name : tellora::kAllophoneNames) {
     SCOPED_TRACE(name);
     const TWavData wav = Sample(name);
     EXPECT_EQ(wav.sampleRateHz, kSampleRateHz);
     const double seconds = double(wav.samples.size()) / wav.sampleRateHz;
-    EXPECT_NEAR(seconds * 1000.0, rows.at(name).durationMs, 0.05);
+    EXPECT_NEAR(seconds * 1000.0, PlayedDurationMs(rows.at(name)), 0.05);
   }
 }
 
