@@ -51,7 +51,7 @@ TCourse GlidingSonorant(const TAllophoneRow& row, double t) {
 TCourse Fricative(const TAllophoneRow& row, double t) {
   TCourse c = GlidingSonorant(row, t);
   c.frication = Window(t, 0, row.durationMs, kFricativeRiseMs, kNoiseFallMs);
-  c.voicing = c.quasiSine = Window(t, 0, row.durationMs, 10, 10);
+  c.quasiSine = 1.0;
   return c;
 }
 
@@ -108,8 +108,17 @@ TCourse Affricate(const TAllophoneRow& row, double t) {
   TCourse c;
   c.quasiSine = Window(t, std::max(0.0, release - kVoicebarMs), T, 10, 10);
   c.frication = Window(t, release, T, kAffricateRiseMs, kNoiseFallMs);
-  c.voicing = Window(t, release, T, 5, 10);
+  c.voicing = Ramp(t, release, release + 5);
   return c;
+}
+
+// A vowel carries a small accent: its pitch rises early and falls back to the join pitch.
+double PitchAt(const TAllophoneRow& row, double t) {
+  if (row.kind != TSoundKind::Vowel) return kJoinF0Hz;
+  const double u = t / row.durationMs;
+  const double shape = u < kAccentPeak ? SmoothStep(u / kAccentPeak)
+                                       : 1.0 - SmoothStep((u - kAccentPeak) / (1.0 - kAccentPeak));
+  return kJoinF0Hz + kAccentHz * shape;
 }
 
 TCourse CourseAt(const TAllophoneRow& row, double t) {
@@ -140,7 +149,7 @@ std::vector<TVoiceFrame> PlanFrames(const TAllophoneRow& row) {
   for (double t = 0.0;; t += kFrameMs) {
     const TCourse c = CourseAt(row, std::min(t, double(row.durationMs)));
     TVoiceFrame f;
-    f.f0Hz = kStartF0Hz - kF0FallHzPerS * t / 1000.0;
+    f.f0Hz = PitchAt(row, std::min(t, double(row.durationMs)));
     f.voicingGain = c.voicing * GainOfDb(row.voicingDb);
     f.quasiSineGain = c.quasiSine * GainOfDb(row.quasiSineDb);
     f.fricationGain = c.frication * GainOfDb(row.fricationDb);

@@ -9,10 +9,11 @@
 
 namespace tellora::voice {
 
-// A steady pitch that falls slightly through each allophone, so that a sentence does not
-// drone on one note, yet every sample starts where the last one began.
-inline constexpr double kStartF0Hz = 120.0;
-inline constexpr double kF0FallHzPerS = 25.0;
+// Every sample starts and ends on this pitch, so that the voice does not jump at a join.
+inline constexpr double kJoinF0Hz = 120.0;
+// Inside a vowel the pitch rises by kAccentHz, peaks at kAccentPeak of its length and falls back.
+inline constexpr double kAccentHz = 8.0;
+inline constexpr double kAccentPeak = 0.3;
 
 // Fixed upper formants of a male voice (Klatt 1980).
 inline constexpr TFormant kF4 = {3300.0, 250.0};

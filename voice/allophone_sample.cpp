@@ -41,14 +41,19 @@ double LoudestRms(const std::vector<double>& samples) {
 
 namespace {
 
-// Raised-cosine fades that reach exactly zero at the first and the last sample.
-void FadeEdges(std::vector<double>& samples) {
-  const size_t fade = static_cast<size_t>(kEdgeFadeMs * kSampleRateHz / 1000.0);
-  const size_t n = samples.size();
-  for (size_t i = 0; i < fade && i < n; ++i) {
+bool Voiced(const TVoiceFrame& f) { return f.voicingGain > 0.0 || f.quasiSineGain > 0.0; }
+
+int NearestOf(const std::vector<int>& positions, int at) {
+  return *std::min_element(positions.begin(), positions.end(),
+                           [at](int a, int b) { return std::abs(a - at) < std::abs(b - at); });
+}
+
+// Raised-cosine fade over the first (or last) fadeMs, reaching zero at the edge sample.
+void Fade(std::vector<double>& samples, double fadeMs, bool atEnd) {
+  const size_t fade = std::min(samples.size(), static_cast<size_t>(fadeMs * kSampleRateHz / 1000.0));
+  for (size_t i = 0; i < fade; ++i) {
     const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(fade));
-    samples[i] *= gain;
-    samples[n - 1 - i] *= gain;
+    samples[atEnd ? samples.size() - 1 - i : i] *= gain;
   }
 }
 
@@ -60,15 +65,25 @@ std::vector<std::int16_t> RenderAllophone(const TAllophoneRow& row) {
   const int count = SampleCount(played.durationMs);
   if (row.kind == TSoundKind::Pause) return std::vector<std::int16_t>(count, 0);
 
+  const std::vector<TVoiceFrame> frames = PlanFrames(played);
+  const bool voicedStart = Voiced(frames.front()), voicedEnd = Voiced(frames.back());
   // Each allophone has its own seed, so a sample does not depend on the others.
   TKlattSynth synth(kSampleRateHz, static_cast<std::uint32_t>(row.code + 1));
-  std::vector<double> samples = synth.Render(PlanFrames(played), count);
+  std::vector<int> pulseStarts;
+  std::vector<double> samples =
+      synth.Render(frames, count + SampleCount(kLongestPeriodMs), &pulseStarts);
+  // The voice starts with the first pulse at sample 0, from rest; a sample that ends voiced
+  // ends just before the pulse nearest its nominal end, so that the next sample's first pulse
+  // takes its place.
+  pulseStarts.erase(pulseStarts.begin());
+  samples.resize(voicedEnd && !pulseStarts.empty() ? NearestOf(pulseStarts, count) : count);
 
   const double loudest = LoudestRms(samples);
   const double target = std::pow(10.0, (kVowelLevelDbfs + row.levelDb) / 20.0);
   const double gain = loudest > 0.0 ? target / loudest : 0.0;
   for (double& s : samples) s *= gain;
-  FadeEdges(samples);
+  if (!voicedStart) Fade(samples, kNoiseEdgeFadeMs, false);
+  Fade(samples, voicedEnd ? kRingingFadeMs : kNoiseEdgeFadeMs, true);
 
   std::vector<std::int16_t> pcm(samples.size());
   std::transform(samples.begin(), samples.end(), pcm.begin(), [](double s) {

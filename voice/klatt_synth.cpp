@@ -36,7 +36,8 @@ TVoiceFrame Interpolate(const TVoiceFrame& a, const TVoiceFrame& b, double t) {
 TKlattSynth::TKlattSynth(double sampleRateHz, std::uint32_t seed)
     : FSampleRateHz(sampleRateHz), FSeed(seed) {}
 
-std::vector<double> TKlattSynth::Render(const std::vector<TVoiceFrame>& frames, int sampleCount) {
+std::vector<double> TKlattSynth::Render(const std::vector<TVoiceFrame>& frames, int sampleCount,
+                                        std::vector<int>* pulseStarts) {
   std::vector<double> out(static_cast<size_t>(std::max(sampleCount, 0)), 0.0);
   if (frames.empty()) return out;
 
@@ -70,7 +71,9 @@ std::vector<double> TKlattSynth::Render(const std::vector<TVoiceFrame>& frames, 
     for (int i = 0; i < 4; ++i) parallel[i].Set(f.formants[i + 1].frequencyHz, f.formants[i + 1].bandwidthHz);
     parallel[4].Set(kParallelF6.frequencyHz, kParallelF6.bandwidthHz);
 
+    const bool wasOpen = glottis.IsOpen();
     const double flow = glottis.Step(f.f0Hz);
+    if (pulseStarts && !wasOpen && glottis.IsOpen()) pulseStarts->push_back(static_cast<int>(n));
     const bool voiced = f.voicingGain > 0.0 || f.quasiSineGain > 0.0;
     // Klatt halves the noise while the glottis is closed, so voiced noise comes in puffs.
     const double puff = voiced && !glottis.IsOpen() ? 0.5 : 1.0;

@@ -24,8 +24,11 @@ class TKlattSynth {
   TKlattSynth(double sampleRateHz, std::uint32_t seed);
 
   // Renders sampleCount samples from frames spaced kFrameMs apart; past the last frame the
-  // last one holds. Output is in arbitrary units; the caller sets the level.
-  std::vector<double> Render(const std::vector<TVoiceFrame>& frames, int sampleCount);
+  // last one holds. Output is in arbitrary units; the caller sets the level. Where asked, the
+  // index of every sample at which a glottal pulse begins (the glottis opens) is added to
+  // pulseStarts.
+  std::vector<double> Render(const std::vector<TVoiceFrame>& frames, int sampleCount,
+                             std::vector<int>* pulseStarts = nullptr);
 
  private:
   double FSampleRateHz;

@@ -2,11 +2,13 @@
 // peak pick on the LPC envelope of the vowel's middle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <vector>
 
+#include "allophone_plan.h"
 #include "allophone_sample.h"
 #include "allophone_table.h"
 
@@ -73,10 +75,13 @@ TEST_P(VowelFormantTest, MeasuredFormantsLieNearTheTargets) {
   const size_t middle = pcm.size() / 2, half = kSampleRateHz / 40;  // 50 ms
   const std::vector<double> stretch(pcm.begin() + middle - half, pcm.begin() + middle + half);
 
-  // The two lowest peaks are F1 and F2.
+  // The two lowest peaks are F1 and F2. The harmonics sample the envelope only every F0, so a
+  // narrow formant between two of them cannot be placed closer than about half of F0.
   const std::vector<double> peaks = EnvelopePeaks(Lpc(stretch), 3000.0);
   ASSERT_GE(peaks.size(), 2u);
-  for (int i = 0; i < 2; ++i) EXPECT_NEAR(peaks[i], row.onset[i].frequencyHz, 0.1 * row.onset[i].frequencyHz) << "F" << i + 1;
+  const double resolutionHz = 0.5 * (kJoinF0Hz + kAccentHz);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_NEAR(peaks[i], row.onset[i].frequencyHz, std::max(0.1 * row.onset[i].frequencyHz, resolutionHz)) << "F" << i + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Vowels, VowelFormantTest, testing::Values("IY", "EH", "AE", "AA", "AO", "UH", "AX", "ER2"));

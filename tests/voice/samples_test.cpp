@@ -9,10 +9,12 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
+#include "allophone_plan.h"
 #include "allophone_sample.h"
 #include "allophone_table.h"
 #include "speech/allophones.h"
@@ -56,12 +58,14 @@ TEST_F(GeneratedVoice, WritesOneFilePerAllophoneOfItsPlayedDuration) {
   const std::map<std::string, int> playedMs = {{"IY", 167},  {"SS", 60},  {"NN1", 93},
                                                {"TT2", 140}, {"CH", 190}, {"PA5", 200}};
   for (const auto& [name, ms] : playedMs) EXPECT_EQ(PlayedDurationMs(rows.at(name)), ms) << name;
+  // A sample that ends voiced ends at the glottal pulse nearest its nominal end.
+  const double halfPeriodMs = 0.5 * 1.02 * 1000.0 / kJoinF0Hz;
   for (const char* name : tellora::kAllophoneNames) {
     SCOPED_TRACE(name);
     const TWavData wav = Sample(name);
     EXPECT_EQ(wav.sampleRateHz, kSampleRateHz);
     const double seconds = double(wav.samples.size()) / wav.sampleRateHz;
-    EXPECT_NEAR(seconds * 1000.0, PlayedDurationMs(rows.at(name)), 0.05);
+    EXPECT_NEAR(seconds * 1000.0, PlayedDurationMs(rows.at(name)), halfPeriodMs);
   }
 }
 
@@ -84,22 +88,89 @@ TEST_F(GeneratedVoice, TwoRunsGiveTheSameBytes) {
 // Samples are played end to end with nothing between them: each must start and end at zero,
 // stay clear of full scale and carry no offset.
 TEST_F(GeneratedVoice, SamplesJoinCleanly) {
-  const size_t edge = kSampleRateHz / 2000;  // 0.5 ms
   for (const char* name : tellora::kAllophoneNames) {
     SCOPED_TRACE(name);
     const std::vector<std::int16_t>& s = Sample(name).samples;
-    ASSERT_GT(s.size(), 2 * edge);
+    ASSERT_FALSE(s.empty());
     EXPECT_EQ(s.front(), 0);
     EXPECT_EQ(s.back(), 0);
-    for (size_t i = 0; i < edge; ++i) {
-      EXPECT_LT(std::abs(s[i]), 1000);
-      EXPECT_LT(std::abs(s[s.size() - 1 - i]), 1000);
-    }
     double sum = 0.0;
     int peak = 0;
     for (std::int16_t v : s) sum += v, peak = std::max(peak, std::abs(int(v)));
     EXPECT_LT(peak, 32000) << "clips";
     EXPECT_LT(std::abs(sum / double(s.size())), 0.002 * 32768) << "DC offset";
+  }
+}
+
+// Phrases as the letter rules spell them, with the word gaps shortened to PA3 so that joins
+// between words meet silence as they do in speech.
+const char* const kPhrases[] = {
+    "DH1 IY PA3 MM AE NN1 PA3 ER1 AE NN1 PA3 HH1 OW MM PA3 IY VV IH NN1 IH NG",
+    "HH1 EH LL OW PA3 WW AA ZZ PA3 DH1 XR PA3 MM AX NN1 DD2 EY",
+    "GG1 IH VV PA3 BB2 IH GG3 PA3 YY2 EH LL OW PA3 DD2 AO GG3 PA3 WW AR MM PA3 BB2 AE TH",
+    "WW IY PA3 AO LL WW EY SS PA3 JH OY NN1 PA3 AX DH2 ER2 ZZ PA3 NN2 EH VV ER1 PA3 AX LL OW NN1",
+    "HH2 UW2 PA3 WH AY TT2 PA3 RR1 EH DD1 PA3 KK1 YY1 UW1 TT2 PA3 BB1 EL PA3 GG2 OW LL DD1",
+    "PP LL EH ZH ER1 PA3 AW ER1 PA3 RR2 UH MM PA3 YR PA3 OR PA3 ER1 AY ZZ PA3 NN1 OY ZZ",
+};
+
+// Sounds whose voice runs up to the start (or the end) of their sample.
+bool StartsVoiced(const TAllophoneRow& row) {
+  switch (row.kind) {
+    case TSoundKind::Vowel:
+    case TSoundKind::Nasal:
+    case TSoundKind::Liquid: return true;
+    case TSoundKind::Fricative: return row.voicingDb > 0;
+    default: return false;
+  }
+}
+
+bool EndsVoiced(const TAllophoneRow& row) {
+  switch (row.kind) {
+    case TSoundKind::Aspirate:
+    case TSoundKind::AspiratedGlide: return true;
+    case TSoundKind::Stop: return row.tailMs > 0;
+    case TSoundKind::Affricate: return row.voicingDb > 0;
+    default: return StartsVoiced(row);
+  }
+}
+
+double Rms(const std::vector<std::int16_t>& s, size_t from, size_t to) {
+  double sum = 0.0;
+  for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+  return std::sqrt(sum / double(to - from));
+}
+
+int LargestStep(const std::vector<std::int16_t>& s) {
+  int largest = 0;
+  for (size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::abs(s[i] - s[i - 1]));
+  return largest;
+}
+
+// Played end to end, a voiced sound runs on into the next without a gap in its level, and no
+// join jumps further than the waveform jumps inside its two samples.
+TEST_F(GeneratedVoice, PhrasesJoinWithoutGapsOrClicks) {
+  const size_t ms = kSampleRateHz / 1000;
+  for (const char* phrase : kPhrases) {
+    std::istringstream names(phrase);
+    std::vector<std::string> sounds{std::istream_iterator<std::string>(names), {}};
+    for (size_t k = 0; k + 1 < sounds.size(); ++k) {
+      SCOPED_TRACE(sounds[k] + " " + sounds[k + 1]);
+      const std::vector<std::int16_t>& a = Sample(sounds[k]).samples;
+      const std::vector<std::int16_t>& b = Sample(sounds[k + 1]).samples;
+      EXPECT_LE(std::abs(b.front() - a.back()), std::max(LargestStep(a), LargestStep(b)));
+      if (!EndsVoiced(rows.at(sounds[k])) || !StartsVoiced(rows.at(sounds[k + 1]))) continue;
+
+      // The level of each side 5 to 25 ms from the join; near zero is 20 dB under the quieter.
+      const double quiet = std::min(Rms(a, a.size() - 25 * ms, a.size() - 5 * ms), Rms(b, 5 * ms, 25 * ms));
+      std::vector<std::int16_t> join(a.end() - 10 * ms, a.end());
+      join.insert(join.end(), b.begin(), b.begin() + 10 * ms);
+      size_t run = 0, longest = 0;
+      for (size_t i = 0; i + ms <= join.size(); ++i) {
+        run = Rms(join, i, i + ms) < 0.1 * quiet ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+      EXPECT_LE(longest, ms) << "near-zero for " << 1000.0 * longest / kSampleRateHz << " ms";
+    }
   }
 }
 
