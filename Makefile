@@ -48,7 +48,8 @@ fuzz: deps
 package: deps
 	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-	@cmake --build build-package -j $(JOBS) --target tellora tellora-gui tellora_phonemes
+	@cmake --build build-package -j $(JOBS) --target libtellora tellora tellora-sdl-output tellora-gui \
+	  tellora_phonemes
 	@cd build-package && cpack -G DEB
 
 clean:

@@ -53,9 +53,11 @@ int main(int argc, char** argv) {
     for (const std::string& token : tokens) {
       const TWavData sample =
           ReadWav(std::string(argv[1]) + "/" + tellora::kAllophoneNames[CodeOf(token)] + ".wav");
-      if (joined.sampleRateHz != 0 && sample.sampleRateHz != joined.sampleRateHz)
-        throw EWavError("the samples differ in their sample rate");
+      if (joined.sampleRateHz != 0 &&
+          (sample.sampleRateHz != joined.sampleRateHz || sample.channels != joined.channels))
+        throw EWavError("the samples differ in their sample rate or channels");
       joined.sampleRateHz = sample.sampleRateHz;
+      joined.channels = sample.channels;
       joined.samples.insert(joined.samples.end(), sample.samples.begin(), sample.samples.end());
     }
     if (joined.sampleRateHz == 0) throw EWavError("no allophones given");
