@@ -12,8 +12,9 @@ namespace tellora {
 namespace {
 
 constexpr Uint16 kDeviceBufferFrames = 1024;
-// Audio queued ahead of the device: enough to play on without a gap, little enough to stop at once.
-constexpr std::uint32_t kQueueMs = 150;
+// Audio queued ahead of the device: enough to play on without a gap while the player's thread
+// waits for the processor on a busy machine. A stop empties it at once, so it costs no delay.
+constexpr std::uint32_t kQueueMs = 500;
 // How often a wait looks at the queue and at the device.
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
@@ -44,6 +45,7 @@ TSdlOutput::~TSdlOutput() { Close(); }
 
 void TSdlOutput::Open(const PcmFormat& format) {
   FStopped = false;
+  FPlaying = false;
   if (FDevice != 0 && format == FFormat) return;
   Close();
   TQuietStandardError quiet;
@@ -91,11 +93,20 @@ void TSdlOutput::Write(std::span<const std::int16_t> samples) {
   if (SDL_QueueAudio(FDevice, samples.data(), static_cast<Uint32>(samples.size_bytes())) != 0) {
     throw AudioOutputError(SDL_GetError());
   }
+  // The device starts only once its first buffers are there; it would fill a gap with silence.
+  const std::uint32_t twoBuffersBytes = 2 * FBufferFrames * FFormat.channels * 2;
+  if (SDL_GetQueuedAudioSize(FDevice) >= twoBuffersBytes) Start();
+}
+
+void TSdlOutput::Start() {
+  if (FPlaying) return;
   SDL_PauseAudioDevice(FDevice, 0);
+  FPlaying = true;
 }
 
 void TSdlOutput::Drain() {
   if (FDevice == 0) return;
+  if (!FStopped && SDL_GetQueuedAudioSize(FDevice) > 0) Start();
   while (!FStopped && SDL_GetQueuedAudioSize(FDevice) > 0) {
     ThrowIfGone();
     std::this_thread::sleep_for(kPollInterval);
@@ -106,8 +117,10 @@ void TSdlOutput::Drain() {
   }
   // With nothing left to play the device rests, instead of waking to play silence.
   SDL_PauseAudioDevice(FDevice, 1);
+  FPlaying = false;
 }
 
+// FPlaying is left to the thread that writes; the next Open starts afresh.
 void TSdlOutput::Stop() {
   FStopped = true;
   if (FDevice == 0) return;

@@ -27,10 +27,12 @@ class TSdlOutput final : public AudioOutput {
   std::uint32_t FDevice = 0;  // SDL_AudioDeviceID; 0 while closed
   PcmFormat FFormat;
   std::uint32_t FBufferFrames = 0;
+  bool FPlaying = false;  // the device has been started since the last Open, Stop or Drain
   std::atomic<bool> FStopped{false};
 
   void Close();
   void ThrowIfGone() const;
+  void Start();
 };
 
 // "SDL 2.26.5": the SDL that is loaded.

@@ -212,18 +212,24 @@ std::string UnescapeIniValue(std::string_view stored) {
 std::string EscapeIniValue(std::string_view value) {
   std::string stored = value.rfind('@', 0) == 0 ? "@" : "";
   bool needsQuotes = !value.empty() && (value.front() == ' ' || value.back() == ' ');
+  bool afterHexEscape = false;  // a hex digit right after \xHH would be read as part of it
   for (const char c : value) {
     static constexpr std::string_view kFrom = "\a\b\f\n\r\t\v\"\\", kTo = "abfnrtv\"\\";
     if (c == ';' || c == ',' || c == '=') needsQuotes = true;
-    if (const std::size_t at = kFrom.find(c); at != std::string_view::npos && c != '\0') {
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    const std::size_t named = kFrom.find(c);
+    if (named != std::string_view::npos && c != '\0') {
       stored += '\\';
-      stored += kTo[at];
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      stored += kTo[named];
+      afterHexEscape = false;
+    } else if (control || (afterHexEscape && std::isxdigit(static_cast<unsigned char>(c)))) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%x", static_cast<unsigned char>(c));
       stored += hex;
+      afterHexEscape = true;
     } else {
       stored += c;
+      afterHexEscape = false;
     }
   }
   return needsQuotes ? "\"" + stored + "\"" : stored;

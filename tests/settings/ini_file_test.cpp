@@ -79,8 +79,12 @@ TEST_F(IniFileTest, ReadsEveryValueAsQtsIniFormatWroteIt) {
 
 TEST_F(IniFileTest, ValuesWrittenReadBackTheSame) {
   TIniFile ini(path);
-  for (const std::string value : {"plain", "a, b", " blank ", "semi;colon", "@home", "back\\slash",
-                                  "\"quoted\"", "tab\tand\nline", "caf\xC3\xA9", ""}) {
+  // A hex digit right after a control character must not join its escape (\x06, not \x0 6).
+  const std::string nulThenDigit("\0" "6", 2), unitThenLetter("\x1f" "a");
+  for (const std::string value : {std::string("plain"), std::string("a, b"), std::string(" blank "),
+                                  std::string("semi;colon"), std::string("@home"), std::string("back\\slash"),
+                                  std::string("\"quoted\""), std::string("tab\tand\nline"),
+                                  std::string("caf\xC3\xA9"), std::string(""), nulThenDigit, unitThenLetter}) {
     ini.WriteStrings("CommPortSettings", {{"Connector", value}});
     EXPECT_EQ(ini.ReadString("CommPortSettings", "Connector", "<missing>"), value) << value;
   }
