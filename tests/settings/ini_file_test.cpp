@@ -81,7 +81,7 @@ TEST_F(IniFileTest, ValuesWrittenReadBackTheSame) {
   TIniFile ini(path);
   // A hex digit right after a control character must not join its escape (\x06, not \x0 6).
   const std::string nulThenDigit("\0" "6", 2), unitThenLetter("\x1f" "a");
-  for (const std::string value : {std::string("plain"), std::string("a, b"), std::string(" blank "),
+  for (const std::string& value : {std::string("plain"), std::string("a, b"), std::string(" blank "),
                                   std::string("semi;colon"), std::string("@home"), std::string("back\\slash"),
                                   std::string("\"quoted\""), std::string("tab\tand\nline"),
                                   std::string("caf\xC3\xA9"), std::string(""), nulThenDigit, unitThenLetter}) {
