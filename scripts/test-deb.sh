@@ -3,20 +3,11 @@
 #
 #   scripts/test-deb.sh [PACKAGE.deb]      (as root; default: the one `make package` made)
 #
-# The fresh system is a minimal bookworm root made once by debootstrap and kept in
-# $TELLORA_DEB_ROOT (default /var/tmp/tellora-deb-root); each run works on a throw-away copy of
-# it, so every run starts from the same clean system. Needs the network (Debian's mirrors) and
+# The fresh system comes from scripts/fresh-debian.sh. Needs the network (Debian's mirrors) and
 # a few minutes. Not part of `make check`.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")/.." && pwd)
-base=${TELLORA_DEB_ROOT:-/var/tmp/tellora-deb-root}
-mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
-
-step() { printf '\n== %s\n' "$*"; }
-fail() { echo "FAILED: $*" >&2; exit 1; }
-
-[ "$(id -u)" -eq 0 ] || fail "run as root (debootstrap, chroot and mount need it)"
+. "$(dirname "$0")/fresh-debian.sh"
 
 deb=${1:-}
 if [ -z "$deb" ]; then
@@ -27,51 +18,15 @@ fi
 version=$(sed -n 's/^project(Tellora VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
 
-# The clean system, made once. A marker shows that it was finished, not cut short.
-if [ ! -f "$base/.tellora-fresh-bookworm" ]; then
-  step "Making a minimal Debian 12 in $base (once; several minutes)"
-  command -v debootstrap >/dev/null || apt-get install -y debootstrap
-  rm -rf "$base"
-  debootstrap --variant=minbase bookworm "$base" "$mirror"
-  cat >"$base/etc/apt/sources.list" <<EOF
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
-EOF
-  rm -f "$base"/var/cache/apt/archives/*.deb
-  touch "$base/.tellora-fresh-bookworm"
-fi
-
-work=$(mktemp -d /var/tmp/tellora-deb-test.XXXXXX)
-root=$work/root
-cleanup() {
-  for m in "$root/dev/pts" "$root/dev" "$root/proc"; do
-    mountpoint -q "$m" && umount -l "$m"
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-step "Copying the clean system to $root"
-cp -a "$base" "$root"
-mount -t proc proc "$root/proc"
-mount --bind /dev "$root/dev"
-mount --bind /dev/pts "$root/dev/pts"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+fresh_debian
+user_dir=/home/ada/letters  # an empty folder of her home, far from any source tree
 cp "$deb" "$root/tmp/"
 package=/tmp/$(basename "$deb")
-
-# in_root CMD: a command as root in the fresh system.
-in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-  DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 /bin/bash -euo pipefail -c "$1"; }
-# as_user CMD: a command as a new user in an empty folder of their home, far from any source tree.
-as_user() { chroot --userspec=ada:ada "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/home/ada \
-  LC_ALL=C.UTF-8 /bin/bash -euo pipefail -c "cd /home/ada/letters && $1"; }
 
 step "Installing $(basename "$deb") ($(stat -c %s "$deb") bytes) with its dependencies"
 in_root "apt-get update -qq && apt-get install -y --no-install-recommends $package"
 in_root "command -v tellora && command -v tellora-gui"
-in_root "useradd --create-home ada && install -d -o ada -g ada /home/ada/letters"
+in_root "install -d -o ada -g ada /home/ada/letters"
 
 step "Installed files"
 in_root 'dpkg -L tellora | while read -r f; do [ -d "$f" ] || echo "$f"; done'
