@@ -184,7 +184,7 @@ def write_report(path, rows, verdict):
         f"Measured {datetime.date.today()} on {platform.machine()}, {os.cpu_count()} cores "
         f"(shared), by `python3 bench/compare.py`, all in one run on the same inputs. "
         f"Peers: espeak-ng {version_of(['espeak-ng', '--version'])}, flite {version_of(['flite', '--version'])}.",
-        "Throughput is the best of three runs; start-up the median of 21, the two tools taking turns. Peak memory is the "
+        "Throughput is the best of three runs; start-up the median of 21, the commands taking turns. Peak memory is the "
         "resident set of the whole process. The ratio column compares each tool with the first "
         "row of its group (for start-up, lower is better).",
         "",
