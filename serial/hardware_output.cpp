@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace tellora {
@@ -49,6 +51,13 @@ void SleepMs(std::int32_t delayMs) {
   std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
 }
 
+void SleepUnlessStopped(std::int32_t delayMs, std::stop_token stop) {
+  std::mutex lock;
+  std::condition_variable_any stopped;
+  std::unique_lock held(lock);
+  stopped.wait_for(held, stop, std::chrono::milliseconds(delayMs), [] { return false; });
+}
+
 namespace {
 
 std::int32_t SettingNumber(const std::string& text, const char* setting) {
@@ -78,10 +87,10 @@ std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, com
 }
 
 void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
-                    const std::function<void(std::int32_t)>& sleep) {
-  // A negative delay read from a hand-edited file would otherwise wait for weeks.
-  const std::int32_t delayMs = writeDelayMs > 0 ? writeDelayMs : 0;
+                    const std::function<void(std::int32_t)>& sleep, std::stop_token stop) {
+  const std::int32_t delayMs = ClampedWriteDelay(writeDelayMs);
   for (const Code& code : codes) {
+    if (stop.stop_requested()) break;
     port.Write(&code.allophone, 1);
     sleep(delayMs);
   }

@@ -26,7 +26,7 @@ TSerialSettings LoadSerialSettings(const TIniFile& ini) {
   for (const TTextKey& text : kTextKeys) {
     settings.*text.field = ini.ReadString(kSection, text.key, settings.*text.field);
   }
-  settings.WriteDelayMs = ini.ReadInteger(kSection, kWriteDelayKey, settings.WriteDelayMs);
+  settings.WriteDelayMs = ClampedWriteDelay(ini.ReadInteger(kSection, kWriteDelayKey, settings.WriteDelayMs));
   return settings;
 }
 
