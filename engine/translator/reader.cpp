@@ -39,6 +39,19 @@ void Translator::Impl::Translate(std::string_view text, CodeString& codes, TextE
   FCodes = nullptr;
 }
 
+void Translator::Impl::Spell(std::string_view text, CodeString& codes, TextEncoding encoding) {
+  codes.Clear();
+  FCodes = &codes;
+  FReadPos = text.data();
+  FTextEnd = text.data() + text.size();
+  FUtf8 = encoding == TextEncoding::Utf8 ||
+          (encoding == TextEncoding::Detect && DetectEncoding(text) == TextEncoding::Utf8);
+  FPause = 0;
+  while (const std::int32_t ch = ReadChar()) SpellChar(ch);
+  FReadPos = FTextEnd = nullptr;
+  FCodes = nullptr;
+}
+
 // The next character of the text as the window holds it: an 8-bit character taken as a signed
 // value; 0 at the end.
 std::int32_t Translator::Impl::ReadChar() {

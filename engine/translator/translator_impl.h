@@ -19,6 +19,7 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   void SetRuleTrace(bool on) { FRuleTrace = on; }
 
   void Translate(std::string_view text, CodeString& codes, TextEncoding encoding);
+  void Spell(std::string_view text, CodeString& codes, TextEncoding encoding);
   void AddNotation(const char* notation, CodeString& codes);
   void WordToNotation(const char* word, CodeString& codes);
   int MatchRuleList(const char* text, int pos, const TRule* list, CodeString& codes);
