@@ -35,7 +35,8 @@ for f in /usr/bin/tellora /usr/bin/tellora-gui /usr/share/applications/tellora.d
          /usr/share/icons/hicolor/32x32/apps/tellora.png \
          /usr/share/man/man1/tellora.1 /usr/share/doc/tellora/user-guide.html \
          /usr/share/doc/tellora/copyright \
-         /usr/share/tellora/phonemes/PA1.wav; do
+         /usr/share/tellora/phonemes/PA1.wav \
+         /usr/lib/speech-dispatcher-modules/sd_tellora /etc/speech-dispatcher/modules/tellora.conf; do
   [ -f "$root$f" ] || fail "$f is not installed"
 done
 voices=$(ls "$root/usr/share/tellora/phonemes" | grep -ci '\.wav$' || true)
@@ -59,6 +60,20 @@ as_user "tellora wav -o x.wav hello && ls -l x.wav"
 wav=$root/home/ada/letters/x.wav
 [ "$(head -c 4 "$wav")" = RIFF ] || fail "x.wav is not a WAV file"
 [ "$(stat -c %s "$wav")" -gt 4000 ] || fail "x.wav holds no speech"
+
+step "spd-say -o tellora -w: speech-dispatcher finds the module and speaks with it"
+in_root "dpkg-query -W -f='\${Conffiles}' tellora | grep -q /etc/speech-dispatcher/modules/tellora.conf" \
+  || fail "tellora.conf is not a configuration file of the package"
+in_root "apt-get install -y -qq --no-install-recommends speech-dispatcher >/dev/null"
+# spd-say starts speech-dispatcher for ada, which starts the module with spd-say's environment:
+# SDL's disk driver takes the sound.
+as_user 'export XDG_RUNTIME_DIR=$(mktemp -d) SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$HOME/speechd.raw
+  spd-say -o tellora -L
+  spd-say -o tellora -w "Hello from Tellora"
+  kill "$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid")"'
+sounding=$(tr -d '\000' <"$root/home/ada/speechd.raw" | wc -c)
+echo "speech-dispatcher played $sounding bytes of sound through sd_tellora"
+[ "$sounding" -gt 10000 ] || fail "no speech came through speech-dispatcher"
 
 step "man tellora"
 in_root "apt-get install -y -qq --no-install-recommends man-db >/dev/null"
