@@ -85,43 +85,42 @@ void ForEachText(const TSpeechOptions& options, TCommandRun& run, Fn fn) {
   while (std::getline(run.io.in, line)) fn(line);
 }
 
-void Play(Player& player, const Voice& voice, const std::vector<Code>& codes) {
-  player.Play(voice.Start(codes));
-  player.Wait();
+// Loads the voice, opens the sound output, and hands speak a function that plays each code
+// sequence it is given to its end. What stops the sound ends the command.
+template <typename Speak>
+void Play(const TSpeechOptions& options, TCommandRun& run, Speak speak) {
+  const auto voice = LoadVoice(options, run);
+  if (!voice) return;
+  const auto output = OpenOutput(*voice, run);
+  if (!output) return;
+  Player player(*output);
+  const auto playCodes = [&](const std::vector<Code>& codes) {
+    player.Play(voice->Start(codes));
+    player.Wait();
+  };
+  try {
+    speak(playCodes);
+  } catch (const AudioOutputError& error) {
+    run.Fail(error.what());
+  }
 }
 
 void Say(const TSpeechOptions& options, TCommandRun& run) {
-  const auto voice = LoadVoice(options, run);
-  if (!voice) return;
-  const auto output = OpenOutput(*voice, run);
-  if (!output) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
-  Player player(*output);
-  try {
+  Play(options, run, [&](const auto& playCodes) {
     ForEachText(options, run, [&](const std::string& text) {
       std::vector<Code> codes;
       TranslateText(translator, text, codes);
-      Play(player, *voice, codes);
+      playCodes(codes);
     });
-  } catch (const AudioOutputError& error) {
-    run.Fail(error.what());
-  }
+  });
 }
 
 void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
-  const auto voice = LoadVoice(options, run);
-  if (!voice) return;
-  const auto output = OpenOutput(*voice, run);
-  if (!output) return;
   std::vector<Code> all;
   for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code)});
-  Player player(*output);
-  try {
-    Play(player, *voice, all);
-  } catch (const AudioOutputError& error) {
-    run.Fail(error.what());
-  }
+  Play(options, run, [&](const auto& playCodes) { playCodes(all); });
 }
 
 void Wav(const TSpeechOptions& options, TCommandRun& run) {

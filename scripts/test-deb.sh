@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Release check: installs the .deb on a fresh Debian 12 and uses it as a new user would.
+# Release check: installs the packages on a fresh Debian 12 and uses them as a new user would,
+# and builds the example program against the installed library as a developer would.
 #
-#   scripts/test-deb.sh [PACKAGE.deb]      (as root; default: the one `make package` made)
+#   scripts/test-deb.sh [PACKAGE.deb]      (as root; default: the one `make package` made;
+#                                           libtellora1 and libtellora-dev are taken from its folder)
 #
 # The fresh system comes from scripts/fresh-debian.sh. Needs the network (Debian's mirrors) and
 # a few minutes. Not part of `make check`.
@@ -18,13 +20,23 @@ fi
 version=$(sed -n 's/^project(Tellora VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
 
+debs=("$deb")
+for name in libtellora1 libtellora-dev; do
+  found=$(ls -t "$(dirname "$deb")/${name}_${version}_"*.deb 2>/dev/null | head -n 1 || true)
+  [ -n "$found" ] || fail "no ${name}_${version} package beside $(basename "$deb")"
+  debs+=("$found")
+done
+
 fresh_debian
 user_dir=/home/ada/letters  # an empty folder of her home, far from any source tree
-cp "$deb" "$root/tmp/"
-package=/tmp/$(basename "$deb")
+packages=""
+for d in "${debs[@]}"; do
+  cp "$d" "$root/tmp/"
+  packages+=" /tmp/$(basename "$d")"
+done
 
-step "Installing $(basename "$deb") ($(stat -c %s "$deb") bytes) with its dependencies"
-in_root "apt-get update -qq && apt-get install -y --no-install-recommends $package"
+step "Installing$packages with their dependencies"
+in_root "apt-get update -qq && apt-get install -y --no-install-recommends $packages"
 in_root "command -v tellora && command -v tellora-gui"
 in_root "install -d -o ada -g ada /home/ada/letters"
 
@@ -36,6 +48,9 @@ for f in /usr/bin/tellora /usr/bin/tellora-gui /usr/share/applications/tellora.d
          /usr/share/man/man1/tellora.1 /usr/share/doc/tellora/user-guide.html \
          /usr/share/doc/tellora/copyright \
          /usr/share/tellora/phonemes/PA1.wav \
+         /usr/lib/x86_64-linux-gnu/tellora/tellora-sdl-output.so \
+         /usr/lib/x86_64-linux-gnu/libtellora.so.1 /usr/include/tellora/tellora.hpp \
+         /usr/lib/x86_64-linux-gnu/pkgconfig/tellora.pc \
          /usr/lib/speech-dispatcher-modules/sd_tellora /etc/speech-dispatcher/modules/tellora.conf; do
   [ -f "$root$f" ] || fail "$f is not installed"
 done
@@ -61,6 +76,10 @@ wav=$root/home/ada/letters/x.wav
 [ "$(head -c 4 "$wav")" = RIFF ] || fail "x.wav is not a WAV file"
 [ "$(stat -c %s "$wav")" -gt 4000 ] || fail "x.wav holds no speech"
 
+step "tellora say hello (SDL's dummy driver), and tellora hex without SDL"
+as_user "SDL_AUDIODRIVER=dummy tellora say hello"
+as_user "LD_DEBUG=files tellora hex hello 2>&1 >/dev/null | grep -E 'libSDL2|libQt6' && exit 1 || true"
+
 step "spd-say -o tellora -w: speech-dispatcher finds the module and speaks with it"
 in_root "dpkg-query -W -f='\${Conffiles}' tellora | grep -q /etc/speech-dispatcher/modules/tellora.conf" \
   || fail "tellora.conf is not a configuration file of the package"
@@ -79,6 +98,13 @@ step "man tellora"
 in_root "apt-get install -y -qq --no-install-recommends man-db >/dev/null"
 as_user "MANWIDTH=80 man tellora 2>&1 | head -n 8"
 
+step "The example builds against libtellora-dev with pkg-config alone, and speaks"
+in_root "apt-get install -y -qq --no-install-recommends g++ pkg-config >/dev/null"
+cp "$here/examples/text_to_wav.cpp" "$root/home/ada/letters/"
+as_user 'c++ -std=c++20 text_to_wav.cpp $(pkg-config --cflags --libs tellora) -o text_to_wav &&
+  ./text_to_wav /usr/share/tellora/phonemes hello.wav "Hello, world" && ls -l hello.wav'
+[ "$(head -c 4 "$root/home/ada/letters/hello.wav")" = RIFF ] || fail "the example wrote no WAV file"
+
 step "tellora-gui starts, and ends on SIGTERM as a logout would end it"
 as_user 'set +e
   QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy tellora-gui & pid=$!
@@ -90,4 +116,4 @@ as_user 'set +e
   kill -KILL $pid
   echo "tellora-gui was still running 5 seconds after SIGTERM"; exit 1' || fail "tellora-gui"
 
-step "All checks passed: $(basename "$deb"), $(stat -c %s "$deb") bytes, on $(cat "$root/etc/debian_version")"
+step "All checks passed:$packages on $(cat "$root/etc/debian_version")"
