@@ -38,6 +38,9 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   char FPause = 0;          // the punctuation whose pause is being emitted
 
   // Reader and dispatch.
+  // Binds codes and text for one call; EndReading lets go of them.
+  void StartReading(std::string_view text, CodeString& codes, TextEncoding encoding);
+  void EndReading();
   std::int32_t ReadChar();
   void NextChar();
   static bool IsPauseChar(std::int32_t ch);
