@@ -99,8 +99,9 @@ QAction* NamedSeparator(QMenu* menu, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(std::shared_ptr<const tellora::Voice> voice, std::unique_ptr<tellora::AudioOutput> output,
-               std::unique_ptr<TUserDialogs> dialogs, QWidget* owner)
+TForm1::TForm1(std::shared_ptr<const tellora::Voice> voice,
+               std::unique_ptr<tellora::AudioOutput> output, std::unique_ptr<TUserDialogs> dialogs,
+               QWidget* owner)
     : QMainWindow(owner), FOutput(std::move(output)), FDialogs(std::move(dialogs)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Tellora - SP0256/CTS256 Emulator"));
