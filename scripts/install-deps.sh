@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   groff-base
   python3
+  speech-dispatcher
 )
 
 missing=()

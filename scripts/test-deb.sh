@@ -50,7 +50,8 @@ for f in /usr/bin/tellora /usr/bin/tellora-gui /usr/share/applications/tellora.d
          /usr/share/tellora/phonemes/PA1.wav \
          /usr/lib/x86_64-linux-gnu/tellora/tellora-sdl-output.so \
          /usr/lib/x86_64-linux-gnu/libtellora.so.1 /usr/include/tellora/tellora.hpp \
-         /usr/lib/x86_64-linux-gnu/pkgconfig/tellora.pc; do
+         /usr/lib/x86_64-linux-gnu/pkgconfig/tellora.pc \
+         /usr/lib/speech-dispatcher-modules/sd_tellora /etc/speech-dispatcher/modules/tellora.conf; do
   [ -f "$root$f" ] || fail "$f is not installed"
 done
 voices=$(ls "$root/usr/share/tellora/phonemes" | grep -ci '\.wav$' || true)
@@ -78,6 +79,20 @@ wav=$root/home/ada/letters/x.wav
 step "tellora say hello (SDL's dummy driver), and tellora hex without SDL"
 as_user "SDL_AUDIODRIVER=dummy tellora say hello"
 as_user "LD_DEBUG=files tellora hex hello 2>&1 >/dev/null | grep -E 'libSDL2|libQt6' && exit 1 || true"
+
+step "spd-say -o tellora -w: speech-dispatcher finds the module and speaks with it"
+in_root "dpkg-query -W -f='\${Conffiles}' tellora | grep -q /etc/speech-dispatcher/modules/tellora.conf" \
+  || fail "tellora.conf is not a configuration file of the package"
+in_root "apt-get install -y -qq --no-install-recommends speech-dispatcher >/dev/null"
+# spd-say starts speech-dispatcher for ada, which starts the module with spd-say's environment:
+# SDL's disk driver takes the sound.
+as_user 'export XDG_RUNTIME_DIR=$(mktemp -d) SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$HOME/speechd.raw
+  spd-say -o tellora -L
+  spd-say -o tellora -w "Hello from Tellora"
+  kill "$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid")"'
+sounding=$(tr -d '\000' <"$root/home/ada/speechd.raw" | wc -c)
+echo "speech-dispatcher played $sounding bytes of sound through sd_tellora"
+[ "$sounding" -gt 10000 ] || fail "no speech came through speech-dispatcher"
 
 step "man tellora"
 in_root "apt-get install -y -qq --no-install-recommends man-db >/dev/null"
