@@ -14,6 +14,8 @@ namespace {
 // their pauses; the rate setting scales every duration against it.
 constexpr double kBaseRateWpm = 170.0;
 
+// Speech begins after a moment of silence, in which the first sound is heard the better.
+constexpr double kLeadingSilenceMs = 50.0;
 // A pause between two words of a phrase, of the word-end pause codes' 150 ms.
 constexpr double kWordGapMs = 0.0;
 // The noise of an affricate, as a share of the table's noise time.
@@ -444,7 +446,7 @@ class TPlanner {
     }
     MarkUnreleased();
     MarkGlottalized();
-    double t = 0.0;
+    double t = kLeadingSilenceMs;
     const TSegment* sounding = nullptr;  // the last segment that lasts
     for (TSegment& seg : FSegments) {
       if (seg.role == TSegmentRole::Pause) seg.durationMs *= FTempo;
