@@ -6,8 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <SDL.h>
-#include <sndfile.h>
+#include "sdl_output.h"
 
 TAboutForm* AboutForm = nullptr;
 
@@ -34,15 +33,7 @@ void UseHeadingFont(QLabel* label, int designPixels) {
 
 }  // namespace
 
-QString SoundLibraryName() {
-  SDL_version sdl;
-  SDL_GetVersion(&sdl);
-  return QStringLiteral("SDL %1.%2.%3 and %4")
-      .arg(sdl.major)
-      .arg(sdl.minor)
-      .arg(sdl.patch)
-      .arg(QString::fromLatin1(sf_version_string()));
-}
+QString SoundLibraryName() { return QString::fromStdString(tellora::SdlVersionText()); }
 
 TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("AboutForm"));

@@ -20,22 +20,19 @@
 
 #include "About.h"
 #include "SaveName.h"
-#include "audio_library.h"
+#include "CommSettings.h"
 #include "comm_port.h"
-#include "comm_settings.h"
 #include "hardware_output.h"
 #include "ini_file.h"
 #include "sp0256emulator.h"
-#include "speech/sample_files.h"
-#include "text_bytes.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
 constexpr int kInputLimit = 128;  // characters, typed or pasted
-const QString kOptionsSection = QStringLiteral("ProgramOptions");
-const QString kEnableHardwareKey = QStringLiteral("EnableHardware");
+constexpr const char* kOptionsSection = "ProgramOptions";
+constexpr const char* kEnableHardwareKey = "EnableHardware";
 
 // The window was designed in pixels for a font 13 pixels from line to line; the same proportions
 // are kept with the desktop's own font and scale.
@@ -102,9 +99,9 @@ QAction* NamedSeparator(QMenu* menu, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(std::unique_ptr<tellora::TAudioLibrary> audio, std::unique_ptr<TUserDialogs> dialogs,
-               QWidget* owner)
-    : QMainWindow(owner), FAudio(std::move(audio)), FDialogs(std::move(dialogs)) {
+TForm1::TForm1(std::shared_ptr<const tellora::Voice> voice, std::unique_ptr<tellora::AudioOutput> output,
+               std::unique_ptr<TUserDialogs> dialogs, QWidget* owner)
+    : QMainWindow(owner), FOutput(std::move(output)), FDialogs(std::move(dialogs)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Tellora - SP0256/CTS256 Emulator"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -113,10 +110,15 @@ TForm1::TForm1(std::unique_ptr<tellora::TAudioLibrary> audio, std::unique_ptr<TU
   CreateMenu();
   ConnectHandlers();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  Emulator = std::make_unique<tellora::TSP0256Emulator>(FAudio.get(), tellora::FindPhonemeFolder({}));
+  Emulator = std::make_unique<tellora::TSP0256Emulator>(std::move(voice), FOutput.get());
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::UseDialogs(tellora::TCommSettingsForm* commSettings, TAboutForm* about) {
+  FCommSettings = commSettings;
+  FAbout = about;
+}
 
 void TForm1::CreateControls() {
   auto* client = new QWidget(this);
@@ -245,8 +247,8 @@ void TForm1::Guarded(void (TForm1::*handler)()) {
 }
 
 void TForm1::TranslateInput() {
-  Emulator->Translate(tellora::ToEngineBytes(Edit1->text().toStdString()).c_str());
-  Edit2->setText(QString::fromStdString(tellora::HexList(Emulator->GetCodes())));
+  Emulator->Translate(Edit1->text().toStdString().c_str(), tellora::TextEncoding::Utf8);
+  Edit2->setText(QString::fromStdString(tellora::HexList(Emulator->Codes())));
   Edit2->setCursorPosition(0);  // a long list is read from its start
   QCoreApplication::processEvents();
 }
@@ -302,7 +304,9 @@ void TForm1::WebSite1Click() {
   }
 }
 
-void TForm1::About1Click() { AboutForm->exec(); }
+void TForm1::About1Click() {
+  if (FAbout != nullptr) FAbout->exec();
+}
 
 void TForm1::FormActivate() { LoadOptions(); }
 
@@ -311,36 +315,27 @@ void TForm1::hardwareButtonClick() {
   {
     const TStatusText status(StatusBar1, QStringLiteral("Sending output to serial port..."));
     const TDisabledWhileBusy busy(hardwareButton);
-    failure = HardwareFailure([this] { SendToHardware(); });
+    try {
+      SendToHardware();
+    } catch (const tellora::ECommError& error) {
+      failure = QString::fromLocal8Bit(error.what());
+    } catch (const tellora::EConvertError& error) {
+      failure = QStringLiteral("Could not send to serial port \"%1\": %2")
+                    .arg(QString::fromStdString(FCommSettings->Settings().Connector),
+                         QString::fromStdString(error.Message));
+    }
   }
   if (!failure.isEmpty()) FDialogs->ShowError(this, failure);
 }
 
+// The port is opened before the text is translated, so a port that cannot be opened leaves the
+// output box as it was; it is closed however the command ends.
 void TForm1::SendToHardware() {
-  tellora::TLineSettings settings;
-  settings.Connector = CommSettingsForm->GetConnector().toStdString();
-  settings.BaudRate = CommSettingsForm->GetBaudRate().toStdString();
-  settings.DataBits = CommSettingsForm->GetDataBits().toStdString();
-  settings.Parity = CommSettingsForm->GetParity();
-  settings.StopBits = CommSettingsForm->GetStopBits();
-  settings.WriteDelayMs = CommSettingsForm->GetWriteDelay();
-  tellora::SendToHardware(settings, [this] {
-    TranslateInput();
-    return Emulator->GetCodes();
-  });
-}
-
-QString TForm1::HardwareFailure(const std::function<void()>& send) {
-  const QString connector = CommSettingsForm->GetConnector();
-  try {
-    send();
-  } catch (const tellora::ECommError& error) {
-    return QString::fromStdString(tellora::DescribeCommError(error, connector.toStdString()));
-  } catch (const tellora::EConvertError& error) {
-    return QStringLiteral("Could not send to serial port \"%1\": %2")
-        .arg(connector, QString::fromStdString(error.Message));
-  }
-  return {};
+  if (FCommSettings == nullptr) return;
+  const tellora::TSerialSettings& settings = FCommSettings->Settings();
+  const std::unique_ptr<tellora::TCommPort> port = tellora::OpenHardwarePort(settings);
+  TranslateInput();
+  tellora::SendToHardware(*port, Emulator->Codes(), settings.WriteDelayMs);
 }
 
 // The check mark has already flipped when this runs.
@@ -349,11 +344,13 @@ void TForm1::EnableSerialPort1Click() {
   try {
     SaveOptions();
   } catch (const tellora::EIniWriteError& error) {
-    FDialogs->ShowError(this, error.Message);
+    FDialogs->ShowError(this, QString::fromStdString(error.what()));
   }
 }
 
-void TForm1::SerialPort1Click() { CommSettingsForm->exec(); }
+void TForm1::SerialPort1Click() {
+  if (FCommSettings != nullptr) FCommSettings->exec();
+}
 
 void TForm1::SaveOptions() {
   tellora::TIniFile(tellora::DefaultIniPath())

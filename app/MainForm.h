@@ -3,13 +3,13 @@
 
 #include <QMainWindow>
 
-#include <functional>
 #include <memory>
 
 #include "UserDialogs.h"
 
 class QAction;
 class QFileDialog;
+class TAboutForm;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -17,18 +17,23 @@ class QPushButton;
 class QStatusBar;
 
 namespace tellora {
-class TAudioLibrary;
+class AudioOutput;
+class TCommSettingsForm;
 class TSP0256Emulator;
+class Voice;
 }  // namespace tellora
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  // audio may be null: the window then works without sound. The engine loads the samples here.
-  TForm1(std::unique_ptr<tellora::TAudioLibrary> audio, std::unique_ptr<TUserDialogs> dialogs,
-         QWidget* owner = nullptr);
+  // voice speaks (null: silence) on output (null: the window works without sound).
+  TForm1(std::shared_ptr<const tellora::Voice> voice, std::unique_ptr<tellora::AudioOutput> output,
+         std::unique_ptr<TUserDialogs> dialogs, QWidget* owner = nullptr);
   ~TForm1() override;
+
+  // The serial settings dialog and the About box that the window's menu opens; main wires them.
+  void UseDialogs(tellora::TCommSettingsForm* commSettings, TAboutForm* about);
 
   // Translates the input box, shows the codes in the output box, and lets waiting events run once.
   void TranslateInput();
@@ -82,9 +87,11 @@ class TForm1 : public QMainWindow {
   QAction* About1;
 
   // Declared before the engine, which speaks through it until it is deleted.
-  std::unique_ptr<tellora::TAudioLibrary> FAudio;
+  std::unique_ptr<tellora::AudioOutput> FOutput;
   std::unique_ptr<tellora::TSP0256Emulator> Emulator;
   std::unique_ptr<TUserDialogs> FDialogs;
+  tellora::TCommSettingsForm* FCommSettings = nullptr;
+  TAboutForm* FAbout = nullptr;
   bool FPlaced = false;
 
   void CreateControls();
@@ -92,8 +99,6 @@ class TForm1 : public QMainWindow {
   void ConnectHandlers();
   // Runs a handler; an exception that leaves it is shown in a message box and the program goes on.
   void Guarded(void (TForm1::*handler)());
-  // Runs send; what failed and why in plain words, or an empty text.
-  QString HardwareFailure(const std::function<void()>& send);
 };
 
 extern TForm1* Form1;

@@ -9,37 +9,55 @@
 
 #include "About.h"
 #include "MainForm.h"
-#include "comm_settings.h"
-#include "sdl_audio_library.h"
-#include "speech/sample_files.h"
+#include "CommSettings.h"
+#include "sdl_output.h"
+#include "tellora/voice.hpp"
 
 namespace {
 
-// Why nothing will be heard, or an empty text when the voice and the sound output are there.
-QString SilenceReason(const tellora::TSdlAudioLibrary& audio) {
-  if (tellora::FindPhonemeFolder({}).empty()) {
+// Why nothing (or not everything) will be heard, or an empty text when voice and sound are there.
+QString SilenceReason(const tellora::SampleVoice* voice, const QString& outputError) {
+  if (voice == nullptr) {
     return QStringLiteral("Voice not found in %1: nothing will be heard.")
         .arg(QString::fromStdString(tellora::PhonemeFolderCandidates()));
   }
-  if (!audio.HasOutput()) {
+  if (!outputError.isEmpty()) {
     return QStringLiteral("No sound output (%1): nothing will be heard, but File > Save... works.")
-        .arg(QString::fromStdString(audio.InitError()));
+        .arg(outputError);
+  }
+  if (const auto& failures = voice->Failures(); !failures.empty()) {
+    return QStringLiteral("%1 of the 64 samples could not be loaded and stay silent (%2: %3).")
+        .arg(failures.size())
+        .arg(QString::fromStdString(failures.front().path), QString::fromStdString(failures.front().reason));
   }
   return {};
 }
 
+std::shared_ptr<const tellora::SampleVoice> LoadVoice() {
+  const std::string folder = tellora::FindPhonemeFolder();
+  if (folder.empty()) return nullptr;
+  return std::make_shared<const tellora::SampleVoice>(tellora::SampleVoice::Load(folder));
+}
+
 int RunWindows() {
-  auto audio = std::make_unique<tellora::TSdlAudioLibrary>();
-  const tellora::TSdlAudioLibrary& sound = *audio;
-  auto mainForm = std::make_unique<TForm1>(std::move(audio), std::make_unique<TDesktopDialogs>());
+  const auto voice = LoadVoice();
+  auto output = std::make_unique<tellora::TSdlOutput>();
+  QString outputError;
+  try {
+    output->Open(voice ? voice->Format() : tellora::PcmFormat{});
+  } catch (const tellora::AudioOutputError& error) {
+    outputError = QString::fromLocal8Bit(error.what());
+  }
+  auto mainForm = std::make_unique<TForm1>(voice, std::move(output), std::make_unique<TDesktopDialogs>());
   Form1 = mainForm.get();
   auto commSettingsForm = std::make_unique<tellora::TCommSettingsForm>(tellora::DefaultIniPath(), Form1);
   CommSettingsForm = commSettingsForm.get();
   auto aboutForm = std::make_unique<TAboutForm>(Form1);
   AboutForm = aboutForm.get();
+  Form1->UseDialogs(CommSettingsForm, AboutForm);
   Form1->show();
   // Told on the status line, so that a machine without sound still starts without a question.
-  Form1->statusBar()->showMessage(SilenceReason(sound));
+  Form1->statusBar()->showMessage(SilenceReason(voice.get(), outputError));
   const int status = QApplication::exec();
   AboutForm = nullptr;
   aboutForm.reset();

@@ -3,6 +3,7 @@
 // The port is only ever written. Every failure is thrown as an ECommError.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "comm_api.h"
@@ -10,12 +11,19 @@
 namespace tellora {
 
 // The record every port failure throws: which operation failed, and the system's reason.
-struct ECommError {
+class ECommError : public std::exception {
+ public:
+  // Reads the system's reason first, before anything else can change it.
+  explicit ECommError(std::uint8_t errorCode, const std::string& portName = "");
+
   std::uint8_t ErrorCode;
   std::uint32_t LastError;  // errno when the record was built
 
-  explicit ECommError(std::uint8_t errorCode)
-      : ErrorCode(errorCode), LastError(comm::GetLastError()) {}
+  // The failed step in plain words, with the port's name and the system's reason.
+  const char* what() const noexcept override { return FMessage.c_str(); }
+
+ private:
+  std::string FMessage;
 };
 
 class TCommPort {

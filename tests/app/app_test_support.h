@@ -16,11 +16,14 @@
 
 #include <csignal>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
 #include "UserDialogs.h"
-#include "audio_library.h"
+#include "tellora/player.hpp"
+#include "tellora/voice.hpp"
+#include "wav_fixtures.h"
 
 namespace test {
 
@@ -99,30 +102,33 @@ struct TPlayMoment {
   bool waitCursor = false;
 };
 
-// An audio library that plays instantly and notes the window's state at every playback.
-class TRecordingAudio : public tellora::TAudioLibrary {
+// A sound output that plays instantly, keeps the samples, and notes the window's state whenever
+// a sound starts (the player opens the output on the window's thread).
+class TRecordingOutput : public tellora::AudioOutput {
  public:
   std::vector<TPlayMoment> plays;
   bool failPlayback = false;
 
-  bool Init(std::uint32_t) override { return true; }
-  std::uint32_t SampleLoad(const char*) override { return ++FLoaded; }
-  std::uint32_t SamplePlay(std::uint32_t sample) override {
-    if (failPlayback) throw std::runtime_error("The sound device went away.");
+  void Open(const tellora::PcmFormat&) override {
     plays.push_back({StatusText(), QApplication::overrideCursor() != nullptr &&
                                        QApplication::overrideCursor()->shape() == Qt::WaitCursor});
-    return sample;
   }
-  bool IsActive(std::uint32_t) override { return false; }
-  void WaitEnd(std::uint32_t) override {}
-  void Free() override {}
-  std::uint32_t StreamCreateFile(const char*, const tellora::TStreamFormat*) override { return 0; }
-  bool GetInfo(std::uint32_t, tellora::TStreamFormat&) override { return false; }
-  std::int32_t GetData(std::uint32_t, void*, std::uint32_t) override { return -1; }
-  void StreamFree(std::uint32_t) override {}
+  void Write(std::span<const std::int16_t> samples) override {
+    if (failPlayback) throw tellora::AudioOutputError("The sound device went away.");
+    std::lock_guard lock(FLock);
+    FFrames += samples.size();
+  }
+  void Drain() override {}
+  void Stop() override {}
+
+  std::size_t Frames() {
+    std::lock_guard lock(FLock);
+    return FFrames;
+  }
 
  private:
-  std::uint32_t FLoaded = 0;
+  std::mutex FLock;
+  std::size_t FFrames = 0;
 
   static QString StatusText() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -131,5 +137,16 @@ class TRecordingAudio : public tellora::TAudioLibrary {
     return {};
   }
 };
+
+// A voice of test samples of kTestSampleFrames each, in a folder of its own.
+inline constexpr std::size_t kTestSampleFrames = 40;
+inline std::shared_ptr<const tellora::SampleVoice> TestVoice() {
+  static tellora::testing::TTempFolder folder;
+  static const auto voice = [] {
+    tellora::testing::WriteVoice(folder.Path(), {22050, 1, 16}, kTestSampleFrames);
+    return std::make_shared<const tellora::SampleVoice>(tellora::SampleVoice::Load(folder.Path()));
+  }();
+  return voice;
+}
 
 }  // namespace test

@@ -12,19 +12,19 @@
 
 #include "MainForm.h"
 #include "app_test_support.h"
-#include "comm_settings.h"
+#include "CommSettings.h"
 #include "ini_file.h"
 #include "pty_speech_device.h"
-#include "sp0256emulator.h"
-#include "text_bytes.h"
+#include "tellora/translator.hpp"
 
 namespace {
 
 std::vector<std::uint8_t> BytesFor(const QString& text) {
-  tellora::TSP0256Emulator engine;
-  engine.Translate(tellora::ToEngineBytes(text.toStdString()).c_str());
+  tellora::Translator translator;
+  tellora::CodeString codes;
+  translator.Translate(text.toStdString(), codes);
   std::vector<std::uint8_t> bytes;
-  for (const unsigned char* code = engine.GetCodes(); *code; ++code) bytes.push_back(*code - 1);
+  for (const tellora::Code& code : codes) bytes.push_back(code.allophone);
   bytes.push_back(0x01);
   return bytes;
 }
@@ -51,7 +51,8 @@ class TestHardware : public QObject {
   QAction* EnableItem() { return Find<QAction>("EnableSerialPort1"); }
   QString Status() { return Find<QStatusBar>("StatusBar1")->currentMessage(); }
   QString Stored(const QString& section, const QString& key) {
-    return tellora::TIniFile(iniPath).ReadString(section, key, "<missing>");
+    return QString::fromStdString(tellora::TIniFile(iniPath.toStdString())
+                                      .ReadString(section.toStdString(), key.toStdString(), "<missing>"));
   }
   void WriteIni(const QByteArray& text) {
     QFile file(iniPath);
@@ -62,11 +63,12 @@ class TestHardware : public QObject {
   void StartWindow() {
     auto scripted = std::make_unique<test::TScriptedDialogs>();
     dialogs = scripted.get();
-    window = std::make_unique<TForm1>(nullptr, std::move(scripted));
+    window = std::make_unique<TForm1>(nullptr, nullptr, std::move(scripted));
     Form1 = window.get();
     settingsForm = std::make_unique<tellora::TCommSettingsForm>(
-        iniPath, window.get(), std::vector<std::string>{board->PortPath()});
+        iniPath.toStdString(), window.get(), std::vector<std::string>{board->PortPath()});
     CommSettingsForm = settingsForm.get();
+    window->UseDialogs(CommSettingsForm, nullptr);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->FormActivate();  // the offscreen platform need not activate the window

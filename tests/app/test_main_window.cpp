@@ -17,16 +17,16 @@
 #include "About.h"
 #include "MainForm.h"
 #include "app_test_support.h"
-#include "sp0256emulator.h"
-#include "text_bytes.h"
+#include "tellora/translator.hpp"
 
 namespace {
 
 // The hex list that `tellora hex` prints for the same text.
 QString HexOf(const QString& text) {
-  tellora::TSP0256Emulator engine;
-  engine.Translate(tellora::ToEngineBytes(text.toStdString()).c_str());
-  return QString::fromStdString(tellora::HexList(engine.GetCodes()));
+  tellora::Translator translator;
+  tellora::CodeString codes;
+  translator.Translate(text.toStdString(), codes);
+  return QString::fromStdString(tellora::HexList(codes));
 }
 
 // Runs the event loop until the program is asked to end; false when that does not happen in time.
@@ -50,7 +50,7 @@ class TBrowser : public QObject {
 class TestMainWindow : public QObject {
   Q_OBJECT
 
-  test::TRecordingAudio* audio = nullptr;
+  test::TRecordingOutput* audio = nullptr;
   test::TScriptedDialogs* dialogs = nullptr;
   std::unique_ptr<TForm1> window;
 
@@ -70,13 +70,14 @@ class TestMainWindow : public QObject {
 
  private slots:
   void init() {
-    auto recordingAudio = std::make_unique<test::TRecordingAudio>();
+    auto recordingOutput = std::make_unique<test::TRecordingOutput>();
     auto scriptedDialogs = std::make_unique<test::TScriptedDialogs>();
-    audio = recordingAudio.get();
+    audio = recordingOutput.get();
     dialogs = scriptedDialogs.get();
-    window = std::make_unique<TForm1>(std::move(recordingAudio), std::move(scriptedDialogs));
+    window = std::make_unique<TForm1>(test::TestVoice(), std::move(recordingOutput), std::move(scriptedDialogs));
     Form1 = window.get();
     AboutForm = new TAboutForm(window.get());
+    window->UseDialogs(nullptr, AboutForm);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
   }
@@ -111,7 +112,7 @@ class TestMainWindow : public QObject {
     QFont font = desktopFont;
     font.setPixelSize(fontPixels);
     QApplication::setFont(font);
-    TForm1 scaled(nullptr, std::make_unique<test::TScriptedDialogs>());
+    TForm1 scaled(nullptr, nullptr, std::make_unique<test::TScriptedDialogs>());
     scaled.show();
     QVERIFY(QTest::qWaitForWindowExposed(&scaled));
     for (const char* name : {"Edit1", "Edit2", "Button1", "hardwareButton", "CancelButton", "Label1", "Label2"}) {
@@ -146,9 +147,11 @@ class TestMainWindow : public QObject {
   void speakOnEmptyBoxClearsOutputAndPlaysNothing() {
     Speak("Hello");
     audio->plays.clear();
+    const std::size_t heard = audio->Frames();
     Speak("");
     QCOMPARE(Output()->text(), QString());
     QVERIFY(audio->plays.empty());
+    QCOMPARE(audio->Frames(), heard);
     QCOMPARE(Status(), QString());
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
@@ -172,7 +175,8 @@ class TestMainWindow : public QObject {
   void speakPlaysTheCodesWithStatusAndWaitCursor() {
     Speak("Hello");
     const int codes = HexOf("Hello").count("0x");
-    QCOMPARE(int(audio->plays.size()), codes);
+    QCOMPARE(audio->Frames(), codes * test::kTestSampleFrames);  // the sample of every code
+    QCOMPARE(int(audio->plays.size()), 1);
     for (const test::TPlayMoment& play : audio->plays) {
       QCOMPARE(play.status, QString("Speaking..."));
       QVERIFY(play.waitCursor);
@@ -186,8 +190,10 @@ class TestMainWindow : public QObject {
     const QString output = Output()->text();
     Input()->setText("something new");
     audio->plays.clear();
+    const std::size_t heard = audio->Frames();
     Find<QAction>("TestPhonemes2")->trigger();
-    QCOMPARE(int(audio->plays.size()), 64);
+    QCOMPARE(audio->Frames() - heard, 64 * test::kTestSampleFrames);
+    QCOMPARE(int(audio->plays.size()), 1);
     for (const test::TPlayMoment& play : audio->plays) {
       QCOMPARE(play.status, QString("Testing Phonemes..."));
       QVERIFY(play.waitCursor);
@@ -261,7 +267,7 @@ class TestMainWindow : public QObject {
     QVERIFY(shownMeanwhile);
     QVERIFY(!AboutForm->isVisible());
     QCOMPARE(AboutForm->windowTitle(), QString("About Tellora"));
-    QVERIFY2(soundCredit.startsWith("Sound by SDL ") && soundCredit.contains("libsndfile"), qPrintable(soundCredit));
+    QVERIFY2(soundCredit.startsWith("Sound by SDL 2."), qPrintable(soundCredit));
     QVERIFY(!AboutForm->findChild<QLabel*>("Image2")->pixmap().isNull());
   }
 

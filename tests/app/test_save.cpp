@@ -16,7 +16,6 @@
 #include "MainForm.h"
 #include "SaveName.h"
 #include "app_test_support.h"
-#include "sdl_audio_library.h"
 #include "wav_fixtures.h"
 
 namespace {
@@ -39,6 +38,11 @@ class TestSave : public QObject {
   std::unique_ptr<QTemporaryDir> workFolder;   // the working folder while saving
   QString startFolder;
 
+  // The voice in ./phonemes, where the program looks first.
+  static std::shared_ptr<const tellora::SampleVoice> Voice() {
+    return std::make_shared<const tellora::SampleVoice>(
+        tellora::SampleVoice::Load(tellora::FindPhonemeFolder()));
+  }
   QLineEdit* Input() { return window->findChild<QLineEdit*>("Edit1"); }
   QLineEdit* Output() { return window->findChild<QLineEdit*>("Edit2"); }
   QString Status() { return window->findChild<QStatusBar*>("StatusBar1")->currentMessage(); }
@@ -60,7 +64,7 @@ class TestSave : public QObject {
     tellora::testing::WriteVoice(workFolder->filePath("phonemes").toStdString(), {22050, 1, 16}, 50);
     auto scripted = std::make_unique<test::TScriptedDialogs>();
     dialogs = scripted.get();
-    window = std::make_unique<TForm1>(std::make_unique<tellora::TSdlAudioLibrary>(), std::move(scripted));
+    window = std::make_unique<TForm1>(Voice(), nullptr, std::move(scripted));
     window->show();
   }
   void cleanup() {
@@ -191,7 +195,7 @@ class TestSave : public QObject {
   }
   void desktopDialogAsksBeforeReplacing() {
     QFETCH(bool, replace);
-    TForm1 desktopWindow(std::make_unique<tellora::TSdlAudioLibrary>(), std::make_unique<TDesktopDialogs>());
+    TForm1 desktopWindow(Voice(), nullptr, std::make_unique<TDesktopDialogs>());
     const QString target = folder->filePath("speech.wav");
     WriteFileText(target, "mine");
     bool asked = false;

@@ -1,0 +1,31 @@
+#pragma once
+// The serial settings in effect, as one record: read from and written to section
+// CommPortSettings of the options file, here and nowhere else, for the window and the command.
+
+#include <cstdint>
+#include <string>
+
+#include "ini_file.h"
+
+namespace tellora {
+
+struct TSerialSettings {
+  // The texts as the settings dialog shows them; they become numbers and codes only when a port
+  // is opened with them.
+  std::string Connector = "COM1:";
+  std::string BaudRate = "9600";
+  std::string DataBits = "8";
+  std::string Parity = "None";
+  std::string StopBits = "1";
+  std::int32_t WriteDelayMs = 100;
+
+  friend bool operator==(const TSerialSettings&, const TSerialSettings&) = default;
+};
+
+// A missing key gives its default; a key present with an empty text reads as empty. The write
+// delay is decimal or hexadecimal after "0x"; one that is no number reads as 100.
+TSerialSettings LoadSerialSettings(const TIniFile& ini);
+// Writes all six keys. Throws EIniWriteError, and then the file is as it was.
+void SaveSerialSettings(TIniFile& ini, const TSerialSettings& settings);
+
+}  // namespace tellora
