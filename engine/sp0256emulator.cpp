@@ -65,10 +65,20 @@ void TSP0256Emulator::Play(const std::vector<Code>& codes) {
 
 void TSP0256Emulator::Speak(const unsigned char* codes) { Play(CodesOf(codes)); }
 
+void TSP0256Emulator::SetVoice(std::shared_ptr<const Voice> voice) {
+  FVoice = voice ? std::move(voice) : SilentVoice();
+}
+
+// Samples play end to end; the smooth voice says each allophone apart, since joined into one
+// utterance they would run together.
 void TSP0256Emulator::TestPhonemes() {
   std::vector<Code> all;
-  for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code)});
-  Play(all);
+  for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code), true});
+  if (dynamic_cast<const SmoothVoice*>(FVoice.get()) == nullptr) {
+    Play(all);
+    return;
+  }
+  for (const Code& code : all) Play({code});
 }
 
 void TSP0256Emulator::Stop() {
