@@ -16,8 +16,9 @@
 namespace {
 
 // Why nothing (or not everything) will be heard, or an empty text when voice and sound are there.
-QString SilenceReason(const tellora::SampleVoice* voice, const QString& outputError) {
-  if (voice == nullptr) {
+// The smooth voice needs no samples.
+QString SilenceReason(const tellora::SampleVoice* voice, bool smooth, const QString& outputError) {
+  if (voice == nullptr && !smooth) {
     return QStringLiteral("Voice not found in %1: nothing will be heard.")
         .arg(QString::fromStdString(tellora::PhonemeFolderCandidates()));
   }
@@ -25,6 +26,7 @@ QString SilenceReason(const tellora::SampleVoice* voice, const QString& outputEr
     return QStringLiteral("No sound output (%1): nothing will be heard, but File > Save... works.")
         .arg(outputError);
   }
+  if (smooth) return {};
   if (const auto& failures = voice->Failures(); !failures.empty()) {
     return QStringLiteral("%1 of the 64 samples could not be loaded and stay silent (%2: %3).")
         .arg(failures.size())
@@ -57,7 +59,7 @@ int RunWindows() {
   Form1->UseDialogs(CommSettingsForm, AboutForm);
   Form1->show();
   // Told on the status line, so that a machine without sound still starts without a question.
-  Form1->statusBar()->showMessage(SilenceReason(voice.get(), outputError));
+  Form1->statusBar()->showMessage(SilenceReason(voice.get(), Form1->UsesSmoothVoice(), outputError));
   const int status = QApplication::exec();
   AboutForm = nullptr;
   aboutForm.reset();
