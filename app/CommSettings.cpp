@@ -159,7 +159,8 @@ void TCommSettingsForm::LoadSettings() {
 
 // Selecting does not count as a pick: the setting keeps the text exactly as it was read.
 void TCommSettingsForm::SelectItem(QComboBox* list, const std::string& text) {
-  list->setCurrentIndex(list->findText(QString::fromStdString(text), Qt::MatchFixedString));  // -1: none
+  // -1, no selection, for a text that no item matches.
+  list->setCurrentIndex(list->findText(QString::fromStdString(text), Qt::MatchFixedString));
 }
 
 std::uint8_t TCommSettingsForm::GetParity() const { return ParityCode(FSettings.Parity); }

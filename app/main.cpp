@@ -30,7 +30,8 @@ QString SilenceReason(const tellora::SampleVoice* voice, bool smooth, const QStr
   if (const auto& failures = voice->Failures(); !failures.empty()) {
     return QStringLiteral("%1 of the 64 samples could not be loaded and stay silent (%2: %3).")
         .arg(failures.size())
-        .arg(QString::fromStdString(failures.front().path), QString::fromStdString(failures.front().reason));
+        .arg(QString::fromStdString(failures.front().path),
+             QString::fromStdString(failures.front().reason));
   }
   return {};
 }
@@ -50,7 +51,8 @@ int RunWindows() {
   } catch (const tellora::AudioOutputError& error) {
     outputError = QString::fromLocal8Bit(error.what());
   }
-  auto mainForm = std::make_unique<TForm1>(voice, std::move(output), std::make_unique<TDesktopDialogs>());
+  auto mainForm =
+      std::make_unique<TForm1>(voice, std::move(output), std::make_unique<TDesktopDialogs>());
   Form1 = mainForm.get();
   auto commSettingsForm = std::make_unique<tellora::TCommSettingsForm>(tellora::DefaultIniPath(), Form1);
   CommSettingsForm = commSettingsForm.get();

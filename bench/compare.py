@@ -8,6 +8,7 @@ import argparse
 import datetime
 import os
 import platform
+import resource
 import shutil
 import statistics
 import subprocess
@@ -21,20 +22,24 @@ ROOT = os.path.dirname(HERE)
 
 
 def run(argv, stdin_path=None):
-    """Runs a command to its end; returns (wall seconds, peak resident memory in KiB).
-    GNU time measures the peak: a child started straight from this interpreter would count the
-    interpreter's own memory as its peak."""
+    """Runs a command to its end; returns (wall seconds, peak resident memory in KiB, processor
+    seconds). GNU time measures the peak: a child started straight from this interpreter would
+    count the interpreter's own memory as its peak. The processor time is the children's (GNU
+    time's own included, the same for every tool)."""
     with tempfile.NamedTemporaryFile("r") as peak:
         stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, *argv], stdin=stdin,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wall = time.perf_counter() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
         if stdin_path:
             stdin.close()
         if done.returncode != 0:
             sys.exit(f"failed: {' '.join(argv)}")
-        return wall, int(peak.read().split()[-1])
+        processor = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        return wall, int(peak.read().split()[-1]), processor
 
 
 def best_of(n, argv, stdin_path=None):
@@ -43,8 +48,9 @@ def best_of(n, argv, stdin_path=None):
 
 
 def median_of(n, argv):
+    """Median wall time, peak memory, and median processor time (which a busy machine spoils less)."""
     runs = [run(argv) for _ in range(n)]
-    return statistics.median(r[0] for r in runs), max(r[1] for r in runs)
+    return statistics.median(r[0] for r in runs), max(r[1] for r in runs), statistics.median(r[2] for r in runs)
 
 
 def audio_seconds(path):
@@ -125,11 +131,21 @@ def main():
         rows.append(("Start-up, \"Hello, world\" to phonemes", "ms",
                      [("tellora hex", s_t[0] * 1000, s_t[1]), ("espeak-ng -q -x", s_e[0] * 1000, s_e[1])]))
 
-    write_report(args.out, rows)
+    write_report(args.out, rows, startup_verdict(s_t, s_e))
     print(open(args.out).read())
 
 
-def write_report(path, rows):
+def startup_verdict(tellora, espeak):
+    """The start-up target: tellora hex at most one fifth of espeak-ng's time, in the same run."""
+    share = tellora[0] / espeak[0]
+    met = "met" if share <= 0.2 else "NOT met"
+    return (f"Start-up target, `tellora hex` in at most one fifth of `espeak-ng -q -x`'s time: {met} "
+            f"({tellora[0] * 1000:.1f} ms against {espeak[0] * 1000:.1f} ms, {share:.2f} of it). "
+            f"Processor time (user and system, median), which a busy machine spoils less: "
+            f"{tellora[2] * 1000:.1f} ms against {espeak[2] * 1000:.1f} ms.")
+
+
+def write_report(path, rows, verdict):
     lines = [
         "# Performance beside espeak-ng and flite",
         "",
@@ -148,6 +164,7 @@ def write_report(path, rows):
         for name, value, mem_kib in results:
             ratio = value / base if base else float("nan")
             lines.append(f"| {title} | {name} | {value:,.1f} {unit} | {ratio:.2f} | {mem_kib / 1024:.1f} MiB |")
+    lines += ["", verdict]
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")

@@ -48,8 +48,9 @@ std::shared_ptr<const Voice> LoadSampleVoice(const TSpeechOptions& options, TCom
   }
   auto voice = std::make_shared<const SampleVoice>(SampleVoice::Load(folder));
   if (const auto& failures = voice->Failures(); !failures.empty()) {
-    run.io.err << "tellora: " << failures.size() << " of the 64 samples could not be loaded and stay silent; "
-               << failures.front().path << ": " << failures.front().reason << '\n';
+    run.io.err << "tellora: " << failures.size()
+               << " of the 64 samples could not be loaded and stay silent; " << failures.front().path
+               << ": " << failures.front().reason << '\n';
   }
   return voice;
 }

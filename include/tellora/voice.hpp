@@ -28,7 +28,8 @@ class TELLORA_API Rendering {
  public:
   virtual ~Rendering() = default;
   virtual PcmFormat Format() const = 0;
-  // Fills out (at least one frame long) with whole frames; gives the number of frames written, 0 once the end is reached.
+  // Fills out (at least one frame long) with whole frames; gives the number of frames written,
+  // 0 once the end is reached.
   virtual std::size_t Render(std::span<std::int16_t> out) = 0;
   // How many of the codes have been rendered completely.
   virtual std::size_t CodesDone() const = 0;
