@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -26,7 +27,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,6 +37,7 @@
 #include "CommSettings.h"
 #include "SaveName.h"
 #include "UserGuide.h"
+#include "VoiceSettings.h"
 #include "comm_port.h"
 #include "hardware_output.h"
 #include "ini_file.h"
@@ -98,6 +102,13 @@ namespace {
 constexpr int kInputLimit = 128;  // characters, typed or pasted
 constexpr const char* kOptionsSection = "ProgramOptions";
 constexpr const char* kEnableHardwareKey = "EnableHardware";
+// The voice: "Samples" (also when the key is missing) or "Smooth", and the smooth voice's rate in
+// words a minute and base pitch in Hz.
+constexpr const char* kVoiceKey = "Voice";
+constexpr const char* kVoiceRateKey = "VoiceRate";
+constexpr const char* kVoicePitchKey = "VoicePitch";
+constexpr const char* kSmoothVoice = "Smooth";
+constexpr const char* kSampleVoice = "Samples";
 // How often the window looks whether a command running in the background has ended.
 constexpr int kEndWatchMs = 20;
 
@@ -167,12 +178,13 @@ QAction* NamedSeparator(QMenu* menu, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(std::shared_ptr<const tellora::Voice> voice, std::unique_ptr<tellora::AudioOutput> output,
+TForm1::TForm1(std::shared_ptr<const tellora::Voice> sampleVoice, std::unique_ptr<tellora::AudioOutput> output,
                std::unique_ptr<TUserDialogs> dialogs, QWidget* owner)
     : QMainWindow(owner),
       FOutput(std::move(output)),
       FDialogs(std::move(dialogs)),
-      FGuidePlaces(UserGuidePlaces(QCoreApplication::applicationDirPath())) {
+      FGuidePlaces(UserGuidePlaces(QCoreApplication::applicationDirPath())),
+      FSampleVoice(std::move(sampleVoice)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Tellora - SP0256/CTS256 Emulator"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -181,7 +193,8 @@ TForm1::TForm1(std::shared_ptr<const tellora::Voice> voice, std::unique_ptr<tell
   CreateMenu();
   ConnectHandlers();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  Emulator = std::make_unique<tellora::TSP0256Emulator>(std::move(voice), FOutput.get());
+  Emulator = std::make_unique<tellora::TSP0256Emulator>(FSampleVoice, FOutput.get());
+  LoadVoiceOptions();
 }
 
 // The sending is stopped and the engine's sound ends before the output goes.
@@ -297,6 +310,18 @@ void TForm1::CreateMenu() {
   Options1 = menuBar()->addMenu(QStringLiteral("&Options"));
   Options1->setObjectName(QStringLiteral("Options1"));
   TestPhonemes2 = NamedAction(Options1, "TestPhonemes2", QStringLiteral("Test Phonemes"));
+  N4 = NamedSeparator(Options1, "N4");
+  Voice1 = Options1->addMenu(QStringLiteral("Voice"));
+  Voice1->setObjectName(QStringLiteral("Voice1"));
+  VoiceGroup = new QActionGroup(this);
+  VoiceSamples1 = NamedAction(Voice1, "VoiceSamples1", QStringLiteral("Samples"));
+  VoiceSmooth1 = NamedAction(Voice1, "VoiceSmooth1", QStringLiteral("Smooth"));
+  for (QAction* choice : {VoiceSamples1, VoiceSmooth1}) {
+    choice->setCheckable(true);
+    VoiceGroup->addAction(choice);
+  }
+  VoiceSamples1->setChecked(true);
+  VoiceSettings1 = NamedAction(Options1, "VoiceSettings1", QStringLiteral("Voice..."));
   N2 = NamedSeparator(Options1, "N2");
   EnableSerialPort1 = NamedAction(Options1, "EnableSerialPort1", QStringLiteral("Enable Serial Port"));
   EnableSerialPort1->setCheckable(true);
@@ -322,6 +347,9 @@ void TForm1::ConnectHandlers() {
   on(TestPhonemes2, &QAction::triggered, &TForm1::TestPhonemes2Click);
   on(EnableSerialPort1, &QAction::triggered, &TForm1::EnableSerialPort1Click);
   on(SerialPort1, &QAction::triggered, &TForm1::SerialPort1Click);
+  on(VoiceSamples1, &QAction::triggered, &TForm1::VoiceSamples1Click);
+  on(VoiceSmooth1, &QAction::triggered, &TForm1::VoiceSmooth1Click);
+  on(VoiceSettings1, &QAction::triggered, &TForm1::VoiceSettings1Click);
   on(WebSite1, &QAction::triggered, &TForm1::WebSite1Click);
   on(About1, &QAction::triggered, &TForm1::About1Click);
 
@@ -444,6 +472,8 @@ void TForm1::UpdateCommands() {
   hardwareButton->setEnabled(idle && EnableSerialPort1->isChecked());
   TestPhonemes2->setEnabled(idle);
   Save1->setEnabled(idle);
+  Voice1->setEnabled(idle);
+  VoiceSettings1->setEnabled(idle);
 }
 
 void TForm1::Button1Click() {
@@ -564,7 +594,11 @@ void TForm1::SerialPort1Click() {
 
 void TForm1::SaveOptions() {
   tellora::TIniFile(tellora::DefaultIniPath())
-      .WriteStrings(kOptionsSection, {{kEnableHardwareKey, EnableSerialPort1->isChecked() ? "1" : "0"}});
+      .WriteStrings(kOptionsSection,
+                    {{kEnableHardwareKey, EnableSerialPort1->isChecked() ? "1" : "0"},
+                     {kVoiceKey, UsesSmoothVoice() ? kSmoothVoice : kSampleVoice},
+                     {kVoiceRateKey, std::to_string(std::lround(FSmoothSettings.rateWpm))},
+                     {kVoicePitchKey, std::to_string(std::lround(FSmoothSettings.pitchHz))}});
 }
 
 void TForm1::LoadOptions() {
@@ -572,6 +606,51 @@ void TForm1::LoadOptions() {
       tellora::TIniFile(tellora::DefaultIniPath()).ReadInteger(kOptionsSection, kEnableHardwareKey, 0) != 0;
   EnableSerialPort1->setChecked(enabled);  // runs no click handler
   UpdateCommands();
+  LoadVoiceOptions();
+}
+
+// A rate or pitch that is missing or out of range reads as the default.
+void TForm1::LoadVoiceOptions() {
+  using tellora::SmoothSettings;
+  const tellora::TIniFile ini(tellora::DefaultIniPath());
+  const auto read = [&ini](const char* key, double fallback, double least, double most) {
+    const int value = ini.ReadInteger(kOptionsSection, key, static_cast<int>(fallback));
+    return value >= least && value <= most ? value : fallback;
+  };
+  FSmoothSettings.rateWpm = read(kVoiceRateKey, SmoothSettings::kDefaultRateWpm, SmoothSettings::kMinRateWpm,
+                                 SmoothSettings::kMaxRateWpm);
+  FSmoothSettings.pitchHz = read(kVoicePitchKey, SmoothSettings::kDefaultPitchHz, SmoothSettings::kMinPitchHz,
+                                 SmoothSettings::kMaxPitchHz);
+  const bool smooth = ini.ReadString(kOptionsSection, kVoiceKey, kSampleVoice) == kSmoothVoice;
+  (smooth ? VoiceSmooth1 : VoiceSamples1)->setChecked(true);  // runs no click handler
+  UseChosenVoice();
+}
+
+bool TForm1::UsesSmoothVoice() const { return VoiceSmooth1->isChecked(); }
+
+void TForm1::UseChosenVoice() {
+  if (UsesSmoothVoice())
+    Emulator->SetVoice(std::make_shared<const tellora::SmoothVoice>(FSmoothSettings));
+  else
+    Emulator->SetVoice(FSampleVoice);
+}
+
+void TForm1::ChooseVoice() {
+  UseChosenVoice();
+  try {
+    SaveOptions();
+  } catch (const tellora::EIniWriteError& error) {
+    FDialogs->ShowError(this, QString::fromStdString(error.what()));
+  }
+}
+
+void TForm1::VoiceSamples1Click() { ChooseVoice(); }
+
+void TForm1::VoiceSmooth1Click() { ChooseVoice(); }
+
+void TForm1::VoiceSettings1Click() {
+  TVoiceSettingsForm form(this);
+  if (form.Edit(FSmoothSettings)) ChooseVoice();
 }
 
 void TForm1::changeEvent(QEvent* event) {

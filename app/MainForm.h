@@ -10,8 +10,10 @@
 
 #include "StartupNotice.h"
 #include "UserDialogs.h"
+#include "tellora/voice.hpp"
 
 class QAction;
+class QActionGroup;
 class QFileDialog;
 class TAboutForm;
 class QLabel;
@@ -25,7 +27,6 @@ namespace tellora {
 class AudioOutput;
 class TCommSettingsForm;
 class TSP0256Emulator;
-class Voice;
 }  // namespace tellora
 
 class THardwareSend;
@@ -36,8 +37,9 @@ class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  // voice speaks (null: silence) on output (null: the window works without sound).
-  TForm1(std::shared_ptr<const tellora::Voice> voice, std::unique_ptr<tellora::AudioOutput> output,
+  // sampleVoice speaks (null: silence) on output (null: the window works without sound), unless
+  // the options file chooses the smooth voice.
+  TForm1(std::shared_ptr<const tellora::Voice> sampleVoice, std::unique_ptr<tellora::AudioOutput> output,
          std::unique_ptr<TUserDialogs> dialogs, QWidget* owner = nullptr);
   ~TForm1() override;
 
@@ -72,6 +74,12 @@ class TForm1 : public QMainWindow {
   void LoadOptions();
   void SaveOptions();
 
+  // Options > Voice: the samples or the smooth voice, and the smooth voice's rate and pitch.
+  void VoiceSamples1Click();
+  void VoiceSmooth1Click();
+  void VoiceSettings1Click();
+  bool UsesSmoothVoice() const;
+
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -96,6 +104,12 @@ class TForm1 : public QMainWindow {
   QAction* Exit1;
   QMenu* Options1;
   QAction* TestPhonemes2;
+  QAction* N4;
+  QMenu* Voice1;
+  QActionGroup* VoiceGroup;
+  QAction* VoiceSamples1;
+  QAction* VoiceSmooth1;
+  QAction* VoiceSettings1;
   QAction* N2;
   QAction* EnableSerialPort1;
   QAction* SerialPort1;
@@ -111,6 +125,8 @@ class TForm1 : public QMainWindow {
   tellora::TCommSettingsForm* FCommSettings = nullptr;
   TAboutForm* FAbout = nullptr;
   QStringList FGuidePlaces;
+  std::shared_ptr<const tellora::Voice> FSampleVoice;
+  tellora::SmoothSettings FSmoothSettings;
   bool FPlaced = false;
 
   // The command running in the background, with what it shows meanwhile.
@@ -124,6 +140,12 @@ class TForm1 : public QMainWindow {
   void CreateControls();
   void CreateMenu();
   void ConnectHandlers();
+  // Reads the voice keys of the options file and speaks with the voice they choose.
+  void LoadVoiceOptions();
+  // Speaks with the voice the menu shows.
+  void UseChosenVoice();
+  // The same, and stores the choice in the options file.
+  void ChooseVoice();
   // Runs a handler; an exception that leaves it is shown in a message box and the program goes on.
   void Guarded(void (TForm1::*handler)());
   void ShowFailure(std::exception_ptr failure);

@@ -2,8 +2,9 @@
 
 #include "tellora/voice.hpp"
 
-TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, const QString& outputError) {
-  if (voice == nullptr) {
+// The smooth voice needs no samples.
+TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth, const QString& outputError) {
+  if (voice == nullptr && !smooth) {
     return {QStringLiteral("No voice"),
             QStringLiteral("Voice not found in %1: nothing will be heard. TELLORA_PHONEMES can name the "
                            "folder of the 64 samples.")
@@ -14,6 +15,7 @@ TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, const QString& o
             QStringLiteral("No sound output (%1): nothing will be heard, but File > Save... works.")
                 .arg(outputError)};
   }
+  if (smooth) return {};
   if (const auto& failures = voice->Failures(); !failures.empty()) {
     return {QStringLiteral("%1 silent").arg(failures.size() == 1 ? QStringLiteral("1 sample")
                                                                 : QStringLiteral("%1 samples").arg(failures.size())),

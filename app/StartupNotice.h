@@ -13,6 +13,6 @@ struct TStartupNotice {
   bool operator==(const TStartupNotice&) const = default;
 };
 
-// voice is null when none was found; outputError is why the sound output did not open, empty when
+// voice is null when none was found; smooth when the smooth voice speaks; outputError is why the sound output did not open, empty when
 // it did. An empty notice when voice and sound are there.
-TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, const QString& outputError);
+TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth, const QString& outputError);

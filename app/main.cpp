@@ -106,7 +106,7 @@ int RunWindows() {
   Form1->UseDialogs(CommSettingsForm, AboutForm);
   Form1->show();
   // Told on the status line, so that a machine without sound still starts without a question.
-  Form1->ShowNotice(SilenceNotice(voice.get(), outputError));
+  Form1->ShowNotice(SilenceNotice(voice.get(), Form1->UsesSmoothVoice(), outputError));
   const int status = QApplication::exec();
   AboutForm = nullptr;
   aboutForm.reset();

@@ -134,9 +134,11 @@ def main():
         render = []
         for name, argv, wav in (
                 ("tellora wav", [tellora, "wav", "-o", out("t.wav"), "-"], out("t.wav")),
+                ("tellora wav --voice smooth", [tellora, "wav", "--voice", "smooth", "-o", out("s.wav"), "-"],
+                 out("s.wav")),
                 ("flite", ["flite", "-f", small, "-o", out("f.wav")], out("f.wav")),
                 ("espeak-ng -w", ["espeak-ng", "-w", out("e.wav"), "-f", small], out("e.wav"))):
-            wall, mem = best_of(args.repeat, argv, small if name == "tellora wav" else None)
+            wall, mem = best_of(args.repeat, argv, small if name.startswith("tellora") else None)
             render.append((name, audio_seconds(wav) / wall, mem))
         rows.append(("Rendering, 5 KB of prose to WAV", "× real time", render))
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "piece_rendering.h"
 #include "progress_bar.h"
 #include "stream_sink.h"
 #include "tellora/allophones.hpp"
@@ -25,13 +26,15 @@ constexpr std::chrono::seconds kProgressDelay{2};
 
 struct TSpeechOptions {
   std::vector<std::string> text;
+  std::string voice = "samples";
   std::string phonemes;
+  SmoothSettings smooth;
   std::string output;
 };
 
-// The voice, or nothing after telling why there is none. Samples that did not load are named
-// in one line; the voice speaks without them.
-std::shared_ptr<const SampleVoice> LoadVoice(const TSpeechOptions& options, TCommandRun& run) {
+// The sample voice, or nothing after telling why there is none. Samples that did not load are
+// named in one line; the voice speaks without them.
+std::shared_ptr<const Voice> LoadSampleVoice(const TSpeechOptions& options, TCommandRun& run) {
   const std::string folder = FindPhonemeFolder(options.phonemes);
   std::error_code ec;
   if (!options.phonemes.empty() && !std::filesystem::is_directory(folder, ec)) {
@@ -50,6 +53,12 @@ std::shared_ptr<const SampleVoice> LoadVoice(const TSpeechOptions& options, TCom
                << ": " << failures.front().reason << '\n';
   }
   return voice;
+}
+
+// The voice chosen, or nothing after telling why there is none.
+std::shared_ptr<const Voice> LoadVoice(const TSpeechOptions& options, TCommandRun& run) {
+  if (options.voice == "smooth") return std::make_shared<const SmoothVoice>(options.smooth);
+  return LoadSampleVoice(options, run);
 }
 
 // The output opened for the voice, or nothing after telling why there is none.
@@ -95,33 +104,40 @@ void Play(const TSpeechOptions& options, TCommandRun& run, Speak speak) {
   const auto output = OpenOutput(*voice, run);
   if (!output) return;
   Player player(*output);
-  const auto playCodes = [&](const std::vector<Code>& codes) {
-    player.Play(voice->Start(codes));
+  const auto play = [&](std::unique_ptr<Rendering> rendering) {
+    player.Play(std::move(rendering));
     player.Wait();
   };
   try {
-    speak(playCodes);
+    speak(*voice, play);
   } catch (const AudioOutputError& error) {
     run.Fail(error.what());
   }
 }
 
+// Each line is spoken as it is translated, piece by piece.
 void Say(const TSpeechOptions& options, TCommandRun& run) {
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
-  Play(options, run, [&](const auto& playCodes) {
+  Play(options, run, [&](const Voice& voice, const auto& play) {
     ForEachText(options, run, [&](const std::string& text) {
-      std::vector<Code> codes;
-      TranslateText(translator, text, codes);
-      playCodes(codes);
+      play(std::make_unique<TPieceRendering>(voice, translator, text));
     });
   });
 }
 
+// The sample voice plays its samples end to end; the smooth voice says each allophone apart,
+// since joined into one utterance they would run together.
 void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
   std::vector<Code> all;
-  for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code)});
-  Play(options, run, [&](const auto& playCodes) { playCodes(all); });
+  for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code), true});
+  Play(options, run, [&](const Voice& voice, const auto& play) {
+    if (options.voice != "smooth") {
+      play(voice.Start(all));
+      return;
+    }
+    for (const Code& code : all) play(voice.Start(std::span(&code, 1)));
+  });
 }
 
 void Wav(const TSpeechOptions& options, TCommandRun& run) {
@@ -137,10 +153,22 @@ void Wav(const TSpeechOptions& options, TCommandRun& run) {
   if (ec) run.Fail("cannot write " + options.output + ": " + ec.message());
 }
 
-void AddVoiceOption(CLI::App& command, TSpeechOptions& options) {
+void AddVoiceOptions(CLI::App& command, TSpeechOptions& options) {
+  command.add_option("--voice", options.voice,
+                     "samples (the default): one sample per allophone, as the chip speaks; smooth: "
+                     "the same codes synthesized with transitions, rhythm and intonation")
+      ->check(CLI::IsMember({"samples", "smooth"}));
   command.add_option("--phonemes", options.phonemes,
                      "Folder of the 64 sample files (default: ./phonemes, then "
-                     "$TELLORA_PHONEMES, then the installed voice)");
+                     "$TELLORA_PHONEMES, then the installed voice); the smooth voice needs none");
+  command.add_option("--rate", options.smooth.rateWpm,
+                     "Words a minute of the smooth voice, 80 to 350 (default 170); the sample voice "
+                     "ignores it")
+      ->check(CLI::Range(SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm));
+  command.add_option("--pitch", options.smooth.pitchHz,
+                     "Base pitch of the smooth voice in Hz, 60 to 300 (default 110); the sample voice "
+                     "ignores it")
+      ->check(CLI::Range(SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz));
 }
 
 void AddTextArgument(CLI::App& command, TSpeechOptions& options) {
@@ -154,18 +182,18 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
 
   CLI::App* say = app.add_subcommand("say", "Speak TEXT (or each line of standard input)");
   AddTextArgument(*say, *options);
-  AddVoiceOption(*say, *options);
+  AddVoiceOptions(*say, *options);
   say->callback([options, &run] { Say(*options, run); });
 
   CLI::App* wav = app.add_subcommand("wav", "Write the speech of TEXT (or of standard input) "
                                             "to a WAV file");
   wav->add_option("-o,--output", options->output, "The WAV file to write")->required();
   AddTextArgument(*wav, *options);
-  AddVoiceOption(*wav, *options);
+  AddVoiceOptions(*wav, *options);
   wav->callback([options, &run] { Wav(*options, run); });
 
   CLI::App* test = app.add_subcommand("test-phonemes", "Play all 64 allophones in code order");
-  AddVoiceOption(*test, *options);
+  AddVoiceOptions(*test, *options);
   test->callback([options, &run] { TestPhonemes(*options, run); });
 }
 

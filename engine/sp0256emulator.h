@@ -42,6 +42,9 @@ class TSP0256Emulator {
 
   Translator& GetTranslator() { return FTranslator; }
 
+  // The voice of Speak, TestPhonemes and RenderWav from now on (null: silence).
+  void SetVoice(std::shared_ptr<const Voice> voice);
+
   // Plays the samples of a code string end to end; returns when the last one has been heard.
   // A code string here may be longer than the engine's own. What stops the sound is thrown.
   void Speak(const unsigned char* codes);

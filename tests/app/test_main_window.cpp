@@ -520,12 +520,15 @@ class TestMainWindow : public QObject {
     tellora::testing::WriteVoice(folder.path().toStdString(), {22050, 1, 16}, 40);
     QFile::remove(folder.filePath("UH.wav"));
     const auto damaged = tellora::SampleVoice::Load(folder.path().toStdString());
-    const TStartupNotice notice = kind == "no voice"   ? SilenceNotice(nullptr, "")
-                                  : kind == "no sound" ? SilenceNotice(test::TestVoice().get(), "Could not open audio device")
-                                                       : SilenceNotice(&damaged, "");
+    const TStartupNotice notice = kind == "no voice"   ? SilenceNotice(nullptr, false, "")
+                                  : kind == "no sound" ? SilenceNotice(test::TestVoice().get(), false, "Could not open audio device")
+                                                       : SilenceNotice(&damaged, false, "");
     QCOMPARE(notice.brief, brief);
     QVERIFY2(notice.detail.startsWith(detailStart), qPrintable(notice.detail));
-    QCOMPARE(SilenceNotice(test::TestVoice().get(), ""), TStartupNotice{});
+    QCOMPARE(SilenceNotice(test::TestVoice().get(), false, ""), TStartupNotice{});
+    // The smooth voice needs no samples.
+    QCOMPARE(SilenceNotice(nullptr, true, ""), TStartupNotice{});
+    QCOMPARE(SilenceNotice(&damaged, true, ""), TStartupNotice{});
 
     window->ShowNotice(notice);
     auto* label = Find<QLabel>("NoticeLabel");
