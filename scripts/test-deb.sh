@@ -45,7 +45,8 @@ in_root 'dpkg -L tellora | while read -r f; do [ -d "$f" ] || echo "$f"; done'
 for f in /usr/bin/tellora /usr/bin/tellora-gui /usr/share/applications/tellora.desktop \
          /usr/share/icons/hicolor/scalable/apps/tellora.svg \
          /usr/share/icons/hicolor/32x32/apps/tellora.png \
-         /usr/share/man/man1/tellora.1 /usr/share/doc/tellora/user-guide.html \
+         /usr/share/man/man1/tellora.1 /usr/share/man/man1/tellora-gui.1 \
+         /usr/share/doc/tellora/user-guide.html \
          /usr/share/doc/tellora/copyright \
          /usr/share/tellora/phonemes/PA1.wav \
          /usr/lib/x86_64-linux-gnu/tellora/tellora-sdl-output.so \
@@ -64,6 +65,15 @@ echo "$shown"
 # The window's texts are stored as UTF-16.
 python3 -c 'import sys; sys.exit(("Version " + sys.argv[1]).encode("utf-16-le") not in open(sys.argv[2], "rb").read())' \
   "$version" "$root/usr/bin/tellora-gui" || fail "the About box of tellora-gui does not carry version $version"
+
+step "tellora-gui --version, and without a display one line and status 1"
+shown=$(as_user "tellora-gui --version")
+echo "$shown"
+[ "$shown" = "tellora-gui $version" ] || fail "tellora-gui --version says '$shown', the project is $version"
+shown=$(as_user 'env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM tellora-gui 2>&1 && echo "status 0" || echo "status $?"')
+echo "$shown"
+[ "$(wc -l <<<"$shown")" -eq 2 ] && [ "$(tail -n 1 <<<"$shown")" = "status 1" ] ||
+  fail "tellora-gui without a display did not end with one line and status 1"
 
 step "tellora hex hello"
 codes=$(as_user "tellora hex hello")
