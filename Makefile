@@ -3,6 +3,8 @@ BUILD     ?= build
 BUILD_SAN ?= build-sanitize
 JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+# CMake's own make runs inside this one; its "Entering directory" lines say nothing here.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: deps configure build demo gui check test test-sanitized fuzz package clean
 
@@ -16,13 +18,17 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The main job: "Hello, world" in Tellora's voice, written to hello.wav and played when there is a
-# sound device.
-demo: build
+# sound device. Only the command and its voice are built, and the build's messages go to a log,
+# so that what shows is the codes, the file and whether it played (or why not).
+demo: configure
+	@echo "Building the command tellora and its voice in $(BUILD)/ (log: $(BUILD)/demo-build.log)"
+	@cmake --build $(BUILD) -j $(JOBS) --target tellora tellora_phonemes >$(BUILD)/demo-build.log 2>&1 \
+	  || { tail -n 30 $(BUILD)/demo-build.log; echo "The build failed; see $(BUILD)/demo-build.log" >&2; exit 1; }
 	@$(BUILD)/cli/tellora hex "Hello, world"
 	@$(BUILD)/cli/tellora wav --phonemes $(BUILD)/phonemes -o hello.wav "Hello, world"
-	@echo "Wrote hello.wav"
-	@$(BUILD)/cli/tellora say --phonemes $(BUILD)/phonemes "Hello, world" 2>/dev/null \
-	  || echo "No sound device here to play it on."
+	@echo "Wrote hello.wav ($$(stat -c %s hello.wav) bytes)"
+	@if reason=$$($(BUILD)/cli/tellora say --phonemes $(BUILD)/phonemes "Hello, world" 2>&1); then \
+	  echo "Played it on the sound device."; else echo "Not played: $${reason#tellora: }"; fi
 
 # The window, with the voice of this build.
 gui: build
@@ -48,7 +54,8 @@ fuzz: deps
 package: deps
 	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-	@cmake --build build-package -j $(JOBS) --target tellora tellora-gui tellora_phonemes
+	@cmake --build build-package -j $(JOBS) --target libtellora tellora tellora-sdl-output tellora-gui \
+	  sd_tellora tellora_phonemes
 	@cd build-package && cpack -G DEB
 
 clean:

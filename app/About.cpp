@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <SDL.h>
-#include <sndfile.h>
+#include "ProgramIcon.h"
+#include "sdl_output.h"
 
 TAboutForm* AboutForm = nullptr;
 
@@ -34,15 +34,7 @@ void UseHeadingFont(QLabel* label, int designPixels) {
 
 }  // namespace
 
-QString SoundLibraryName() {
-  SDL_version sdl;
-  SDL_GetVersion(&sdl);
-  return QStringLiteral("SDL %1.%2.%3 and %4")
-      .arg(sdl.major)
-      .arg(sdl.minor)
-      .arg(sdl.patch)
-      .arg(QString::fromLatin1(sf_version_string()));
-}
+QString SoundLibraryName() { return QString::fromStdString(tellora::SdlVersionText()); }
 
 TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("AboutForm"));
@@ -50,7 +42,7 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   Image2 = NamedLabel(this, "Image2", QString());
-  Image2->setPixmap(QPixmap(QStringLiteral(":/icons/tellora-32.png")));
+  Image2->setPixmap(ProgramPicture(Design(this, 32), devicePixelRatioF()));
   Image2->setAlignment(Qt::AlignCenter);
   Image2->setFixedSize(Design(this, 41), Design(this, 41));
 

@@ -28,5 +28,5 @@ class TAboutForm : public QDialog {
 
 extern TAboutForm* AboutForm;
 
-// The libraries that play and decode the sound, with the versions loaded at run time.
+// The library that plays the sound, with the version loaded at run time.
 QString SoundLibraryName();

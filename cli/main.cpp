@@ -1,20 +1,13 @@
-#include <cstdio>
+#include <unistd.h>
+
+#include <iostream>
 
 #include "commands.h"
+#include "output_module.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"tellora: English text to SP0256-AL2 allophones, speech and WAV files", "tellora"};
-  app.set_version_flag("--version", "tellora " TELLORA_VERSION);
-  app.require_subcommand(1);
-  tellora::cli::AddHexCommand(app);
-  tellora::cli::AddSpeechCommands(app);
-  tellora::cli::AddSendCommand(app);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    std::fprintf(stderr, "tellora: %s (see tellora --help)\n", e.what());
-    return 2;
-  }
-  return tellora::cli::gExitStatus;
+  std::ios::sync_with_stdio(false);
+  tellora::cli::TCommandIo io{std::cin, std::cout, std::cerr, tellora::LoadSoundOutput,
+                              ::isatty(STDERR_FILENO) ? stderr : nullptr};
+  return tellora::cli::RunTellora(argc, argv, io);
 }

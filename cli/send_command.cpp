@@ -1,18 +1,19 @@
 // tellora send: the codes of a text over a serial line to speech hardware, byte for byte and
 // with the timing of the window's Hardware button. Options left out come from the options file.
-#include <cstdio>
-#include <iostream>
+#include <CLI/CLI.hpp>
+
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "comm_port.h"
-#include "comm_settings_keys.h"
 #include "commands.h"
 #include "hardware_output.h"
 #include "ini_file.h"
-#include "sp0256emulator.h"
-#include "text_bytes.h"
+#include "serial_settings.h"
+#include "stream_sink.h"
+#include "tellora/translator.hpp"
 
 namespace tellora::cli {
 
@@ -24,55 +25,40 @@ struct SendOptions {
   std::string text;
 };
 
-TLineSettings StoredLineSettings() {
-  using namespace comm_settings;
-  const TIniFile ini(DefaultIniPath());
-  const auto text = [&ini](const char* key, const char* defaultValue) {
-    return ini.ReadString(kSection, key, defaultValue).toStdString();
-  };
-  TLineSettings settings;
-  settings.Connector = text(kConnectorKey, kDefaultConnector);
-  settings.BaudRate = text(kBaudRateKey, kDefaultBaudRate);
-  settings.DataBits = text(kDataBitsKey, kDefaultDataBits);
-  settings.Parity = ParityCode(text(kParityKey, kDefaultParity));
-  settings.StopBits = StopBitsCode(text(kStopBitsKey, kDefaultStopBits));
-  settings.WriteDelayMs = ini.ReadInteger(kSection, kWriteDelayKey, kDefaultWriteDelayMs);
-  return settings;
-}
-
-TLineSettings ChosenLineSettings(const SendOptions& options) {
-  TLineSettings settings = StoredLineSettings();
+TSerialSettings ChosenSettings(const SendOptions& options) {
+  TSerialSettings settings = LoadSerialSettings(TIniFile(DefaultIniPath()));
   if (options.port) settings.Connector = *options.port;
   if (options.baud) settings.BaudRate = *options.baud;
   if (options.dataBits) settings.DataBits = *options.dataBits;
-  if (options.parity) settings.Parity = ParityCode(*options.parity);
-  if (options.stopBits) settings.StopBits = StopBitsCode(*options.stopBits);
+  if (options.parity) settings.Parity = *options.parity;
+  if (options.stopBits) settings.StopBits = *options.stopBits;
   if (options.delayMs) settings.WriteDelayMs = *options.delayMs;
   return settings;
 }
 
-int Send(const SendOptions& options) {
-  const TLineSettings settings = ChosenLineSettings(options);
-  TSP0256Emulator engine;
-  const auto translate = [&] {
-    engine.Translate(ToEngineBytes(options.text).c_str());
-    std::cout << HexList(engine.GetCodes()) << std::endl;
-    return engine.GetCodes();
-  };
+// The port is opened before the text is translated, as the window's Hardware button does it.
+int Send(const SendOptions& options, TCommandIo& io) {
+  const TSerialSettings settings = ChosenSettings(options);
   try {
-    SendToHardware(settings, translate);
+    const std::unique_ptr<TCommPort> port = OpenHardwarePort(settings);
+    TStreamSink sink(io.err);
+    Translator translator(&sink);
+    CodeString codes;
+    translator.Translate(options.text, codes);
+    io.out << HexList(codes) << std::endl;
+    SendToHardware(*port, codes, settings.WriteDelayMs);
     return 0;
   } catch (const ECommError& error) {
-    std::fprintf(stderr, "tellora send: %s\n", DescribeCommError(error, settings.Connector).c_str());
+    io.err << "tellora send: " << error.what() << '\n';
   } catch (const EConvertError& error) {
-    std::fprintf(stderr, "tellora send: %s\n", error.Message.c_str());
+    io.err << "tellora send: " << error.Message << '\n';
   }
   return 1;
 }
 
 }  // namespace
 
-void AddSendCommand(CLI::App& app) {
+void AddSendCommand(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<SendOptions>();
   CLI::App* send = app.add_subcommand(
       "send",
@@ -93,7 +79,7 @@ void AddSendCommand(CLI::App& app) {
   send->footer("Options left out are taken from the options file that the window's Serial Port "
                "Settings dialog writes (TELLORA_CONFIG, else "
                "$XDG_CONFIG_HOME/tellora/tellora.ini, else ~/.config/tellora/tellora.ini).");
-  send->callback([options] { gExitStatus = Send(*options); });
+  send->callback([options, &run] { run.status = Send(*options, run.io); });
 }
 
 }  // namespace tellora::cli

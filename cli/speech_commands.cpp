@@ -1,19 +1,21 @@
 // tellora say, wav and test-phonemes.
-#include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <filesystem>
-#include <iostream>
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "piece_rendering.h"
 #include "progress_bar.h"
-#include "sdl_audio_library.h"
-#include "sp0256emulator.h"
-#include "speech/sample_files.h"
-#include "text_bytes.h"
-#include "text_pieces.h"
+#include "stream_sink.h"
+#include "tellora/allophones.hpp"
+#include "tellora/player.hpp"
+#include "tellora/render.hpp"
+#include "tellora/translator.hpp"
+#include "tellora/voice.hpp"
 
 namespace tellora::cli {
 
@@ -24,30 +26,52 @@ constexpr std::chrono::seconds kProgressDelay{2};
 
 struct TSpeechOptions {
   std::vector<std::string> text;
+  std::string voice = "samples";
   std::string phonemes;
+  SmoothSettings smooth;
   std::string output;
 };
 
-using TCodes = std::vector<unsigned char>;  // NUL-terminated once complete
-
-void Fail(const std::string& message) {
-  std::cerr << "tellora: " << message << '\n';
-  gExitStatus = 1;
-}
-
-// The voice's folder, or empty after telling why there is none.
-std::string VoiceFolder(const TSpeechOptions& options) {
+// The sample voice, or nothing after telling why there is none. Samples that did not load are
+// named in one line; the voice speaks without them.
+std::shared_ptr<const Voice> LoadSampleVoice(const TSpeechOptions& options, TCommandRun& run) {
   const std::string folder = FindPhonemeFolder(options.phonemes);
   std::error_code ec;
   if (!options.phonemes.empty() && !std::filesystem::is_directory(folder, ec)) {
-    Fail("no phonemes folder at " + folder);
-    return {};
+    run.Fail("no phonemes folder at " + folder);
+    return nullptr;
   }
   if (folder.empty()) {
-    Fail("cannot find the voice: none of " + PhonemeFolderCandidates() +
-         " is a folder; name one with --phonemes DIR");
+    run.Fail("cannot find the voice: none of " + PhonemeFolderCandidates() +
+             " is a folder; name one with --phonemes DIR");
+    return nullptr;
   }
-  return folder;
+  auto voice = std::make_shared<const SampleVoice>(SampleVoice::Load(folder));
+  if (const auto& failures = voice->Failures(); !failures.empty()) {
+    run.io.err << "tellora: " << failures.size()
+               << " of the 64 samples could not be loaded and stay silent; " << failures.front().path
+               << ": " << failures.front().reason << '\n';
+  }
+  return voice;
+}
+
+// The voice chosen, or nothing after telling why there is none.
+std::shared_ptr<const Voice> LoadVoice(const TSpeechOptions& options, TCommandRun& run) {
+  if (options.voice == "smooth") return std::make_shared<const SmoothVoice>(options.smooth);
+  return LoadSampleVoice(options, run);
+}
+
+// The output opened for the voice, or nothing after telling why there is none.
+std::unique_ptr<AudioOutput> OpenOutput(const Voice& voice, TCommandRun& run) {
+  try {
+    std::unique_ptr<AudioOutput> output = run.io.openSoundOutput();
+    output->Open(voice.Format());
+    return output;
+  } catch (const AudioOutputError& error) {
+    run.Fail(std::string("no audio device (") + error.what() +
+             "); write the speech to a file instead: tellora wav -o FILE TEXT");
+    return nullptr;
+  }
 }
 
 bool ReadsStandardInput(const TSpeechOptions& options) {
@@ -60,76 +84,91 @@ std::string JoinedText(const TSpeechOptions& options) {
   return text;
 }
 
-// Each piece of a line goes through the engine's code string on its own, so none is cut short.
-void AppendCodes(TSP0256Emulator& engine, const std::string& line, TCodes& codes) {
-  for (const std::string& piece : SplitLine(ToEngineBytes(line))) {
-    engine.Translate(piece.c_str());
-    for (const unsigned char* p = engine.GetCodes(); *p != 0; ++p) codes.push_back(*p);
-  }
-}
-
-void SpeakLine(TSP0256Emulator& engine, const std::string& line) {
-  TCodes codes;
-  AppendCodes(engine, line, codes);
-  codes.push_back(0);
-  engine.Speak(codes.data());
-}
-
-// True when the output is open; otherwise tells why not.
-bool HasOutput(const TSdlAudioLibrary& audio) {
-  if (audio.HasOutput()) return true;
-  Fail("no audio device (" + audio.InitError() +
-       "); write the speech to a file instead: tellora wav -o FILE TEXT");
-  return false;
-}
-
-void Say(const TSpeechOptions& options) {
-  const std::string folder = VoiceFolder(options);
-  if (folder.empty()) return;
-  TSdlAudioLibrary audio;
-  TSP0256Emulator engine(&audio, folder);
-  if (!HasOutput(audio)) return;
+// The text of the arguments, or of standard input line by line, to fn.
+template <typename Fn>
+void ForEachText(const TSpeechOptions& options, TCommandRun& run, Fn fn) {
   if (!ReadsStandardInput(options)) {
-    SpeakLine(engine, JoinedText(options));
+    fn(JoinedText(options));
     return;
   }
   std::string line;
-  while (std::getline(std::cin, line)) SpeakLine(engine, line);
+  while (std::getline(run.io.in, line)) fn(line);
 }
 
-void TestPhonemes(const TSpeechOptions& options) {
-  const std::string folder = VoiceFolder(options);
-  if (folder.empty()) return;
-  TSdlAudioLibrary audio;
-  TSP0256Emulator engine(&audio, folder);
-  if (!HasOutput(audio)) return;
-  engine.TestPhonemes();
-}
-
-void Wav(const TSpeechOptions& options) {
-  const std::string folder = VoiceFolder(options);
-  if (folder.empty()) return;
-  TSdlAudioLibrary audio(TSdlAudioLibrary::TMode::DecodeOnly);
-  TSP0256Emulator engine(&audio, folder);
-  TCodes codes;
-  if (ReadsStandardInput(options)) {
-    std::string line;
-    while (std::getline(std::cin, line)) AppendCodes(engine, line, codes);
-  } else {
-    AppendCodes(engine, JoinedText(options), codes);
+// Loads the voice, opens the sound output, and hands speak a function that plays each code
+// sequence it is given to its end. What stops the sound ends the command.
+template <typename Speak>
+void Play(const TSpeechOptions& options, TCommandRun& run, Speak speak) {
+  const auto voice = LoadVoice(options, run);
+  if (!voice) return;
+  const auto output = OpenOutput(*voice, run);
+  if (!output) return;
+  Player player(*output);
+  const auto play = [&](std::unique_ptr<Rendering> rendering) {
+    player.Play(std::move(rendering));
+    player.Wait();
+  };
+  try {
+    speak(*voice, play);
+  } catch (const AudioOutputError& error) {
+    run.Fail(error.what());
   }
-  codes.push_back(0);
-  TProgressBar bar(::isatty(STDERR_FILENO) ? stderr : nullptr, kProgressDelay);
-  const std::error_code ec =
-      engine.RenderWav(options.output.c_str(), codes.data(),
-                       [&bar](std::size_t done, std::size_t total) { bar.Update(done, total); });
-  if (ec) Fail("cannot write " + options.output + ": " + ec.message());
 }
 
-void AddVoiceOption(CLI::App& command, TSpeechOptions& options) {
+// Each line is spoken as it is translated, piece by piece.
+void Say(const TSpeechOptions& options, TCommandRun& run) {
+  TStreamSink sink(run.io.err);
+  Translator translator(&sink);
+  Play(options, run, [&](const Voice& voice, const auto& play) {
+    ForEachText(options, run, [&](const std::string& text) {
+      play(std::make_unique<TPieceRendering>(voice, translator, text));
+    });
+  });
+}
+
+// The sample voice plays its samples end to end; the smooth voice says each allophone apart,
+// since joined into one utterance they would run together.
+void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
+  std::vector<Code> all;
+  for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code), true});
+  Play(options, run, [&](const Voice& voice, const auto& play) {
+    if (options.voice != "smooth") {
+      play(voice.Start(all));
+      return;
+    }
+    for (const Code& code : all) play(voice.Start(std::span(&code, 1)));
+  });
+}
+
+void Wav(const TSpeechOptions& options, TCommandRun& run) {
+  const auto voice = LoadVoice(options, run);
+  if (!voice) return;
+  TStreamSink sink(run.io.err);
+  Translator translator(&sink);
+  std::vector<Code> codes;
+  ForEachText(options, run, [&](const std::string& text) { TranslateText(translator, text, codes); });
+  TProgressBar bar(run.io.progressTerminal, kProgressDelay);
+  const std::error_code ec = WriteWavFile(options.output, *voice, codes,
+                                          [&bar](std::size_t done, std::size_t total) { bar.Update(done, total); });
+  if (ec) run.Fail("cannot write " + options.output + ": " + ec.message());
+}
+
+void AddVoiceOptions(CLI::App& command, TSpeechOptions& options) {
+  command.add_option("--voice", options.voice,
+                     "samples (the default): one sample per allophone, as the chip speaks; smooth: "
+                     "the same codes synthesized with transitions, rhythm and intonation")
+      ->check(CLI::IsMember({"samples", "smooth"}));
   command.add_option("--phonemes", options.phonemes,
                      "Folder of the 64 sample files (default: ./phonemes, then "
-                     "$TELLORA_PHONEMES, then the installed voice)");
+                     "$TELLORA_PHONEMES, then the installed voice); the smooth voice needs none");
+  command.add_option("--rate", options.smooth.rateWpm,
+                     "Words a minute of the smooth voice, 80 to 350 (default 170); the sample voice "
+                     "ignores it")
+      ->check(CLI::Range(SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm));
+  command.add_option("--pitch", options.smooth.pitchHz,
+                     "Base pitch of the smooth voice in Hz, 60 to 300 (default 110); the sample voice "
+                     "ignores it")
+      ->check(CLI::Range(SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz));
 }
 
 void AddTextArgument(CLI::App& command, TSpeechOptions& options) {
@@ -138,24 +177,24 @@ void AddTextArgument(CLI::App& command, TSpeechOptions& options) {
 
 }  // namespace
 
-void AddSpeechCommands(CLI::App& app) {
+void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<TSpeechOptions>();
 
   CLI::App* say = app.add_subcommand("say", "Speak TEXT (or each line of standard input)");
   AddTextArgument(*say, *options);
-  AddVoiceOption(*say, *options);
-  say->callback([options] { Say(*options); });
+  AddVoiceOptions(*say, *options);
+  say->callback([options, &run] { Say(*options, run); });
 
   CLI::App* wav = app.add_subcommand("wav", "Write the speech of TEXT (or of standard input) "
                                             "to a WAV file");
   wav->add_option("-o,--output", options->output, "The WAV file to write")->required();
   AddTextArgument(*wav, *options);
-  AddVoiceOption(*wav, *options);
-  wav->callback([options] { Wav(*options); });
+  AddVoiceOptions(*wav, *options);
+  wav->callback([options, &run] { Wav(*options, run); });
 
   CLI::App* test = app.add_subcommand("test-phonemes", "Play all 64 allophones in code order");
-  AddVoiceOption(*test, *options);
-  test->callback([options] { TestPhonemes(*options); });
+  AddVoiceOptions(*test, *options);
+  test->callback([options, &run] { TestPhonemes(*options, run); });
 }
 
 }  // namespace tellora::cli

@@ -1,102 +1,84 @@
 #pragma once
-// The engine: English text to SP0256-AL2 allophone codes, and the codes to sound.
+// TSP0256Emulator: the engine as the window knows it, a thin front over the library's parts (a
+// translator, the code string it fills, a voice, a player). Its code strings are the chip
+// translator's: NUL-terminated, each allophone code stored as code + 1.
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <functional>
-#include <string>
+#include <memory>
 #include <system_error>
 
-#include "translator/rules.h"
+#include "tellora/codes.hpp"
+#include "tellora/player.hpp"
+#include "tellora/render.hpp"
+#include "tellora/translator.hpp"
+#include "tellora/voice.hpp"
 
 namespace tellora {
 
-class TAudioLibrary;
-
 class TSP0256Emulator {
  public:
-  static constexpr int kCodeStringSize = 255;  // at most 254 codes and the NUL
+  static constexpr int kCodeStringSize = CodeString::kCapacity + 1;  // the codes and the NUL
 
-  static constexpr std::uint32_t kOutputRateHz = 44100;
-
-  // Sets up the output of audio and loads the 64 samples from phonemeFolder ("<NAME>.wav", any
-  // case). audio may be null, or have no output: the bank then stays empty and nothing sounds.
-  // The engine uses audio until it is destroyed and then frees it.
-  explicit TSP0256Emulator(TAudioLibrary* audio = nullptr, std::string phonemeFolder = "phonemes");
+  // voice speaks the codes (null: silence); output is where Speak and TestPhonemes play (null:
+  // nowhere). The output is used until the engine is destroyed.
+  explicit TSP0256Emulator(std::shared_ptr<const Voice> voice = nullptr, AudioOutput* output = nullptr);
   ~TSP0256Emulator();
   TSP0256Emulator(const TSP0256Emulator&) = delete;
   TSP0256Emulator& operator=(const TSP0256Emulator&) = delete;
 
-  // Replaces the code string with the translation of a NUL-terminated text.
-  void Translate(const char* text);
-
+  // Replaces the code string with the translation of a NUL-terminated text, its bytes taken as
+  // they stand unless told otherwise.
+  void Translate(const char* text, TextEncoding encoding = TextEncoding::Latin1);
   // The code string: NUL-terminated, each allophone code stored as code + 1.
-  const unsigned char* GetCodes() const { return FCodes; }
+  const unsigned char* GetCodes() const { return FCodeBytes; }
+  // The same codes with their notes.
+  const CodeString& Codes() const { return FCodes; }
 
   // Appends the code of every notation token to the code string.
   void AddNotation(const char* notation);
-
   // Translates a framed word (" WORD ") by the letter rules.
   void WordToNotation(const char* word);
-
   // Applies the first fitting rule of list at text[pos]; returns the position after it.
-  int MatchRuleList(const char* text, int pos, const TRule* list);
+  int MatchRuleList(const char* text, int pos, const Rule* list);
 
-  // When set, every rule that fires is written there as left[match]right -> output.
-  void SetRuleTrace(std::FILE* trace) { FRuleTrace = trace; }
+  Translator& GetTranslator() { return FTranslator; }
+
+  // The voice of Speak, TestPhonemes and RenderWav from now on (null: silence).
+  void SetVoice(std::shared_ptr<const Voice> voice);
 
   // Plays the samples of a code string end to end; returns when the last one has been heard.
-  // A code string here may be longer than the engine's own.
+  // A code string here may be longer than the engine's own. What stops the sound is thrown.
   void Speak(const unsigned char* codes);
-  // Plays all 64 samples in code order.
+  // Plays all 64 allophones in code order.
   void TestPhonemes();
+  // The same two in the background: they return once the sound has started, so that a window
+  // stays live and can stop it. Playing() tells when it has ended; Wait() waits for that and
+  // throws what stopped the sound.
+  void StartSpeaking(const unsigned char* codes);
+  void StartTestPhonemes();
+  bool Playing() const;
+  void Wait();
+  // Ends the sound of Speak or TestPhonemes at once, from any thread.
+  void Stop();
 
-  // Called after each code that RenderWav has written.
-  using TRenderProgress = std::function<void(std::size_t codesDone, std::size_t codesTotal)>;
-  // Writes the samples of a code string as one WAV file. The file at path is replaced only by a
+  // Writes the speech of a code string as one WAV file. The file at path is replaced only by a
   // complete file; on failure it is left as it was and the reason is returned.
   [[nodiscard]] std::error_code RenderWav(const char* path, const unsigned char* codes,
-                                          const TRenderProgress& progress = {});
+                                          const RenderProgress& progress = {});
 
  private:
-  // Translator state.
-  std::FILE* FOutStream = nullptr;  // echo of line feeds; never assigned
-  std::int32_t FWindow[4] = {};     // W0 is the current character, W1 to W3 look ahead
-  unsigned char FCodes[kCodeStringSize] = {};
-  const char* FReadPos = nullptr;
-  // Audio state.
-  std::uint32_t FSamples[64] = {};  // sample handles by allophone code; 0 for none
+  Translator FTranslator;
+  CodeString FCodes;
+  unsigned char FCodeBytes[kCodeStringSize] = {};
+  std::shared_ptr<const Voice> FVoice;
+  std::unique_ptr<Player> FPlayer;  // null without an output
 
-  TAudioLibrary* FAudio;
-  std::string FPhonemeFolder;
-  int FCodeCount = 0;          // codes in FCodes, so appending is O(1)
-  bool FOverflowReported = false;
-  std::FILE* FRuleTrace = nullptr;
-
-  // Reader and dispatch.
-  void NextChar();
-  static bool IsPauseChar(std::int32_t ch);
-  void ReadPause();
-  void ReadOther();
-  void SpellChar(std::int32_t ch);
-  // Numbers, money and ordinals.
-  void ReadNumber();
-  void ReadMoney();
-  void NumberWords(std::int32_t n);
-  void OrdinalWords(std::int32_t n);
-  // Words.
-  void ReadWord();
-  void ExpandTitle(const char* word);
-  void SpellWord(const char* word);
-
-  void AppendCode(int code);
+  void StoreCodeBytes();
+  // The codes of a code string; the engine's own keeps its notes.
+  std::vector<Code> CodesOf(const unsigned char* codes) const;
+  void StartPlaying(const std::vector<Code>& codes);
 };
 
-// The rule engine's context tests; they use no engine state.
-bool LeftContextMatches(const char* context, const char* text, int place);
-bool RightContextMatches(const char* context, const char* text, int place);
-bool IsVowelLetter(int ch);
-bool IsConsonantLetter(int ch);
+// The hex list of a code string (code + 1 per byte).
+std::string HexList(const unsigned char* codes);
 
 }  // namespace tellora

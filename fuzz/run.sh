@@ -27,27 +27,14 @@ for name in $fuzzers; do targets="$targets fuzz_$name"; done
 # shellcheck disable=SC2086
 cmake --build "$build" -j2 --target $targets
 
-# Leaks of the system libraries under Qt are theirs, not ours.
-export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:print_suppressions=0"
-export QT_QPA_PLATFORM=offscreen
-
 status=0
 for name in $fuzzers; do
   corpus=$build/corpus/$name
   artifacts=$build/artifacts/$name
   mkdir -p "$corpus" "$artifacts" "$build/logs"
-  # Qt fills caches as it goes, which looks like a leak after every input and costs a full
-  # leak scan each time; for the settings dialog leaks are looked for once, at the end.
-  leaks_per_input=1
-  [ "$name" = settings ] && leaks_per_input=0
-  # SDL asks calloc for a negative size when told to resample from absurd rates; a release
-  # build gets null back and the decoder refuses the file, so the fuzzer does the same.
-  allocator_null=0
-  [ "$name" = decode ] && allocator_null=1
   echo "fuzz_$name: $seconds s, log in $build/logs/$name.log"
-  if ! ASAN_OPTIONS=allocator_may_return_null=$allocator_null \
-      "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
-      -detect_leaks=$leaks_per_input -print_final_stats=1 -artifact_prefix="$artifacts/" \
+  if ! "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" \
       "$corpus" "$root/fuzz/corpus/$name" >"$build/logs/$name.log" 2>&1; then
     echo "fuzz_$name found a fault; inputs in $artifacts" >&2
     status=1

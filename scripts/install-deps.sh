@@ -5,12 +5,14 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev
-  libsdl2-dev libsndfile1-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
+  libsdl2-dev
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   groff-base
+  python3
+  speech-dispatcher
 )
 
 missing=()
@@ -19,9 +21,17 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Installing them needs root: run this again as root, or install sudo." >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
+echo "Installing with apt-get (a few minutes on a bare system): ${missing[*]}"
+# sudo leaves the caller's environment behind, so the setting goes on apt-get's command line.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  "${missing[@]}" >/dev/null

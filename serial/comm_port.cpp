@@ -35,7 +35,7 @@ void TCommPort::Open() {
   if (FOpen) return;
   const comm::TDcb chosen = FDcb;
   FHandle = FApi.CreateFile(FPortName);
-  if (FHandle == comm::kInvalidHandle) throw ECommError(kOpen);
+  if (FHandle == comm::kInvalidHandle) throw ECommError(kOpen, FPortName);
   if (!FApi.GetCommState(FHandle, FDcb)) CloseAndThrow(kGetState);
   FDcb.BaudRate = chosen.BaudRate;
   FDcb.ByteSize = chosen.ByteSize;
@@ -54,17 +54,17 @@ void TCommPort::CloseAndThrow(std::uint8_t errorCode) {
   const int reason = errno;
   FApi.CloseHandle(FHandle);
   errno = reason;
-  throw ECommError(errorCode);
+  throw ECommError(errorCode, FPortName);
 }
 
 void TCommPort::Close() {
   if (!FOpen) return;
-  if (!FApi.CloseHandle(FHandle)) throw ECommError(kClose);
+  if (!FApi.CloseHandle(FHandle)) throw ECommError(kClose, FPortName);
   FOpen = false;
 }
 
 void TCommPort::SetPortName(const std::string& name) {
-  if (FOpen) throw ECommError(kRenameOpenPort);
+  if (FOpen) throw ECommError(kRenameOpenPort, FPortName);
   FPortName = name;
 }
 
@@ -74,7 +74,7 @@ void TCommPort::SetLineMember(Member comm::TDcb::*member, Member value, std::uin
   FDcb.*member = value;
   if (FOpen && !FApi.SetCommState(FHandle, FDcb)) {
     FDcb.*member = previous;
-    throw ECommError(errorCode);
+    throw ECommError(errorCode, FPortName);
   }
 }
 
@@ -93,11 +93,11 @@ void TCommPort::SetStopBits(std::uint8_t stopBits) {
 
 void TCommPort::WriteOne(const std::uint8_t* byte) {
   std::uint32_t written = 0;  // not examined: a byte taken is a byte sent
-  if (!FApi.WriteFile(FHandle, byte, 1, &written)) throw ECommError(kWrite);
+  if (!FApi.WriteFile(FHandle, byte, 1, &written)) throw ECommError(kWrite, FPortName);
 }
 
 void TCommPort::Write(const std::uint8_t* data, std::uint32_t count) {
-  if (!FOpen) throw ECommError(kPortNotOpen);
+  if (!FOpen) throw ECommError(kPortNotOpen, FPortName);
   for (std::uint32_t i = 0; i < count; ++i) {
     WriteOne(data + i);
     Flush();
@@ -105,13 +105,13 @@ void TCommPort::Write(const std::uint8_t* data, std::uint32_t count) {
 }
 
 void TCommPort::WriteByte(std::uint8_t value) {
-  if (!FOpen) throw ECommError(kPortNotOpen);
+  if (!FOpen) throw ECommError(kPortNotOpen, FPortName);
   WriteOne(&value);
 }
 
 void TCommPort::Flush() {
-  if (!FOpen) throw ECommError(kPortNotOpen);
-  if (!FApi.FlushFileBuffers(FHandle)) throw ECommError(kFlush);
+  if (!FOpen) throw ECommError(kPortNotOpen, FPortName);
+  if (!FApi.FlushFileBuffers(FHandle)) throw ECommError(kFlush, FPortName);
 }
 
 namespace {
@@ -138,10 +138,26 @@ const char* StepOf(std::uint8_t errorCode) {
 
 }  // namespace
 
+ECommError::ECommError(std::uint8_t errorCode, const std::string& portName)
+    : ErrorCode(errorCode), LastError(comm::GetLastError()) {
+  FMessage = DescribeCommError(*this, portName);
+}
+
 std::string DescribeCommError(const ECommError& error, const std::string& portName) {
-  return "Could not " + std::string(StepOf(error.ErrorCode)) + " serial port \"" + portName +
-         "\": " + std::strerror(static_cast<int>(error.LastError)) + " (error " +
-         std::to_string(error.ErrorCode) + ")";
+  return "Could not " + std::string(StepOf(error.ErrorCode)) + " serial port \"" + portName + "\"" +
+         DeviceNote(portName) + ": " + std::strerror(static_cast<int>(error.LastError));
+}
+
+std::string CommErrorDetail(const ECommError& error) {
+  const int reason = static_cast<int>(error.LastError);
+  const char* name = ::strerrorname_np(reason);
+  return "error code " + std::to_string(error.ErrorCode) + ", system error " + std::to_string(reason) +
+         (name != nullptr ? " (" + std::string(name) + ")" : "");
+}
+
+std::string DeviceNote(const std::string& portName) {
+  const std::string device = comm::DevicePath(portName);
+  return device.empty() || device == portName ? "" : " (" + device + ")";
 }
 
 }  // namespace tellora

@@ -1,11 +1,10 @@
 #include "hardware_output.h"
 
-#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
-
-#include "comm_port.h"
 
 namespace tellora {
 
@@ -29,7 +28,7 @@ std::int32_t StrToInt(const std::string& text) {
   std::int32_t value = 0;
   const auto [end, error] = std::from_chars(first, last, value);
   if (first == last || error != std::errc() || end != last)
-    throw EConvertError{"'" + text + "' is not a valid integer value"};
+    throw EConvertError("'" + text + "' is not a valid integer value");
   return value;
 }
 
@@ -52,37 +51,47 @@ void SleepMs(std::int32_t delayMs) {
   std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
 }
 
+void SleepUnlessStopped(std::int32_t delayMs, std::stop_token stop) {
+  std::mutex lock;
+  std::condition_variable_any stopped;
+  std::unique_lock held(lock);
+  stopped.wait_for(held, stop, std::chrono::milliseconds(delayMs), [] { return false; });
+}
+
 namespace {
 
 std::int32_t SettingNumber(const std::string& text, const char* setting) {
   try {
     return StrToInt(text);
   } catch (const EConvertError& error) {
-    throw EConvertError{std::string(setting) + ": " + error.Message};
+    throw EConvertError(std::string(setting) + ": " + error.Message);
   }
 }
 
 }  // namespace
 
-void SendToHardware(const TLineSettings& settings,
-                    const std::function<const unsigned char*()>& translate, comm::TCommApi& api,
-                    const std::function<void(std::int32_t)>& sleep) {
-  TCommPort port(api);
-  port.SetPortName(settings.Connector);
-  port.SetBaudRate(static_cast<std::uint32_t>(SettingNumber(settings.BaudRate, "Bits per second")));
+std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, comm::TCommApi& api) {
+  const auto baudRate = static_cast<std::uint32_t>(SettingNumber(settings.BaudRate, "Bits per second"));
   const std::int32_t dataBits = SettingNumber(settings.DataBits, "Data bits");
   // Cut to 8 bits, "264" would pass for 8; a text out of range is refused here instead.
   if (dataBits < 0 || dataBits > 255)
-    throw EConvertError{"Data bits: '" + settings.DataBits + "' is not a number of data bits"};
-  port.SetByteSize(static_cast<std::uint8_t>(dataBits));
-  port.SetParity(settings.Parity);
-  port.SetStopBits(settings.StopBits);
-  port.Open();
-  // A negative delay read from a hand-edited file would otherwise wait for weeks.
-  const std::int32_t delayMs = settings.WriteDelayMs > 0 ? settings.WriteDelayMs : 0;
-  for (const unsigned char* code = translate(); *code != 0; ++code) {
-    const std::uint8_t allophone = static_cast<std::uint8_t>(*code - 1);
-    port.Write(&allophone, 1);
+    throw EConvertError("Data bits: '" + settings.DataBits + "' is not a number of data bits");
+  auto port = std::make_unique<TCommPort>(api);
+  port->SetPortName(settings.Connector);
+  port->SetBaudRate(baudRate);
+  port->SetByteSize(static_cast<std::uint8_t>(dataBits));
+  port->SetParity(ParityCode(settings.Parity));
+  port->SetStopBits(StopBitsCode(settings.StopBits));
+  port->Open();
+  return port;
+}
+
+void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+                    const std::function<void(std::int32_t)>& sleep, std::stop_token stop) {
+  const std::int32_t delayMs = ClampedWriteDelay(writeDelayMs);
+  for (const Code& code : codes) {
+    if (stop.stop_requested()) break;
+    port.Write(&code.allophone, 1);
     sleep(delayMs);
   }
   port.WriteByte(kEndByte);

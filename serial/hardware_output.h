@@ -1,29 +1,27 @@
 #pragma once
-// Sending the allophone codes of a text to speech hardware over a serial line: one byte per
-// code, each flushed and followed by the write delay, then one byte 0x01 (PA2).
+// Sending allophone codes to speech hardware over a serial line: one byte per code, each
+// flushed and followed by the write delay, then one byte 0x01 (PA2).
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 #include "comm_api.h"
+#include "comm_port.h"
+#include "serial_settings.h"
+#include "tellora/codes.hpp"
 
 namespace tellora {
 
-// The serial settings in effect: the texts as the settings dialog keeps them, the codes of
-// parity and stop bits as the port takes them.
-struct TLineSettings {
-  std::string Connector = "COM1:";
-  std::string BaudRate = "9600";
-  std::string DataBits = "8";
-  std::uint8_t Parity = comm::NOPARITY;
-  std::uint8_t StopBits = comm::ONESTOPBIT;
-  std::int32_t WriteDelayMs = 100;
-};
-
 // A text that should hold a whole number and does not.
-struct EConvertError {
+class EConvertError : public std::runtime_error {
+ public:
+  explicit EConvertError(const std::string& message) : std::runtime_error(message), Message(message) {}
   std::string Message;
 };
 
@@ -38,13 +36,19 @@ std::uint8_t ParityCode(std::string_view name);
 std::uint8_t StopBitsCode(std::string_view text);
 
 void SleepMs(std::int32_t delayMs);
+// Waits delayMs, or until stop is requested.
+void SleepUnlessStopped(std::int32_t delayMs, std::stop_token stop);
 
-// Opens the port with the settings, then calls translate, which returns the code string
-// (NUL-terminated, code + 1 per byte), and sends it. The port is closed however this ends.
-// Throws ECommError, or EConvertError for a bit rate or data bits that are not a number.
-void SendToHardware(const TLineSettings& settings,
-                    const std::function<const unsigned char*()>& translate,
-                    comm::TCommApi& api = comm::SystemCommApi(),
-                    const std::function<void(std::int32_t)>& sleep = SleepMs);
+// Opens the port named in the settings with their line settings. Throws EConvertError for a
+// bit rate or data bits that are no number, before the port is touched, and ECommError when
+// the port cannot be opened with them.
+std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings,
+                                            comm::TCommApi& api = comm::SystemCommApi());
+
+// Sends the codes and the closing 0x01 down an open port and closes it. Throws ECommError; the
+// bytes already written stay sent. A stop leaves out the codes not yet sent, but not the 0x01,
+// which leaves the chip quiet.
+void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+                    const std::function<void(std::int32_t)>& sleep = SleepMs, std::stop_token stop = {});
 
 }  // namespace tellora

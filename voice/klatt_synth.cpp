@@ -1,11 +1,6 @@
 #include "klatt_synth.h"
 
 #include <algorithm>
-#include <array>
-
-#include "glottal_source.h"
-#include "noise_source.h"
-#include "resonator.h"
 
 namespace tellora::voice {
 
@@ -34,29 +29,79 @@ TVoiceFrame Interpolate(const TVoiceFrame& a, const TVoiceFrame& b, double t) {
 }  // namespace
 
 TKlattSynth::TKlattSynth(double sampleRateHz, std::uint32_t seed)
-    : FSampleRateHz(sampleRateHz), FSeed(seed) {}
+    : FSampleRateHz(sampleRateHz),
+      FSeed(seed),
+      FGlottis(sampleRateHz, seed * 2654435761u + 1u),
+      FNoise(seed),
+      FQuasiSine(sampleRateHz),
+      FNasalPole(sampleRateHz),
+      FNasalZero(sampleRateHz),
+      FHighPoles{TResonator(sampleRateHz), TResonator(sampleRateHz), TResonator(sampleRateHz)},
+      FCascade{TResonator(sampleRateHz), TResonator(sampleRateHz), TResonator(sampleRateHz),
+               TResonator(sampleRateHz), TResonator(sampleRateHz)},
+      FParallel(FCascade) {
+  FQuasiSine.Set(0.0, kQuasiSineBandwidthHz);
+  for (int i = 0; i < 3; ++i) FHighPoles[i].Set(kCascadeHighPoles[i].frequencyHz, kCascadeHighPoles[i].bandwidthHz);
+}
+
+void TKlattSynth::SetFilters(const TVoiceFrame& f) {
+  FNasalPole.Set(f.nasalPoleHz, kNasalBandwidthHz);
+  FNasalZero.Set(f.nasalZeroHz, kNasalBandwidthHz);
+  for (int i = 0; i < 5; ++i) FCascade[i].Set(f.formants[i].frequencyHz, f.formants[i].bandwidthHz);
+  for (int i = 0; i < 4; ++i) FParallel[i].Set(f.formants[i + 1].frequencyHz, f.formants[i + 1].bandwidthHz);
+  FParallel[4].Set(kParallelF6.frequencyHz, kParallelF6.bandwidthHz);
+  const double peakFrequency[5] = {f.formants[1].frequencyHz, f.formants[2].frequencyHz,
+                                   f.formants[3].frequencyHz, f.formants[4].frequencyHz,
+                                   kParallelF6.frequencyHz};
+  for (int i = 0; i < 5; ++i) FParallelPeakGain[i] = FParallel[i].GainAt(peakFrequency[i]);
+}
+
+void TKlattSynth::SetSources(const TVoiceFrame& f) {
+  FF0Hz = f.f0Hz;
+  FVoicingGain = f.voicingGain;
+  FQuasiSineGain = f.quasiSineGain;
+  FAspirationGain = f.aspirationGain;
+  FFricationGain = f.fricationGain;
+  std::copy(std::begin(f.parallelGains), std::end(f.parallelGains), FParallelGains.begin());
+  FBypassGain = f.bypassGain;
+}
+
+double TKlattSynth::Step() {
+  const double flow = FGlottis.Step(FF0Hz);
+  const bool voiced = FVoicingGain > 0.0 || FQuasiSineGain > 0.0;
+  // Klatt halves the noise while the glottis is closed, so voiced noise comes in puffs.
+  const double puff = voiced && !FGlottis.IsOpen() ? 0.5 : 1.0;
+  const double noiseSample = FNoise.Step() * puff;
+
+  double x = FVoicingGain * flow + FQuasiSineGain * FQuasiSine.Step(flow) +
+             FAspirationGain * noiseSample;
+  x = FNasalZero.Step(FNasalPole.Step(x));
+  for (TResonator& pole : FHighPoles) x = pole.Step(x);
+  for (int i = 4; i >= 0; --i) x = FCascade[i].Step(x);
+  const double emphasized = x - kCascadeEmphasis * FPreviousCascade;
+  FPreviousCascade = x;
+
+  // Each parallel formant is scaled to unit gain at its peak, so A2..A6 set peak levels;
+  // neighbours alternate in sign so that their skirts do not cancel between the peaks.
+  const double frication = FFricationGain * noiseSample;
+  double parallelSum = FBypassGain * frication;
+  for (int i = 0; i < 5; ++i) {
+    const double y = FParallel[i].Step(frication) / FParallelPeakGain[i];
+    parallelSum += (i % 2 == 0 ? 1.0 : -1.0) * FParallelGains[i] * y;
+  }
+
+  const double summed = emphasized + parallelSum;
+  const double out = summed - FPrevious;  // radiation from the lips
+  FPrevious = summed;
+  return out;
+}
 
 std::vector<double> TKlattSynth::Render(const std::vector<TVoiceFrame>& frames, int sampleCount,
-                                        std::vector<int>* pulseStarts) {
+                                        std::vector<int>* pulseStarts) const {
   std::vector<double> out(static_cast<size_t>(std::max(sampleCount, 0)), 0.0);
   if (frames.empty()) return out;
 
-  TGlottalSource glottis(FSampleRateHz, FSeed * 2654435761u + 1u);
-  TNoiseSource noise(FSeed);
-  TResonator quasiSine(FSampleRateHz);
-  quasiSine.Set(0.0, kQuasiSineBandwidthHz);
-  TResonator nasalPole(FSampleRateHz);
-  TAntiResonator nasalZero(FSampleRateHz);
-  std::array<TResonator, 3> highPoles = {TResonator(FSampleRateHz), TResonator(FSampleRateHz),
-                                         TResonator(FSampleRateHz)};
-  for (int i = 0; i < 3; ++i) highPoles[i].Set(kCascadeHighPoles[i].frequencyHz, kCascadeHighPoles[i].bandwidthHz);
-  std::array<TResonator, 5> cascade = {TResonator(FSampleRateHz), TResonator(FSampleRateHz),
-                                       TResonator(FSampleRateHz), TResonator(FSampleRateHz),
-                                       TResonator(FSampleRateHz)};
-  std::array<TResonator, 5> parallel = cascade;  // F2 to F6
-  double previous = 0.0;
-  double previousCascade = 0.0;
-
+  TKlattSynth synth(FSampleRateHz, FSeed);
   const double samplesPerFrame = kFrameMs * FSampleRateHz / 1000.0;
   const size_t lastFrame = frames.size() - 1;
   for (size_t n = 0; n < out.size(); ++n) {
@@ -64,44 +109,11 @@ std::vector<double> TKlattSynth::Render(const std::vector<TVoiceFrame>& frames, 
     const size_t k = std::min(static_cast<size_t>(position), lastFrame);
     const TVoiceFrame f = k == lastFrame ? frames[k]
                                          : Interpolate(frames[k], frames[k + 1], position - k);
-
-    nasalPole.Set(f.nasalPoleHz, kNasalBandwidthHz);
-    nasalZero.Set(f.nasalZeroHz, kNasalBandwidthHz);
-    for (int i = 0; i < 5; ++i) cascade[i].Set(f.formants[i].frequencyHz, f.formants[i].bandwidthHz);
-    for (int i = 0; i < 4; ++i) parallel[i].Set(f.formants[i + 1].frequencyHz, f.formants[i + 1].bandwidthHz);
-    parallel[4].Set(kParallelF6.frequencyHz, kParallelF6.bandwidthHz);
-
-    const bool wasOpen = glottis.IsOpen();
-    const double flow = glottis.Step(f.f0Hz);
-    if (pulseStarts && !wasOpen && glottis.IsOpen()) pulseStarts->push_back(static_cast<int>(n));
-    const bool voiced = f.voicingGain > 0.0 || f.quasiSineGain > 0.0;
-    // Klatt halves the noise while the glottis is closed, so voiced noise comes in puffs.
-    const double puff = voiced && !glottis.IsOpen() ? 0.5 : 1.0;
-    const double noiseSample = noise.Step() * puff;
-
-    double x = f.voicingGain * flow + f.quasiSineGain * quasiSine.Step(flow) +
-               f.aspirationGain * noiseSample;
-    x = nasalZero.Step(nasalPole.Step(x));
-    for (TResonator& pole : highPoles) x = pole.Step(x);
-    for (int i = 4; i >= 0; --i) x = cascade[i].Step(x);
-    const double emphasized = x - kCascadeEmphasis * previousCascade;
-    previousCascade = x;
-
-    // Each parallel formant is scaled to unit gain at its peak, so A2..A6 set peak levels;
-    // neighbours alternate in sign so that their skirts do not cancel between the peaks.
-    const double frication = f.fricationGain * noiseSample;
-    double parallelSum = f.bypassGain * frication;
-    const double peakFrequency[5] = {f.formants[1].frequencyHz, f.formants[2].frequencyHz,
-                                     f.formants[3].frequencyHz, f.formants[4].frequencyHz,
-                                     kParallelF6.frequencyHz};
-    for (int i = 0; i < 5; ++i) {
-      const double y = parallel[i].Step(frication) / parallel[i].GainAt(peakFrequency[i]);
-      parallelSum += (i % 2 == 0 ? 1.0 : -1.0) * f.parallelGains[i] * y;
-    }
-
-    const double summed = emphasized + parallelSum;
-    out[n] = summed - previous;  // radiation from the lips
-    previous = summed;
+    synth.SetFilters(f);
+    synth.SetSources(f);
+    const bool wasOpen = synth.FGlottis.IsOpen();
+    out[n] = synth.Step();
+    if (pulseStarts && !wasOpen && synth.FGlottis.IsOpen()) pulseStarts->push_back(static_cast<int>(n));
   }
   return out;
 }

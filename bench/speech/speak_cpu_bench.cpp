@@ -1,6 +1,7 @@
-// Speaking costs almost no processor time: the samples are queued back to back and the wait
-// sleeps. Reports the process's processor time (all threads, SDL's audio thread included) as a
-// share of the wall time of speaking five seconds of speech; the aim is under 5 %.
+// Speaking costs almost no processor time: the player queues chunks of the rendering and
+// sleeps while the device plays them. Reports the process's processor time (all threads, SDL's
+// audio thread included) as a share of the wall time of speaking five seconds of speech; the aim
+// is under 5 %.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -9,14 +10,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "sdl_audio_library.h"
+#include "sdl_output.h"
 #include "sp0256emulator.h"
 #include "wav_fixtures.h"
 
 namespace tellora {
 namespace {
 
-constexpr TStreamFormat kVoiceFormat{22050, 1, 16};
+constexpr testing::TWavFormat kVoiceFormat{22050, 1, 16};
 constexpr std::size_t kSampleFrames = 2205;  // 100 ms
 constexpr int kCodesInFiveSeconds = 50;
 
@@ -32,12 +33,14 @@ void BM_SpeakFiveSeconds(benchmark::State& state) {
   const std::string voice = folder / "phonemes";
   std::filesystem::create_directory(voice);
   testing::WriteVoice(voice, kVoiceFormat, kSampleFrames);
-  TSdlAudioLibrary audio;
-  TSP0256Emulator engine(&audio, voice);
-  if (!audio.HasOutput()) {
-    state.SkipWithError(("no audio output: " + audio.InitError()).c_str());
+  TSdlOutput output;
+  try {
+    output.Open({kVoiceFormat.rateHz, kVoiceFormat.channels});
+  } catch (const AudioOutputError& error) {
+    state.SkipWithError((std::string("no audio output: ") + error.what()).c_str());
     return;
   }
+  TSP0256Emulator engine(std::make_shared<const SampleVoice>(SampleVoice::Load(voice)), &output);
   std::vector<unsigned char> codes;
   for (int i = 0; i < kCodesInFiveSeconds; ++i) codes.push_back(static_cast<unsigned char>(8 + i % 50));
   codes.push_back(0);

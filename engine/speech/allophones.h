@@ -1,9 +1,9 @@
 #pragma once
 // The SP0256-AL2 allophone inventory: 64 codes, numbered as on the chip.
 
-namespace tellora {
+#include "tellora/allophones.hpp"
 
-inline constexpr int kAllophoneCount = 64;
+namespace tellora {
 
 // Names in code order; also the base names of the sample files.
 extern const char* const kAllophoneNames[kAllophoneCount];

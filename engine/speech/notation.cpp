@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
-#include "sp0256emulator.h"
 #include "translator/char_class.h"
+#include "translator/translator_impl.h"
 
 namespace tellora {
 
@@ -63,7 +62,7 @@ int LookUpToken(const char* token, int length) {
   return kTokenIndex.pair[first - 'A'][second];
 }
 
-void TSP0256Emulator::AddNotation(const char* notation) {
+void Translator::Impl::AddNotation(const char* notation) {
   const char* p = notation;
   while (*p != '\0') {
     if (*p == ' ') {
@@ -75,24 +74,22 @@ void TSP0256Emulator::AddNotation(const char* notation) {
     if (code >= 0) {
       AppendCode(code);
     } else {
-      std::fprintf(stderr, "Phoneme \"%.*s\" in string \"%s\" not in allophone table!\n", length, p,
-                   notation);
+      Report(*FSink, DiagnosticKind::UnknownToken,
+             "Phoneme \"%.*s\" in string \"%s\" not in allophone table!", length, p, notation);
     }
     p += length;
   }
 }
 
-void TSP0256Emulator::AppendCode(int code) {
-  if (FCodeCount == kCodeStringSize - 1) {
-    if (!FOverflowReported) {
-      std::fprintf(stderr, "Code string full: codes after the first %d are dropped.\n",
-                   kCodeStringSize - 1);
-      FOverflowReported = true;
-    }
-    return;
+// A full string drops the code, and says so once.
+void Translator::Impl::AppendCode(int code) {
+  const bool wasTruncated = FCodes->Truncated();
+  if (FCodes->Append({static_cast<std::uint8_t>(code), FWordStart, FPause})) {
+    FWordStart = false;
+  } else if (!wasTruncated) {
+    Report(*FSink, DiagnosticKind::CodeStringFull,
+           "Code string full: codes after the first %zu are dropped.", CodeString::kCapacity);
   }
-  FCodes[FCodeCount++] = static_cast<unsigned char>(code + 1);
-  FCodes[FCodeCount] = 0;
 }
 
 }  // namespace tellora

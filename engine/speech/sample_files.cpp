@@ -1,5 +1,7 @@
 #include "speech/sample_files.h"
 
+#include "tellora/voice.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "sp0256emulator.h"
 #include "translator/char_class.h"
 #include "translator/number_words.h"
+#include "translator/translator_impl.h"
 
 namespace tellora {
 
@@ -19,60 +19,53 @@ std::uint32_t AppendDigit(std::uint32_t value, std::int32_t digit) {
 // 1100 to 1999 are said in hundreds (eleven hundred, nineteen hundred ninety nine).
 bool SaidInHundreds(std::int32_t n) { return n >= 1100 && n <= 1999; }
 
-enum class TNumberForm { Cardinal, Ordinal };
+}  // namespace
 
 // The ordinal form differs from the cardinal one only in its minus word and its last word;
 // every leading part is cardinal. Recurses once, for the count of a scale (below 1000).
-void SayNumber(TSP0256Emulator& engine, std::int32_t n, TNumberForm form) {
-  const bool ordinal = form == TNumberForm::Ordinal;
+void Translator::Impl::SayNumber(std::int32_t n, bool ordinal) {
   if (n < 0) {
-    engine.AddNotation(ordinal ? kOrdinalMinusWord : kCardinalMinusWord);
+    SayWord(ordinal ? kOrdinalMinusWord : kCardinalMinusWord);
     // -2^31 has no positive counterpart in 32 bits.
     if (n == std::numeric_limits<std::int32_t>::min()) {
-      engine.AddNotation(kInfinityWord);
+      SayWord(kInfinityWord);
       return;
     }
     n = -n;
   }
   for (const TNumberScale& scale : kNumberScales) {
     if (n < scale.size || SaidInHundreds(n)) continue;
-    SayNumber(engine, n / scale.size, TNumberForm::Cardinal);
+    SayNumber(n / scale.size, false);
     n %= scale.size;
     if (n == 0) {
-      engine.AddNotation(ordinal ? scale.ordinalWord : scale.word);
+      SayWord(ordinal ? scale.ordinalWord : scale.word);
       return;
     }
-    engine.AddNotation(scale.word);
-    if (n < 100) engine.AddNotation(kNumberAndWord);
+    SayWord(scale.word);
+    if (n < 100) SayWord(kNumberAndWord);
   }
   if (n >= 100) {
-    engine.AddNotation(kCardinalWords[n / 100]);
+    SayWord(kCardinalWords[n / 100]);
     n %= 100;
     if (n == 0) {
-      engine.AddNotation(ordinal ? kHundredthWord : kHundredWord);
+      SayWord(ordinal ? kHundredthWord : kHundredWord);
       return;
     }
-    engine.AddNotation(kHundredWord);
+    SayWord(kHundredWord);
   }
   if (n >= 20) {
     const int tens = n / 10 - 2;
     n %= 10;
     if (n == 0) {
-      engine.AddNotation(ordinal ? kOrdinalTensWords[tens] : kTensWords[tens]);
+      SayWord(ordinal ? kOrdinalTensWords[tens] : kTensWords[tens]);
       return;
     }
-    engine.AddNotation(kTensWords[tens]);
+    SayWord(kTensWords[tens]);
   }
-  engine.AddNotation(ordinal ? kOrdinalWords[n] : kCardinalWords[n]);
+  SayWord(ordinal ? kOrdinalWords[n] : kCardinalWords[n]);
 }
 
-}  // namespace
-
-void TSP0256Emulator::NumberWords(std::int32_t n) { SayNumber(*this, n, TNumberForm::Cardinal); }
-
-void TSP0256Emulator::OrdinalWords(std::int32_t n) { SayNumber(*this, n, TNumberForm::Ordinal); }
-
-void TSP0256Emulator::ReadNumber() {
+void Translator::Impl::ReadNumber() {
   std::uint32_t value = 0;
   std::int32_t lastDigit = '0';
   while (IsDigit(FWindow[0])) {
@@ -86,15 +79,15 @@ void TSP0256Emulator::ReadNumber() {
   const char* suffix = kOrdinalSuffixes[lastDigit - '0'];
   if (ToUpperCase(FWindow[0]) == suffix[0] && ToUpperCase(FWindow[1]) == suffix[1] &&
       !IsLetter(FWindow[2]) && !IsDigit(FWindow[2])) {
-    OrdinalWords(number);
+    SayNumber(number, true);
     NextChar();
     NextChar();
     return;
   }
 
-  NumberWords(number);
+  SayNumber(number, false);
   if (FWindow[0] == '.' && IsDigit(FWindow[1])) {
-    AddNotation(kPointWord);
+    SayWord(kPointWord);
     NextChar();
     while (IsDigit(FWindow[0])) {
       SpellChar(FWindow[0]);
@@ -109,7 +102,7 @@ void TSP0256Emulator::ReadNumber() {
 }
 
 // Letters after an amount are left to the dispatch.
-void TSP0256Emulator::ReadMoney() {
+void Translator::Impl::ReadMoney() {
   NextChar();
   // Commas group the digits and are skipped anywhere in the run, also at its end.
   std::uint32_t value = 0;
@@ -118,32 +111,32 @@ void TSP0256Emulator::ReadMoney() {
     NextChar();
   }
   const auto dollars = static_cast<std::int32_t>(value);
-  NumberWords(dollars);
+  SayNumber(dollars, false);
   const char* dollarWord = dollars == 1 ? kDollarWord : kDollarsWord;
   if (FWindow[0] != '.' || !IsDigit(FWindow[1])) {
-    AddNotation(dollarWord);
+    SayWord(dollarWord);
     return;
   }
   NextChar();
 
   // Only exactly two digits are cents; any other count is a decimal fraction of dollars.
   if (!IsDigit(FWindow[1]) || IsDigit(FWindow[2])) {
-    AddNotation(kPointWord);
+    SayWord(kPointWord);
     while (IsDigit(FWindow[0])) {
       SpellChar(FWindow[0]);
       NextChar();
     }
-    AddNotation(kDollarsWord);
+    SayWord(kDollarsWord);
     return;
   }
-  AddNotation(dollarWord);
+  SayWord(dollarWord);
   const std::int32_t cents = (FWindow[0] - '0') * 10 + (FWindow[1] - '0');
   NextChar();
   NextChar();
   if (cents == 0) return;
-  AddNotation(kMoneyAndWord);
-  NumberWords(cents);
-  AddNotation(cents == 1 ? kCentWord : kCentsWord);
+  SayWord(kMoneyAndWord);
+  SayNumber(cents, false);
+  SayWord(cents == 1 ? kCentWord : kCentsWord);
 }
 
 }  // namespace tellora

@@ -1,9 +1,11 @@
 // The letter-to-sound rule engine: walks a framed word and applies the first fitting rule.
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "sp0256emulator.h"
 #include "translator/char_class.h"
+#include "translator/translator_impl.h"
 
 namespace tellora {
 
@@ -22,7 +24,7 @@ static bool IsFrontVowel(int ch) { return ch == 'E' || ch == 'I' || ch == 'Y'; }
 static bool IsLiteral(char symbol) { return IsUpperCase(symbol) || symbol == '\'' || symbol == ' '; }
 
 // The cursor walks left from place; it may fall off the start, after which nothing more matches.
-bool LeftContextMatches(const char* context, const char* text, int place) {
+bool LeftContextMatches(const char* context, const char* text, int place, DiagnosticSink& sink) {
   int cursor = place;
   auto at = [&](int i) -> int { return i >= 0 ? static_cast<unsigned char>(text[i]) : -1; };
   for (int s = static_cast<int>(std::strlen(context)) - 1; s >= 0; --s) {
@@ -54,7 +56,7 @@ bool LeftContextMatches(const char* context, const char* text, int place) {
         --cursor;
         break;
       default:
-        std::fprintf(stderr, "Bad char in left rule: '%c'\n", symbol);
+        Report(sink, DiagnosticKind::BadLeftContext, "Bad char in left rule: '%c'", symbol);
         return false;
     }
   }
@@ -73,7 +75,7 @@ static int SuffixLength(const char* text) {
 }
 
 // The cursor walks right from place; the NUL is in no class, so it never passes the end.
-bool RightContextMatches(const char* context, const char* text, int place) {
+bool RightContextMatches(const char* context, const char* text, int place, DiagnosticSink& sink) {
   int cursor = place;
   auto at = [&](int i) -> int { return static_cast<unsigned char>(text[i]); };
   for (const char* s = context; *s != '\0'; ++s) {
@@ -110,7 +112,7 @@ bool RightContextMatches(const char* context, const char* text, int place) {
         break;
       }
       default:
-        std::fprintf(stderr, "Bad char in right rule:'%c'\n", symbol);
+        Report(sink, DiagnosticKind::BadRightContext, "Bad char in right rule:'%c'", symbol);
         return false;
     }
   }
@@ -125,48 +127,67 @@ static bool MatchStandsAt(const char* match, const char* text) {
   return true;
 }
 
-// A key part with its blanks shown as "␣", so that a word boundary in a context can be seen.
-static void TraceKeyPart(std::FILE* trace, const char* part) {
-  for (; *part != '\0'; ++part) {
-    if (*part == ' ') {
-      std::fputs("\u2423", trace);
-    } else {
-      std::fputc(*part, trace);
+// One fired rule as left[match]right -> "output", its blanks shown as "␣" so that a word
+// boundary in a context can be seen.
+void Translator::Impl::TraceRule(const TRule& rule) {
+  char line[kLongestDiagnosticLine + 1];
+  std::size_t used = 0;
+  const auto put = [&](const char* text) {
+    for (; *text != '\0' && used + 4 < sizeof line; ++text) {
+      if (*text == ' ') {
+        std::memcpy(line + used, "\u2423", 3);
+        used += 3;
+      } else {
+        line[used++] = *text;
+      }
     }
-  }
+  };
+  put(rule.left);
+  put("[");
+  put(rule.match);
+  put("]");
+  put(rule.right);
+  line[used] = '\0';
+  Report(*FSink, DiagnosticKind::RuleFired, "%s -> \"%s\"", line, rule.output);
 }
 
-// One fired rule as left[match]right -> "output".
-static void TraceRule(std::FILE* trace, const TRule& rule) {
-  TraceKeyPart(trace, rule.left);
-  std::fputc('[', trace);
-  TraceKeyPart(trace, rule.match);
-  std::fputc(']', trace);
-  TraceKeyPart(trace, rule.right);
-  std::fprintf(trace, " -> \"%s\"\n", rule.output);
-}
-
-int TSP0256Emulator::MatchRuleList(const char* text, int pos, const TRule* list) {
+int Translator::Impl::MatchRuleList(const char* text, int pos, const TRule* list) {
   for (const TRule* rule = list; rule->match != nullptr; ++rule) {
     if (!MatchStandsAt(rule->match, text + pos)) continue;
     const int matchLength = static_cast<int>(std::strlen(rule->match));
-    if (!LeftContextMatches(rule->left, text, pos - 1)) continue;
-    if (!RightContextMatches(rule->right, text, pos + matchLength)) continue;
-    if (FRuleTrace != nullptr) TraceRule(FRuleTrace, *rule);
+    if (!LeftContextMatches(rule->left, text, pos - 1, *FSink)) continue;
+    if (!RightContextMatches(rule->right, text, pos + matchLength, *FSink)) continue;
+    if (FRuleTrace) TraceRule(*rule);
     AddNotation(rule->output);
     return pos + matchLength;
   }
-  std::fprintf(stderr, "Error: Can't find rule for: '%c' in \"%s\"\n", text[pos], text);
+  Report(*FSink, DiagnosticKind::NoRule, "Error: Can't find rule for: '%c' in \"%s\"", text[pos], text);
   return pos + 1;
 }
 
-void TSP0256Emulator::WordToNotation(const char* word) {
+void Translator::Impl::WordToNotation(const char* word) {
   int pos = 1;
   do {
     const char c = word[pos];
     const TRule* list = IsUpperCase(c) ? kLetterRules[c - 'A'] : kPunctuationRules;
     pos = MatchRuleList(word, pos, list);
   } while (word[pos] != '\0');
+}
+
+void Report(DiagnosticSink& sink, DiagnosticKind kind, const char* format, ...) {
+  char line[kLongestDiagnosticLine + 1];
+  va_list arguments;
+  va_start(arguments, format);
+  const int length = std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  if (length < 0) return;
+  sink.Report(kind, std::string_view(line, std::min<std::size_t>(length, sizeof line - 1)));
+}
+
+const Rule* PunctuationRules() { return kPunctuationRules; }
+
+const Rule* LetterRules(char upperCaseLetter) {
+  return IsUpperCase(upperCaseLetter) ? kLetterRules[upperCaseLetter - 'A'] : nullptr;
 }
 
 }  // namespace tellora

@@ -2,8 +2,8 @@
 // replaced when they are one of four titles followed by a full stop.
 #include <cstring>
 
-#include "sp0256emulator.h"
 #include "translator/char_class.h"
+#include "translator/translator_impl.h"
 
 namespace tellora {
 
@@ -28,9 +28,10 @@ const TTitle kTitles[] = {
 
 }  // namespace
 
-void TSP0256Emulator::ReadWord() {
+void Translator::Impl::ReadWord() {
   // A leading blank, the characters of one piece, a closing blank and the NUL.
   char word[kWordChunkLength + 3];
+  FWordStart = true;
   word[0] = ' ';
   word[1] = static_cast<char>(ToUpperCase(FWindow[0]));
   int next = 2;
@@ -64,7 +65,7 @@ void TSP0256Emulator::ReadWord() {
   if (FWindow[0] == '-' && IsLetter(FWindow[1])) NextChar();
 }
 
-void TSP0256Emulator::ExpandTitle(const char* word) {
+void Translator::Impl::ExpandTitle(const char* word) {
   for (const TTitle& title : kTitles) {
     if (std::strcmp(word, title.word) != 0) continue;
     if (title.spoken != nullptr) {
@@ -78,7 +79,7 @@ void TSP0256Emulator::ExpandTitle(const char* word) {
   WordToNotation(word);
 }
 
-void TSP0256Emulator::SpellWord(const char* word) {
+void Translator::Impl::SpellWord(const char* word) {
   for (const char* c = word + 1; *c != ' ' && *c != '\0'; ++c) SpellChar(*c);
 }
 

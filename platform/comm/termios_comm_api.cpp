@@ -18,6 +18,8 @@
 #include <map>
 
 #include "comm_api.h"
+#include "eintr.h"
+#include "file_descriptor.h"
 #include "termios_framing.h"
 
 namespace tellora::comm {
@@ -97,12 +99,8 @@ void MakeRaw(termios2& tio) {
   tio.c_cc[VTIME] = 0;
 }
 
-// An ioctl interrupted by a signal has done nothing yet and can simply be repeated.
 int RetryIoctl(int fd, unsigned long request, void* argument) {
-  int result;
-  do result = ioctl(fd, request, argument);
-  while (result == -1 && errno == EINTR);
-  return result;
+  return RetryOnInterrupt([&] { return ioctl(fd, request, argument); });
 }
 
 bool Fail(int error) {
@@ -112,27 +110,28 @@ bool Fail(int error) {
 
 class TTermiosCommApi final : public TCommApi {
  public:
+  // A descriptor that fails to become a port is closed on the way out, errno kept.
   THandle CreateFile(const std::string& portName) override {
     const std::string path = DevicePath(portName);
     if (path.empty()) {
-      errno = ENOENT;
+      Fail(ENOENT);
       return kInvalidHandle;
     }
-    // O_NONBLOCK keeps open from waiting for a carrier, and lets writes wait with a time-out.
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd == -1) return kInvalidHandle;
+    TFileDescriptor fd;
+    try {
+      // O_NONBLOCK keeps open from waiting for a carrier, and lets writes wait with a time-out.
+      fd = TFileDescriptor::Open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } catch (const std::system_error& error) {
+      Fail(error.code().value());
+      return kInvalidHandle;
+    }
     termios2 tio{};
-    if (!Claim(fd) || RetryIoctl(fd, TCGETS2, &tio) == -1) {
-      CloseKeepingErrno(fd);
-      return kInvalidHandle;
-    }
+    if (!Claim(fd.Get()) || RetryIoctl(fd.Get(), TCGETS2, &tio) == -1) return kInvalidHandle;
     MakeRaw(tio);
-    if (RetryIoctl(fd, TCSETS2, &tio) == -1) {
-      CloseKeepingErrno(fd);
-      return kInvalidHandle;
-    }
-    FTimeouts[fd] = TCommTimeouts{};
-    return fd;
+    if (RetryIoctl(fd.Get(), TCSETS2, &tio) == -1) return kInvalidHandle;
+    const THandle handle = fd.Get();
+    FPorts.emplace(handle, TOpenPort{std::move(fd), TCommTimeouts{}});
+    return handle;
   }
 
   bool GetCommState(THandle handle, TDcb& dcb) override {
@@ -165,7 +164,7 @@ class TTermiosCommApi final : public TCommApi {
 
   bool SetCommTimeouts(THandle handle, const TCommTimeouts& timeouts) override {
     if (!IsOurs(handle)) return false;
-    FTimeouts[handle] = timeouts;
+    FPorts.at(handle).timeouts = timeouts;
     return true;
   }
 
@@ -173,18 +172,17 @@ class TTermiosCommApi final : public TCommApi {
                  std::uint32_t* written) override {
     *written = 0;
     if (!IsOurs(handle)) return false;
-    const TCommTimeouts& timeouts = FTimeouts[handle];
+    const TCommTimeouts& timeouts = FPorts.at(handle).timeouts;
     const std::uint64_t limitMs = std::uint64_t{timeouts.WriteTotalTimeoutMultiplier} * count +
                                   timeouts.WriteTotalTimeoutConstant;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (*written < count) {
-      const ssize_t n = write(handle, bytes + *written, count - *written);
+      const ssize_t n = RetryOnInterrupt([&] { return write(handle, bytes + *written, count - *written); });
       if (n > 0) {
         *written += static_cast<std::uint32_t>(n);
         continue;
       }
-      if (n == -1 && errno == EINTR) continue;  // nothing was written; try again
       if (n == -1 && errno != EAGAIN) return false;
       if (!WaitWritable(handle, limitMs == 0, deadline)) return false;
     }
@@ -194,43 +192,39 @@ class TTermiosCommApi final : public TCommApi {
   bool FlushFileBuffers(THandle handle) override {
     if (!IsOurs(handle)) return false;
     // TCSBRK with a non-zero argument is tcdrain: wait for the transmitter, send no break.
-    int result;
-    do result = ioctl(handle, TCSBRK, 1);
-    while (result == -1 && errno == EINTR);
-    return result == 0;
+    return RetryOnInterrupt([&] { return ioctl(handle, TCSBRK, 1); }) == 0;
   }
 
   bool CloseHandle(THandle handle) override {
     if (!IsOurs(handle)) return false;
-    FTimeouts.erase(handle);
+    TFileDescriptor fd = std::move(FPorts.extract(handle).mapped().fd);
     // The exclusive mark belongs to the tty, not to this descriptor; a tty that outlives the
     // close (a pseudo-terminal whose master stays) would refuse the next user without this.
     RetryIoctl(handle, TIOCNXCL, nullptr);
-    // Not retried on EINTR: Linux releases the descriptor even then, and a second close could
-    // hit a descriptor opened meanwhile by someone else.
-    return close(handle) == 0;
+    try {
+      fd.Close();
+    } catch (const std::system_error& error) {
+      return Fail(error.code().value());
+    }
+    return true;
   }
 
  private:
-  std::map<THandle, TCommTimeouts> FTimeouts;  // of every handle this layer opened
+  struct TOpenPort {
+    TFileDescriptor fd;
+    TCommTimeouts timeouts;
+  };
+  std::map<THandle, TOpenPort> FPorts;  // every port this layer opened, by its handle
 
-  bool IsOurs(THandle handle) const { return FTimeouts.count(handle) != 0 || Fail(EBADF); }
+  bool IsOurs(THandle handle) const { return FPorts.count(handle) != 0 || Fail(EBADF); }
 
   // TIOCEXCL refuses further opens of the tty, except to root; the lock refuses every
   // process that asks for it, root included.
   static bool Claim(int fd) {
     if (RetryIoctl(fd, TIOCEXCL, nullptr) == -1) return false;
-    int result;
-    do result = flock(fd, LOCK_EX | LOCK_NB);
-    while (result == -1 && errno == EINTR);
+    const int result = RetryOnInterrupt([&] { return flock(fd, LOCK_EX | LOCK_NB); });
     if (result == -1 && errno == EWOULDBLOCK) return Fail(EBUSY);
     return result == 0;
-  }
-
-  static void CloseKeepingErrno(int fd) {
-    const int error = errno;
-    close(fd);
-    errno = error;
   }
 
   static bool WaitWritable(int fd, bool unbounded,
@@ -246,8 +240,8 @@ class TTermiosCommApi final : public TCommApi {
       pollfd entry{fd, POLLOUT, 0};
       const int ready = poll(&entry, 1, waitMs);
       if (ready > 0) return true;  // writable, or an error that the next write will report
+      // A signal or a spurious wake-up: wait again for the time that is left, not the whole.
       if (ready == -1 && errno != EINTR) return false;
-      // A signal or a spurious wake-up: wait again for the time that is left.
     }
   }
 };

@@ -1,40 +1,51 @@
 #pragma once
-// The options file, an INI file read and written through QSettings. It is opened for each
-// access and released at once. A write replaces the whole file in one rename, so a crash
-// leaves either the old file or the new one, never half of one.
+// The options file, an INI file. It reads every file that earlier versions wrote through Qt's
+// INI format (sections in brackets, key=value, values quoted and escaped as Qt writes them). It
+// is opened for each access and released at once; a write replaces the whole file in one
+// rename, so a crash leaves either the old file or the new one, never half of one. Lines and
+// sections it does not touch are kept as they were.
 
-#include <QString>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace tellora {
 
 // A file that could not be written: "Unable to write to <path>: <reason>".
-struct EIniWriteError {
-  QString Message;
+class EIniWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 class TIniFile {
  public:
-  explicit TIniFile(QString path) : FPath(std::move(path)) {}
+  explicit TIniFile(std::string path) : FPath(std::move(path)) {}
 
-  const QString& Path() const { return FPath; }
+  const std::string& Path() const { return FPath; }
 
-  // A key present with an empty value reads as "", not as the default.
-  QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+  // A key present with an empty value reads as "", not as the default. A file that cannot be
+  // read reads as an empty one.
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& defaultValue) const;
   // Decimal, or hexadecimal after "0x"; a missing key or a text that is no number gives the default.
-  int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+  int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
 
   // Sets the keys of one section, creating file, folder and section when missing.
   // Either all of them reach the file or, with EIniWriteError thrown, none.
-  void WriteStrings(const QString& section, const std::vector<std::pair<QString, QString>>& values);
+  void WriteStrings(const std::string& section,
+                    const std::vector<std::pair<std::string, std::string>>& values);
 
  private:
-  QString FPath;
+  std::string FPath;
 };
 
 // The options file: the file named by TELLORA_CONFIG, else tellora/tellora.ini in
 // XDG_CONFIG_HOME, else in ~/.config.
-QString DefaultIniPath();
+std::string DefaultIniPath();
+
+// A value as the file holds it, and back.
+std::string UnescapeIniValue(std::string_view stored);
+std::string EscapeIniValue(std::string_view value);
 
 }  // namespace tellora

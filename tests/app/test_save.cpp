@@ -3,20 +3,22 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
 #include "MainForm.h"
 #include "SaveName.h"
 #include "app_test_support.h"
-#include "sdl_audio_library.h"
 #include "wav_fixtures.h"
 
 namespace {
@@ -39,6 +41,11 @@ class TestSave : public QObject {
   std::unique_ptr<QTemporaryDir> workFolder;   // the working folder while saving
   QString startFolder;
 
+  // The voice in ./phonemes, where the program looks first.
+  static std::shared_ptr<const tellora::SampleVoice> Voice() {
+    return std::make_shared<const tellora::SampleVoice>(
+        tellora::SampleVoice::Load(tellora::FindPhonemeFolder()));
+  }
   QLineEdit* Input() { return window->findChild<QLineEdit*>("Edit1"); }
   QLineEdit* Output() { return window->findChild<QLineEdit*>("Edit2"); }
   QString Status() { return window->findChild<QStatusBar*>("StatusBar1")->currentMessage(); }
@@ -60,7 +67,7 @@ class TestSave : public QObject {
     tellora::testing::WriteVoice(workFolder->filePath("phonemes").toStdString(), {22050, 1, 16}, 50);
     auto scripted = std::make_unique<test::TScriptedDialogs>();
     dialogs = scripted.get();
-    window = std::make_unique<TForm1>(std::make_unique<tellora::TSdlAudioLibrary>(), std::move(scripted));
+    window = std::make_unique<TForm1>(Voice(), nullptr, std::move(scripted));
     window->show();
   }
   void cleanup() {
@@ -191,7 +198,7 @@ class TestSave : public QObject {
   }
   void desktopDialogAsksBeforeReplacing() {
     QFETCH(bool, replace);
-    TForm1 desktopWindow(std::make_unique<tellora::TSdlAudioLibrary>(), std::make_unique<TDesktopDialogs>());
+    TForm1 desktopWindow(Voice(), nullptr, std::make_unique<TDesktopDialogs>());
     const QString target = folder->filePath("speech.wav");
     WriteFileText(target, "mine");
     bool asked = false;
@@ -210,6 +217,28 @@ class TestSave : public QObject {
     QVERIFY(asked);
     QCOMPARE(test::ContentsOf(target).startsWith("RIFF"), replace);
     QCOMPARE(test::EntriesOf(folder->path()), QStringList{"speech.wav"});
+  }
+
+  // Qt's own dialog shows its columns whole: every date, size and type, and the places.
+  void desktopDialogShowsItsColumnsWhole() {
+    WriteFileText(folder->filePath("speech.wav"), "RIFF");
+    QVERIFY(QDir(folder->path()).mkdir("takes"));
+    QFileDialog* dialog = window->findChild<QFileDialog*>("SaveDialog");
+    dialog->setDirectory(folder->path());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* files = dialog->findChild<QTreeView*>("treeView");
+    auto* places = dialog->findChild<QListView*>("sidebar");
+    QVERIFY(files != nullptr && places != nullptr);
+    QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 2);
+    for (int column = 1; column < files->header()->count(); ++column) {
+      if (files->header()->isSectionHidden(column)) continue;
+      QVERIFY2(static_cast<QAbstractItemView*>(files)->sizeHintForColumn(column) <= files->header()->sectionSize(column), qPrintable(QString::number(column)));
+    }
+    QVERIFY2(files->header()->length() <= files->viewport()->width(),
+             qPrintable(QString("%1 > %2").arg(files->header()->length()).arg(files->viewport()->width())));
+    QVERIFY2(places->sizeHintForColumn(0) <= places->viewport()->width(), qPrintable(QString("%1 > %2").arg(places->sizeHintForColumn(0)).arg(places->viewport()->width())));
+    dialog->reject();
   }
 
   void restoresTheWorkingFolderAfterBrowsing_data() {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sp0256emulator.h"
+#include "tellora/diagnostics.hpp"
 
 namespace tellora::test {
 
@@ -36,6 +38,13 @@ inline std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
 }
+
+// Keeps every diagnostic it is given.
+class TRecordingSink final : public DiagnosticSink {
+ public:
+  std::vector<std::pair<DiagnosticKind, std::string>> lines;
+  void Report(DiagnosticKind kind, std::string_view line) override { lines.emplace_back(kind, line); }
+};
 
 // What the translator writes on standard error while fn runs.
 template <typename Fn>

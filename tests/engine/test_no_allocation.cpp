@@ -6,6 +6,7 @@
 #include <new>
 
 #include "sp0256emulator.h"
+#include "tellora/translator.hpp"
 
 extern "C" void* __libc_malloc(std::size_t);
 extern "C" void* __libc_calloc(std::size_t, std::size_t);
@@ -45,28 +46,67 @@ void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
 
 namespace {
 
-TEST(Translate, AllocatesNothing) {
-  const char* const texts[] = {
-      "Hello, world. Dr. Smith paid $1,000.50 on the 21st of May, 2024 -- at 5AM!",
-      "A word of many letters: supercalifragilisticexpialidocious-antidisestablishmentarianism",
-      "Symbols %&#@ and bytes \xE9\xA0\xFF\x01 and\nline\nfeeds; 4294967296 and 3.14.",
-      "MP3 X-RAY O'CLOCK don't John's it's PhD. Mrs. Mr. 11TH 12ND 1STS $0.99 $3.5",
-  };
-  tellora::TSP0256Emulator engine;
-  engine.Translate("warm up");
+const char* const kTexts[] = {
+    "Hello, world. Dr. Smith paid $1,000.50 on the 21st of May, 2024 -- at 5AM!",
+    "A word of many letters: supercalifragilisticexpialidocious-antidisestablishmentarianism",
+    "Symbols %&#@ and bytes \xE9\xA0\xFF\x01 and\nline\nfeeds; 4294967296 and 3.14.",
+    "MP3 X-RAY O'CLOCK don't John's it's PhD. Mrs. Mr. 11TH 12ND 1STS $0.99 $3.5",
+    "UTF-8 caf\xC3\xA9 \xE2\x82\xAC and a text too long for the code string: %%%%%%%%%%%%%%%%%%%%%%%%"
+    "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%",
+};
 
-  // The counter does see allocations, of C and of C++.
-  gCounting = true;
-  std::free(std::malloc(16));
-  delete new int(1);
-  gCounting = false;
-  ASSERT_EQ(gAllocations.load(), 2);
-
+// Allocations made while fn runs.
+template <typename Fn>
+int AllocationsOf(Fn fn) {
   gAllocations = 0;
   gCounting = true;
-  for (const char* text : texts) engine.Translate(text);
+  fn();
   gCounting = false;
-  EXPECT_EQ(gAllocations.load(), 0);
+  return gAllocations.load();
+}
+
+TEST(Translate, TheCounterSeesAllocationsOfCAndCpp) {
+  EXPECT_EQ(AllocationsOf([] {
+              std::free(std::malloc(16));
+              delete new int(1);
+            }),
+            2);
+}
+
+TEST(Translate, AllocatesNothing) {
+  tellora::TSP0256Emulator engine;
+  engine.Translate("warm up");
+  testing::internal::CaptureStderr();  // the diagnostics of the long text
+  EXPECT_EQ(AllocationsOf([&] {
+              for (const char* text : kTexts) engine.Translate(text);
+            }),
+            0);
+  testing::internal::GetCapturedStderr();
+}
+
+// A sink that keeps nothing, as one that must not allocate would.
+class TCountingSink final : public tellora::DiagnosticSink {
+ public:
+  int lines = 0;
+  void Report(tellora::DiagnosticKind, std::string_view) override { ++lines; }
+};
+
+TEST(Translate, AllocatesNothingThroughThePublicApiWithDiagnosticsAndTrace) {
+  TCountingSink sink;
+  tellora::Translator translator(&sink);
+  tellora::CodeString codes;
+  translator.Translate("warm up", codes);
+  for (const bool trace : {false, true}) {
+    translator.SetRuleTrace(trace);
+    for (const auto encoding : {tellora::TextEncoding::Detect, tellora::TextEncoding::Utf8,
+                                tellora::TextEncoding::Latin1}) {
+      EXPECT_EQ(AllocationsOf([&] {
+                  for (const char* text : kTexts) translator.Translate(text, codes, encoding);
+                }),
+                0);
+    }
+  }
+  EXPECT_GT(sink.lines, 100);  // the code string overflowed, and the trace wrote every rule
 }
 
 }  // namespace

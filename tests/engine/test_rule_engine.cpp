@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "translator/translator_impl.h"
 
 namespace tellora::test {
 namespace {

@@ -1,5 +1,4 @@
 // Words read by the letter rules, named letter by letter, or expanded as titles.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,19 +21,17 @@ std::vector<int> Name(char ch) { return NotationCodes(kCharNames[static_cast<int
 // The keys of the rules that fire for a framed word, as the trace writes them (a blank shows as
 // "␣"); the word-end pause and the outputs are left out.
 std::vector<std::string> FiredRules(const std::string& framedWord) {
-  std::FILE* trace = std::tmpfile();
+  TRecordingSink trace;
   TSP0256Emulator engine;
-  engine.SetRuleTrace(trace);
+  engine.GetTranslator().SetDiagnosticSink(&trace);
+  engine.GetTranslator().SetRuleTrace(true);
   engine.WordToNotation(framedWord.c_str());
-  std::rewind(trace);
   std::vector<std::string> keys;
-  char line[256];
-  while (std::fgets(line, sizeof line, trace) != nullptr) {
-    const std::string text(line);
-    const std::string key = text.substr(0, text.find(" -> "));
+  for (const auto& [kind, line] : trace.lines) {
+    if (kind != DiagnosticKind::RuleFired) continue;
+    const std::string key = line.substr(0, line.find(" -> "));
     if (key != "[␣]") keys.push_back(key);
   }
-  std::fclose(trace);
   return keys;
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -23,25 +24,25 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
+std::vector<Code> CodesOf(const std::vector<int>& allophones) {
+  std::vector<Code> codes;
+  for (int a : allophones) codes.push_back({static_cast<std::uint8_t>(a)});
+  return codes;
+}
+
 class SendToHardwareTest : public ::testing::Test {
  protected:
   test::TFakeCommApi api;
-  TLineSettings settings;
-  std::vector<unsigned char> codeString;  // code + 1 per byte, NUL-terminated
+  TSerialSettings settings;
+  std::vector<Code> codes;
 
-  void SetCodes(std::vector<int> codes) {
-    codeString.clear();
-    for (int code : codes) codeString.push_back(static_cast<unsigned char>(code + 1));
-    codeString.push_back(0);
-  }
+  void SetCodes(const std::vector<int>& allophones) { codes = CodesOf(allophones); }
+  // Opens the port, translates (as the caller does between the two), and sends.
   void Send() {
-    SendToHardware(
-        settings,
-        [this] {
-          api.Calls.push_back("Translate");
-          return codeString.data();
-        },
-        api, [this](std::int32_t ms) { api.Calls.push_back("Sleep " + std::to_string(ms)); });
+    const auto port = OpenHardwarePort(settings, api);
+    api.Calls.push_back("Translate");
+    SendToHardware(*port, codes, settings.WriteDelayMs,
+                   [this](std::int32_t ms) { api.Calls.push_back("Sleep " + std::to_string(ms)); });
   }
   std::optional<ECommError> SendFailure() {
     try {
@@ -54,7 +55,7 @@ class SendToHardwareTest : public ::testing::Test {
 };
 
 TEST_F(SendToHardwareTest, OpensBeforeTranslatingThenEachCodeFlushedAndDelayedThenPA2) {
-  settings = {"COM3:", "4800", "7", comm::ODDPARITY, comm::TWOSTOPBITS, 20};
+  settings = {"COM3:", "4800", "7", "Odd", "2", 20};
   SetCodes({0x1B, 0x07});
   Send();
   EXPECT_THAT(api.Calls,
@@ -72,11 +73,45 @@ TEST_F(SendToHardwareTest, AnEmptyTextSendsOnlyPA2) {
               ElementsAre("Translate", "WriteFile 01", "Close"));
 }
 
-TEST_F(SendToHardwareTest, ANegativeDelayFromAnEditedFileWaitsNothing) {
-  settings.WriteDelayMs = -5;
-  SetCodes({0x20});
-  Send();
-  EXPECT_THAT(api.Calls, ::testing::Contains("Sleep 0"));
+// Whoever fills the record, the delay used is 0 to 9999 ms.
+TEST_F(SendToHardwareTest, TheDelayIsClampedWhenUsed) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {-5, "Sleep 0"}, {0x7fffffff, "Sleep 9999"}, {10000, "Sleep 9999"}, {9999, "Sleep 9999"}};
+  for (const auto& [delayMs, slept] : cases) {
+    api.Calls.clear();
+    settings.WriteDelayMs = delayMs;
+    SetCodes({0x20});
+    Send();
+    EXPECT_THAT(api.Calls, ::testing::Contains(slept)) << delayMs;
+  }
+}
+
+// A stop during the delay after the second code: the rest is left out, the closing 0x01 is not.
+TEST_F(SendToHardwareTest, AStopLeavesOutTheCodesNotYetSentButEndsWithPA2) {
+  SetCodes({0x10, 0x11, 0x12, 0x13});
+  const auto port = OpenHardwarePort(settings, api);
+  std::stop_source stop;
+  int delays = 0;
+  SendToHardware(*port, codes, 0, [&](std::int32_t ms) {
+    api.Calls.push_back("Sleep " + std::to_string(ms));
+    if (++delays == 2) stop.request_stop();
+  }, stop.get_token());
+  EXPECT_THAT(std::vector(api.Calls.end() - 8, api.Calls.end()),
+              ElementsAre("WriteFile 10", "Flush", "Sleep 0", "WriteFile 11", "Flush", "Sleep 0", "WriteFile 01",
+                          "Close"));
+}
+
+TEST(SleepUnlessStoppedTest, AStopEndsTheWait) {
+  std::stop_source stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop.request_stop();
+  });
+  SleepUnlessStopped(kMaxWriteDelayMs * 1000, stop.get_token());  // would be hours without the stop
+  stopper.join();
+  const auto start = std::chrono::steady_clock::now();
+  SleepUnlessStopped(20, {});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
 }
 
 TEST_F(SendToHardwareTest, APortThatCannotBeOpenedStopsBeforeTranslating) {
@@ -112,7 +147,7 @@ TEST_F(SendToHardwareTest, ABitRateOrDataBitsThatIsNoWholeNumberStopsBeforeThePo
     settings.BaudRate = c.baud;
     settings.DataBits = c.dataBits;
     try {
-      SendToHardware(settings, [] { return reinterpret_cast<const unsigned char*>(""); }, api);
+      OpenHardwarePort(settings, api);
       ADD_FAILURE() << c.named << " was taken";
     } catch (const EConvertError& error) {
       EXPECT_THAT(error.Message, HasSubstr(c.named));
@@ -150,18 +185,13 @@ TEST(LineCodeTest, ParityNamesInAnyCaseAndExactStopBits) {
 class SendToPtyTest : public ::testing::Test {
  protected:
   test::TPtySpeechDevice board;
-  TLineSettings settings;
-  std::vector<unsigned char> codeString;
+  TSerialSettings settings;
+  std::vector<Code> codes;
 
-  void SetCodes(const std::vector<int>& codes) {
-    codeString.clear();
-    for (int code : codes) codeString.push_back(static_cast<unsigned char>(code + 1));
-    codeString.push_back(0);
-  }
+  void SetCodes(const std::vector<int>& allophones) { codes = CodesOf(allophones); }
   void Send(std::int32_t delayMs) {
     settings.Connector = board.PortPath();
-    settings.WriteDelayMs = delayMs;
-    SendToHardware(settings, [this] { return codeString.data(); });
+    SendToHardware(*OpenHardwarePort(settings), codes, delayMs);
   }
 };
 
@@ -203,7 +233,7 @@ TEST_F(SendToPtyTest, TheBoardHangingUpMidSendGivesAWriteErrorAndLeavesNoDescrip
     if (++delays == 2) board.HangUp();
   };
   try {
-    SendToHardware(settings, [this] { return codeString.data(); }, comm::SystemCommApi(), sleep);
+    SendToHardware(*OpenHardwarePort(settings), codes, settings.WriteDelayMs, sleep);
     FAIL() << "the send went on after the hang-up";
   } catch (const ECommError& error) {
     // The kernel finishes a pty's hang-up on its own time: now and then the next write still
@@ -242,7 +272,7 @@ TEST_F(SendToPtyTest, TheSettingsReachTheTtyAndASecondOpenerIsRefused) {
 
 TEST_F(SendToPtyTest, FramingThePseudoTerminalCannotCarryIsRefusedOnOpen) {
   settings.DataBits = "7";
-  settings.Parity = comm::EVENPARITY;
+  settings.Parity = "Even";
   SetCodes({0x1B});
   try {
     Send(0);

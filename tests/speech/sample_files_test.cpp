@@ -1,5 +1,6 @@
 // Where the voice is found, and which file is each allophone's.
 #include "speech/sample_files.h"
+#include "tellora/voice.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "sdl_audio_library.h"
+#include "sdl_output.h"
 #include "sp0256emulator.h"
 #include "wav_fixtures.h"
 
@@ -17,9 +17,11 @@ namespace {
 using testing::Pcm;
 using testing::TBytes;
 using testing::TTempFolder;
+using testing::TWavFormat;
 
-// The device's own format, so that the samples reach it unconverted and can be found byte for byte.
-constexpr TStreamFormat kDeviceFormat{TSP0256Emulator::kOutputRateHz, 1, 16};
+// The device opens in the voice's format, so the samples reach it unconverted and can be found
+// byte for byte.
+constexpr TWavFormat kDeviceFormat{44100, 1, 16};
 constexpr std::size_t kFrames = 2205;  // 50 ms
 constexpr int kEH = 7, kIY = 19, kAA = 24;
 
@@ -32,21 +34,22 @@ std::size_t FirstSound(const TBytes& raw) {
 
 // Speaks EH AA EH IY from a voice in format through the disk driver; returns what the device
 // played and how long Speak took.
-std::pair<TBytes, std::chrono::steady_clock::duration> SpeakOnDisk(const TStreamFormat& format,
+// The voice's samples are in format, AA's (the voice's format) in kDeviceFormat.
+std::pair<TBytes, std::chrono::steady_clock::duration> SpeakOnDisk(const TWavFormat& format,
                                                                    std::size_t frames) {
   TTempFolder folder;
   const std::string voice = folder / "phonemes";
   std::filesystem::create_directory(voice);
   testing::WriteVoice(voice, format, frames);
+  testing::WriteWav(voice + "/AA.wav", kDeviceFormat, Pcm(kDeviceFormat, kFrames, kAA));
   const std::string played = folder / "played.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
 
   std::chrono::steady_clock::duration speaking{};
   {
-    TSdlAudioLibrary audio;
-    TSP0256Emulator engine(&audio, voice);
-    EXPECT_TRUE(audio.HasOutput()) << audio.InitError();
+    TSdlOutput output;
+    TSP0256Emulator engine(std::make_shared<const SampleVoice>(SampleVoice::Load(voice)), &output);
     const auto start = std::chrono::steady_clock::now();
     engine.Speak(reinterpret_cast<const unsigned char*>("\x08\x19\x08\x14"));
     speaking = std::chrono::steady_clock::now() - start;
@@ -73,9 +76,9 @@ TEST(SpeakOnDisk, PlaysTheSamplesEndToEndAndReturnsWhenTheyHaveBeenPlayed) {
   EXPECT_GE(speaking, std::chrono::milliseconds(200 - 24));
 }
 
-// Samples at half the device's rate are converted one by one; together they last as long.
+// Samples at half the voice's rate are converted one by one; together they last as long.
 TEST(SpeakOnDisk, ConvertedSamplesKeepTheirLength) {
-  const TStreamFormat halfRate{kDeviceFormat.rateHz / 2, 1, 16};
+  const TWavFormat halfRate{kDeviceFormat.rateHz / 2, 1, 16};
   const auto [raw, speaking] = SpeakOnDisk(halfRate, kFrames / 2);
   std::size_t first = raw.size(), last = 0;
   for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {

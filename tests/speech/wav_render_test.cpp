@@ -1,4 +1,4 @@
-// WAV rendering with the real decoder and sample files that the tests write.
+// WAV rendering with sample files that the tests write.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "sdl_audio_library.h"
 #include "sp0256emulator.h"
 #include "speech/allophones.h"
 #include "wav_fixtures.h"
@@ -20,10 +19,11 @@ using testing::Pcm;
 using testing::ReadFile;
 using testing::TBytes;
 using testing::TTempFolder;
+using testing::TWavFormat;
 using testing::WriteFile;
 using testing::WriteWav;
 
-constexpr TStreamFormat kVoiceFormat{22050, 1, 16};
+constexpr TWavFormat kVoiceFormat{22050, 1, 16};
 constexpr std::size_t kVoiceFrames = 300;
 constexpr int kEH = 7, kIY = 19, kAO = 23, kAA = 24, kBB2 = 63;
 
@@ -34,7 +34,7 @@ std::uint32_t Le(const TBytes& bytes, std::size_t at, int size) {
 }
 
 struct TWav {
-  TStreamFormat format;
+  TWavFormat format;
   TBytes data;
 };
 
@@ -47,7 +47,7 @@ TWav ParseWav(const TBytes& file) {
   EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 16), "WAVEfmt ");
   EXPECT_EQ(Le(file, 16, 4), 16u);
   EXPECT_EQ(Le(file, 20, 2), 1u);
-  const TStreamFormat format{Le(file, 24, 4), Le(file, 22, 2), Le(file, 34, 2)};
+  const TWavFormat format{Le(file, 24, 4), Le(file, 22, 2), Le(file, 34, 2)};
   const std::uint32_t blockAlign = format.channels * format.bitsPerSample / 8;
   EXPECT_EQ(Le(file, 32, 2), blockAlign);
   EXPECT_EQ(Le(file, 28, 4), format.rateHz * blockAlign);
@@ -66,18 +66,22 @@ const unsigned char* Codes(const char* bytes) { return reinterpret_cast<const un
 
 std::string Name(int code) { return std::string(kAllophoneNames[code]) + ".wav"; }
 
+TBytes VoiceData(int code) { return Pcm(kVoiceFormat, kVoiceFrames, code); }
+
 class WavRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directory(voice);
     testing::WriteVoice(voice, kVoiceFormat, kVoiceFrames);
   }
-  TBytes VoiceData(int code) const { return Pcm(kVoiceFormat, kVoiceFrames, code); }
-  void Replace(int code, const TStreamFormat& format, const TBytes& data) const {
+  void Replace(int code, const TWavFormat& format, const TBytes& data) const {
     WriteWav(voice + "/" + Name(code), format, data);
   }
+  std::shared_ptr<const Voice> LoadedVoice() const {
+    return std::make_shared<const SampleVoice>(SampleVoice::Load(voice));
+  }
   TWav Render(const unsigned char* codes) {
-    TSP0256Emulator engine(&audio, voice);
+    TSP0256Emulator engine(LoadedVoice());
     const std::error_code ec = engine.RenderWav(out.c_str(), codes);
     EXPECT_FALSE(ec) << ec.message();
     return ParseWav(ReadFile(out));
@@ -94,7 +98,6 @@ class WavRenderTest : public ::testing::Test {
   TTempFolder folder;
   const std::string voice = folder / "phonemes";
   const std::string out = folder / "out.wav";
-  TSdlAudioLibrary audio{TSdlAudioLibrary::TMode::DecodeOnly};
 };
 
 TEST_F(WavRenderTest, WritesTheSamplesOfTheCodesEndToEndUnderTheTemplatesFormat) {
@@ -128,34 +131,22 @@ TEST_F(WavRenderTest, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(FilesInOutFolder(), (std::vector<std::string>{"out.wav", "phonemes"}));
 }
 
-TEST_F(WavRenderTest, ConvertsASampleOfAnotherFormatToTheTemplates) {
-  const TStreamFormat stereo44{44100, 2, 16};
+TEST_F(WavRenderTest, WritesInTheVoicesFormatAs16BitPcm) {
+  const TWavFormat stereo44{44100, 2, 16};
   Replace(kEH, stereo44, Pcm(stereo44, 4410, 1));  // 100 ms
   const TWav wav = Render(Codes("\x08"));
   EXPECT_EQ(wav.format, kVoiceFormat);
-  EXPECT_NEAR(static_cast<double>(wav.data.size()) / 2, 2205.0, 16.0);
+  EXPECT_EQ(wav.data.size(), 2205u * 2);
 
-  const TStreamFormat eightBit{22050, 1, 8};
+  // AA in 8 bits gives the voice its rate and channels; the file is 16-bit all the same.
+  const TWavFormat eightBit{11025, 1, 8};
   Replace(kAA, eightBit, Pcm(eightBit, kVoiceFrames, kAA));
-  const TWav narrow = Render(Codes("\x19\x14"));  // AA IY: IY is 16-bit, made 8-bit
-  EXPECT_EQ(narrow.format, eightBit);
-  EXPECT_EQ(narrow.data, Concat({Pcm(eightBit, kVoiceFrames, kAA),
-                                 TBytes(narrow.data.begin() + kVoiceFrames, narrow.data.end())}));
-  EXPECT_EQ(narrow.data.size(), 2 * kVoiceFrames);
-}
-
-TEST_F(WavRenderTest, WithoutTheTemplateTheFirstSampleThatOpensGivesTheFormat) {
-  const TStreamFormat mono8k{8000, 1, 16}, stereo11k{11025, 2, 16};
-  std::filesystem::remove(voice + "/AA.wav");
-  WriteFile(voice + "/" + Name(kEH), "not a sound");
-  Replace(kIY, mono8k, Pcm(mono8k, 100, kIY));
-  Replace(kAO, stereo11k, Pcm(stereo11k, 100, kAO));
-  EXPECT_EQ(Render(Codes("\x08\x14\x18")).format, mono8k);   // EH IY AO
-  EXPECT_EQ(Render(Codes("\x08\x18\x14")).format, stereo11k);  // EH AO IY
-
-  const TWav none = Render(Codes("\x08\x19"));  // EH AA: nothing opens
-  EXPECT_EQ(none.format, (TStreamFormat{22050, 1, 16}));
-  EXPECT_TRUE(none.data.empty());
+  const TWav narrow = Render(Codes("\x19\x14"));  // AA IY
+  EXPECT_EQ(narrow.format, (TWavFormat{11025, 1, 16}));
+  const TBytes aa = testing::Bytes(testing::Decoded(eightBit, kVoiceFrames, kAA));
+  ASSERT_GE(narrow.data.size(), aa.size());
+  EXPECT_EQ(TBytes(narrow.data.begin(), narrow.data.begin() + aa.size()), aa);
+  EXPECT_EQ(narrow.data.size(), aa.size() + kVoiceFrames);  // IY at half the rate
 }
 
 TEST_F(WavRenderTest, FindsSampleFilesWhateverTheCaseOfTheirNames) {
@@ -173,26 +164,34 @@ TEST_F(WavRenderTest, ABadSampleFileIsSilentAndTheRestIsWritten) {
   EXPECT_EQ(Render(Codes("\x08\x19\x14\x18\x40\x19")).data, Concat({VoiceData(kAA), VoiceData(kAA)}));
 }
 
-TEST_F(WavRenderTest, WithoutAnAudioLibraryWritesAnEmptyWav) {
-  TSP0256Emulator engine(nullptr, voice);
+TEST_F(WavRenderTest, WithoutAVoiceWritesAnEmptyWav) {
+  TSP0256Emulator engine;
   ASSERT_FALSE(engine.RenderWav(out.c_str(), Codes("\x08")));
   const TWav wav = ParseWav(ReadFile(out));
-  EXPECT_EQ(wav.format, (TStreamFormat{22050, 1, 16}));
+  EXPECT_EQ(wav.format, (TWavFormat{22050, 1, 16}));
   EXPECT_TRUE(wav.data.empty());
 }
 
-TEST_F(WavRenderTest, ReportsProgressAfterEachCode) {
-  TSP0256Emulator engine(&audio, voice);
+TEST_F(WavRenderTest, ReportsProgressAsItGoesUpToTheLastCode) {
+  // Samples of 20000 frames, so that the rendering takes several chunks.
+  for (int code : {kEH, kAA}) Replace(code, kVoiceFormat, Pcm(kVoiceFormat, 20000, code));
+  TSP0256Emulator engine(LoadedVoice());
   std::vector<std::pair<std::size_t, std::size_t>> reports;
   ASSERT_FALSE(engine.RenderWav(out.c_str(), Codes("\x08\x50\x19"), [&](std::size_t d, std::size_t t) {
     reports.emplace_back(d, t);
   }));
-  EXPECT_EQ(reports, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 3}}));
+  ASSERT_GE(reports.size(), 3u);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    EXPECT_EQ(reports[i].second, 2u);  // 0x50 is no code, and is passed over
+    EXPECT_GE(reports[i].first, i > 0 ? reports[i - 1].first : 0u);
+  }
+  EXPECT_EQ(reports.front().first, 0u);
+  EXPECT_EQ(reports.back().first, 2u);
 }
 
 // Failures: a clear reason, and whatever was at the target before is still there.
 TEST_F(WavRenderTest, AnOutputFolderThatIsMissingGivesAnErrorAndNoFile) {
-  TSP0256Emulator engine(&audio, voice);
+  TSP0256Emulator engine(LoadedVoice());
   const std::string missing = folder / "missing/out.wav";
   EXPECT_EQ(engine.RenderWav(missing.c_str(), Codes("\x08")), std::errc::no_such_file_or_directory);
   EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
@@ -202,7 +201,7 @@ TEST_F(WavRenderTest, AReadOnlyFolderGivesAnErrorAndKeepsTheFileThere) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write into read-only folders";
   WriteFile(out, "precious");
   ::chmod(folder.Path().c_str(), 0555);
-  TSP0256Emulator engine(&audio, voice);
+  TSP0256Emulator engine(LoadedVoice());
   EXPECT_EQ(engine.RenderWav(out.c_str(), Codes("\x08")), std::errc::permission_denied);
   ::chmod(folder.Path().c_str(), 0755);
   EXPECT_EQ(ReadFile(out), TBytes({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
@@ -210,7 +209,7 @@ TEST_F(WavRenderTest, AReadOnlyFolderGivesAnErrorAndKeepsTheFileThere) {
 
 TEST_F(WavRenderTest, AFailedWriteKeepsTheFileThereAndLeavesNoTemporaryFile) {
   WriteFile(out, "precious");
-  TSP0256Emulator engine(&audio, voice);
+  TSP0256Emulator engine(LoadedVoice());
   // Files may grow to 2000 bytes only: the render fails part way, as on a full disk.
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -228,7 +227,7 @@ TEST_F(WavRenderTest, AFailedWriteKeepsTheFileThereAndLeavesNoTemporaryFile) {
 
 TEST_F(WavRenderTest, AFolderInTheWayOfTheOutputIsAnErrorAndStays) {
   std::filesystem::create_directory(out);
-  TSP0256Emulator engine(&audio, voice);
+  TSP0256Emulator engine(LoadedVoice());
   EXPECT_TRUE(engine.RenderWav(out.c_str(), Codes("\x08")));
   EXPECT_TRUE(std::filesystem::is_directory(out));
   EXPECT_EQ(FilesInOutFolder(), (std::vector<std::string>{"out.wav", "phonemes"}));

@@ -1,0 +1,81 @@
+#pragma once
+// The translator's working parts: a reader with a window of four characters over the text, the
+// token readers it dispatches to, the rule engine and the notation parser. One translation runs
+// at a time; the codes go to the CodeString of the call.
+
+#include <cstdint>
+#include <string_view>
+
+#include "tellora/translator.hpp"
+#include "translator/rules.h"
+
+namespace tellora {
+
+class [[gnu::visibility("hidden")]] Translator::Impl {
+ public:
+  explicit Impl(DiagnosticSink* sink) { SetSink(sink); }
+
+  void SetSink(DiagnosticSink* sink) { FSink = sink != nullptr ? sink : &StandardErrorSink(); }
+  void SetRuleTrace(bool on) { FRuleTrace = on; }
+
+  void Translate(std::string_view text, CodeString& codes, TextEncoding encoding);
+  void Spell(std::string_view text, CodeString& codes, TextEncoding encoding);
+  void AddNotation(const char* notation, CodeString& codes);
+  void WordToNotation(const char* word, CodeString& codes);
+  int MatchRuleList(const char* text, int pos, const TRule* list, CodeString& codes);
+
+ private:
+  DiagnosticSink* FSink = nullptr;
+  bool FRuleTrace = false;
+
+  // The state of the call under way.
+  CodeString* FCodes = nullptr;
+  std::int32_t FWindow[4] = {};  // W0 is the current character, W1 to W3 look ahead
+  const char* FReadPos = nullptr;
+  const char* FTextEnd = nullptr;
+  bool FUtf8 = false;
+  bool FWordStart = false;  // the next code begins a word
+  char FPause = 0;          // the punctuation whose pause is being emitted
+
+  // Reader and dispatch.
+  // Binds codes and text for one call; EndReading lets go of them.
+  void StartReading(std::string_view text, CodeString& codes, TextEncoding encoding);
+  void EndReading();
+  std::int32_t ReadChar();
+  void NextChar();
+  static bool IsPauseChar(std::int32_t ch);
+  void ReadPause();
+  void ReadOther();
+  void SpellChar(std::int32_t ch);
+  // Numbers, money and ordinals.
+  void ReadNumber();
+  void ReadMoney();
+  void SayWord(const char* notation);
+  void SayNumber(std::int32_t n, bool ordinal);
+  // Words.
+  void ReadWord();
+  void ExpandTitle(const char* word);
+  void SpellWord(const char* word);
+  // Rules and notation.
+  void WordToNotation(const char* word);
+  int MatchRuleList(const char* text, int pos, const TRule* list);
+  void TraceRule(const TRule& rule);
+  void AddNotation(const char* notation);
+  void AppendCode(int code);
+
+  friend class TNotationTest;
+};
+
+// The rule engine's context tests; they use no translator state.
+bool LeftContextMatches(const char* context, const char* text, int place,
+                        DiagnosticSink& sink = StandardErrorSink());
+bool RightContextMatches(const char* context, const char* text, int place,
+                         DiagnosticSink& sink = StandardErrorSink());
+bool IsVowelLetter(int ch);
+bool IsConsonantLetter(int ch);
+
+// Formats one diagnostic line into a buffer of its own (nothing is allocated) and reports it.
+[[gnu::format(printf, 3, 4)]] void Report(DiagnosticSink& sink, DiagnosticKind kind,
+                                          const char* format, ...);
+
+}  // namespace tellora

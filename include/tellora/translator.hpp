@@ -1,0 +1,89 @@
+#pragma once
+// English text to SP0256-AL2 allophone codes. Translation allocates nothing.
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "tellora/codes.hpp"
+#include "tellora/diagnostics.hpp"
+#include "tellora/export.h"
+
+namespace tellora {
+
+// How the bytes of a text stand for characters. The translator reads 8-bit characters (Latin-1);
+// UTF-8 is read character by character, and a character beyond Latin-1 reads as the byte 0xBF,
+// which is named like "?".
+enum class TextEncoding {
+  Detect,  // UTF-8 when the whole text is valid UTF-8, else Latin-1
+  Utf8,
+  Latin1,  // every byte as it stands
+};
+
+TELLORA_API TextEncoding DetectEncoding(std::string_view text);
+
+// A letter-to-sound rule: left[match]right -> output, contexts and output in the translator's
+// symbols and phoneme notation. A list of rules ends with one whose match is nullptr.
+struct Rule {
+  const char* left;
+  const char* match;
+  const char* right;
+  const char* output;
+};
+
+// The translator's own lists: list 0 for the blank, the apostrophe and punctuation, and one list
+// for each letter A to Z.
+TELLORA_API const Rule* PunctuationRules();
+TELLORA_API const Rule* LetterRules(char upperCaseLetter);
+
+// The translator reads a line as the chip's does: at most 128 characters at a time gives at most
+// the 254 codes a CodeString holds. NextPiece cuts a longer line into such pieces.
+inline constexpr std::size_t kPieceCharacters = 128;
+
+// Takes the next piece off the front of text: at most kPieceCharacters characters, cut at the
+// last blank that allows it (the blank is dropped), or where it must when there is none.
+// Characters are counted in the given encoding. Gives an empty piece once text is empty.
+TELLORA_API std::string_view NextPiece(std::string_view& text, TextEncoding encoding);
+
+class TELLORA_API Translator {
+ public:
+  // sink receives the diagnostics; null sends them to standard error.
+  explicit Translator(DiagnosticSink* sink = nullptr);
+  ~Translator();
+  Translator(Translator&&) noexcept;
+  Translator& operator=(Translator&&) noexcept;
+
+  void SetDiagnosticSink(DiagnosticSink* sink);
+  // While on, every rule that fires is reported (DiagnosticKind::RuleFired).
+  void SetRuleTrace(bool on);
+
+  // Replaces codes with the translation of text. Reading stops at the end of text or at a NUL.
+  void Translate(std::string_view text, CodeString& codes,
+                 TextEncoding encoding = TextEncoding::Detect);
+
+  // Replaces codes with the spoken names of the characters of text, one word each, as the
+  // translator names a character it has no other reading for: 'b' as "bee", ',' as "comma",
+  // '5' as "five", ' ' as "space". Reading stops at the end of text or at a NUL.
+  void Spell(std::string_view text, CodeString& codes, TextEncoding encoding = TextEncoding::Detect);
+
+  // Appends the code of every token of a piece of phoneme notation ("hEHlOW").
+  void AddNotation(const char* notation, CodeString& codes);
+  // Appends the codes of a framed word (" HELLO ": upper case between blanks) by the letter
+  // rules, ending with the word-end pause.
+  void WordToNotation(const char* framedWord, CodeString& codes);
+  // Applies the first rule of list that fits text at pos and appends its codes; gives the
+  // position after what it matched (pos + 1 when no rule fits).
+  int MatchRuleList(const char* text, int pos, const Rule* list, CodeString& codes);
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> FImpl;
+};
+
+// Translates a text of any length, line by line (the encoding detected for each line) and piece
+// by piece (NextPiece), appending every code. Unlike Translate, it allocates.
+TELLORA_API void TranslateText(Translator& translator, std::string_view text, std::vector<Code>& codes);
+
+}  // namespace tellora

@@ -1,0 +1,112 @@
+#pragma once
+// A voice turns allophone codes into 16-bit PCM. SampleVoice speaks each allophone with a sample
+// of its own, loaded from a folder of 64 WAV files; SmoothVoice synthesizes the whole sequence.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tellora/codes.hpp"
+#include "tellora/export.h"
+
+namespace tellora {
+
+// Interleaved signed 16-bit samples in the machine's byte order.
+struct PcmFormat {
+  std::uint32_t rateHz = 22050;
+  std::uint32_t channels = 1;
+
+  friend bool operator==(const PcmFormat&, const PcmFormat&) = default;
+};
+
+// One rendering of a code sequence, delivered in chunks, so that it can be played as it is made
+// and given up between any two chunks.
+class TELLORA_API Rendering {
+ public:
+  virtual ~Rendering() = default;
+  virtual PcmFormat Format() const = 0;
+  // Fills out (at least one frame long) with whole frames; gives the number of frames written,
+  // 0 once the end is reached.
+  virtual std::size_t Render(std::span<std::int16_t> out) = 0;
+  // How many of the codes have been rendered completely.
+  virtual std::size_t CodesDone() const = 0;
+  virtual std::size_t CodeCount() const = 0;
+};
+
+class TELLORA_API Voice {
+ public:
+  virtual ~Voice() = default;
+  virtual PcmFormat Format() const = 0;
+  // Starts a rendering of codes; the rendering keeps what it needs, so codes may go after.
+  virtual std::unique_ptr<Rendering> Start(std::span<const Code> codes) const = 0;
+};
+
+// A sample that could not be loaded, and why.
+struct SampleFailure {
+  int code;
+  std::string path;
+  std::string reason;
+};
+
+class TELLORA_API SampleVoice final : public Voice {
+ public:
+  // A voice without samples: every code is silent.
+  SampleVoice();
+  // Loads "<NAME>.wav" (names matched without regard to case) for each allophone from folder.
+  // A sample that cannot be loaded is silent and listed in Failures(). The voice speaks in the
+  // format of AA's sample (failing that, the first that loads) as 16-bit PCM; every sample is
+  // converted to it. A sample must have a rate of 4,000 to 192,000 Hz and last at most 5 s.
+  static SampleVoice Load(const std::string& folder);
+
+  PcmFormat Format() const override;
+  std::unique_ptr<Rendering> Start(std::span<const Code> codes) const override;
+
+  const std::vector<SampleFailure>& Failures() const;
+  // The PCM of one allophone in the voice's format; empty when it failed to load.
+  std::span<const std::int16_t> Sample(int code) const;
+
+  struct Bank;
+
+ private:
+  explicit SampleVoice(std::shared_ptr<const Bank> bank);
+  std::shared_ptr<const Bank> FBank;  // shared with the renderings
+};
+
+// How the smooth voice speaks.
+struct SmoothSettings {
+  static constexpr double kMinRateWpm = 80.0, kMaxRateWpm = 350.0, kDefaultRateWpm = 170.0;
+  static constexpr double kMinPitchHz = 60.0, kMaxPitchHz = 300.0, kDefaultPitchHz = 110.0;
+  double rateWpm = kDefaultRateWpm;  // words a minute, pauses included
+  double pitchHz = kDefaultPitchHz;  // the base pitch, around which the intonation moves
+
+  friend bool operator==(const SmoothSettings&, const SmoothSettings&) = default;
+};
+
+// The smooth voice speaks the same codes with the library's formant synthesizer, as one
+// continuous utterance: the sounds glide into each other, one voice source runs through each
+// phrase, the pitch falls over a statement and rises at a question, and the pauses between words
+// are left out. It needs no files; its sounds come from the allophone table built into the
+// library. Its format is 16-bit mono at 22050 Hz.
+class TELLORA_API SmoothVoice final : public Voice {
+ public:
+  // Throws std::out_of_range for a rate or a pitch outside the ranges of SmoothSettings.
+  explicit SmoothVoice(const SmoothSettings& settings = {});
+
+  PcmFormat Format() const override;
+  std::unique_ptr<Rendering> Start(std::span<const Code> codes) const override;
+  const SmoothSettings& Settings() const { return FSettings; }
+
+ private:
+  SmoothSettings FSettings;
+};
+
+// The folder of the voice: chosen when not empty; otherwise the first folder that exists of
+// ./phonemes, $TELLORA_PHONEMES and the installed voice. Empty when there is none.
+TELLORA_API std::string FindPhonemeFolder(const std::string& chosen = {});
+// The folders FindPhonemeFolder tries, for messages: "phonemes, /usr/share/tellora/phonemes".
+TELLORA_API std::string PhonemeFolderCandidates();
+
+}  // namespace tellora

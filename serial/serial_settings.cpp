@@ -1,0 +1,40 @@
+#include "serial_settings.h"
+
+namespace tellora {
+
+namespace {
+
+constexpr const char* kSection = "CommPortSettings";
+
+// The key of each text of the record.
+struct TTextKey {
+  const char* key;
+  std::string TSerialSettings::*field;
+};
+
+constexpr TTextKey kTextKeys[] = {
+    {"Connector", &TSerialSettings::Connector}, {"BAUDRate", &TSerialSettings::BaudRate},
+    {"DataBits", &TSerialSettings::DataBits},   {"Parity", &TSerialSettings::Parity},
+    {"StopBits", &TSerialSettings::StopBits},
+};
+constexpr const char* kWriteDelayKey = "WriteDelay";
+
+}  // namespace
+
+TSerialSettings LoadSerialSettings(const TIniFile& ini) {
+  TSerialSettings settings;
+  for (const TTextKey& text : kTextKeys) {
+    settings.*text.field = ini.ReadString(kSection, text.key, settings.*text.field);
+  }
+  settings.WriteDelayMs = ClampedWriteDelay(ini.ReadInteger(kSection, kWriteDelayKey, settings.WriteDelayMs));
+  return settings;
+}
+
+void SaveSerialSettings(TIniFile& ini, const TSerialSettings& settings) {
+  std::vector<std::pair<std::string, std::string>> values;
+  for (const TTextKey& text : kTextKeys) values.emplace_back(text.key, settings.*text.field);
+  values.emplace_back(kWriteDelayKey, std::to_string(settings.WriteDelayMs));
+  ini.WriteStrings(kSection, values);
+}
+
+}  // namespace tellora

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""The C API of libtellora, loaded with ctypes as a Python program would bind it.
+
+    test_c_api.py LIBRARY VOICE_FOLDER
+"""
+import ctypes
+import os
+import sys
+import tempfile
+import unittest
+import wave
+
+LIBRARY, VOICE = sys.argv[1], sys.argv[2]
+
+OK, ERROR, MISUSE, TOOBIG, STOPPED = 0, 1, 2, 3, 4
+MAX_CODES = 254
+
+
+class Code(ctypes.Structure):
+    _fields_ = [("allophone", ctypes.c_uint8), ("word_start", ctypes.c_uint8), ("pause", ctypes.c_char)]
+
+
+AUDIO_CALLBACK = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(ctypes.c_int16), ctypes.c_size_t, ctypes.c_void_p)
+DIAGNOSTIC_CALLBACK = ctypes.CFUNCTYPE(None, ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
+
+lib = ctypes.CDLL(LIBRARY)
+lib.tellora_version.restype = ctypes.c_char_p
+lib.tellora_errmsg.restype = ctypes.c_char_p
+lib.tellora_voice_failure_count.restype = ctypes.c_size_t
+for name, args in {
+    "tellora_allophone": [ctypes.c_int, ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_char_p),
+                          ctypes.POINTER(ctypes.c_int)],
+    "tellora_translator_new": [ctypes.POINTER(ctypes.c_void_p)],
+    "tellora_translator_free": [ctypes.c_void_p],
+    "tellora_translator_set_diagnostics": [ctypes.c_void_p, DIAGNOSTIC_CALLBACK, ctypes.c_void_p],
+    "tellora_translate": [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(Code), ctypes.c_size_t,
+                          ctypes.POINTER(ctypes.c_size_t)],
+    "tellora_voice_load": [ctypes.c_char_p, ctypes.POINTER(ctypes.c_void_p)],
+    "tellora_voice_smooth": [ctypes.c_double, ctypes.c_double, ctypes.POINTER(ctypes.c_void_p)],
+    "tellora_voice_free": [ctypes.c_void_p],
+    "tellora_voice_format": [ctypes.c_void_p, ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)],
+    "tellora_voice_failure_count": [ctypes.c_void_p],
+    "tellora_voice_failure": [ctypes.c_void_p, ctypes.c_size_t, ctypes.POINTER(ctypes.c_int),
+                              ctypes.POINTER(ctypes.c_char_p)],
+    "tellora_render": [ctypes.c_void_p, ctypes.POINTER(Code), ctypes.c_size_t, AUDIO_CALLBACK, ctypes.c_void_p],
+    "tellora_render_text": [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_char_p, AUDIO_CALLBACK, ctypes.c_void_p],
+    "tellora_render_wav": [ctypes.c_void_p, ctypes.POINTER(Code), ctypes.c_size_t, ctypes.c_char_p],
+}.items():
+    getattr(lib, name).argtypes = args
+
+
+class Translator:
+    def __init__(self):
+        self.handle = ctypes.c_void_p()
+        assert lib.tellora_translator_new(ctypes.byref(self.handle)) == OK
+
+    def translate(self, text, capacity=MAX_CODES):
+        codes = (Code * max(capacity, 1))()
+        count = ctypes.c_size_t()
+        result = lib.tellora_translate(self.handle, text.encode(), codes, capacity, ctypes.byref(count))
+        return result, list(codes[:min(count.value, capacity)]), count.value
+
+    def __del__(self):
+        lib.tellora_translator_free(self.handle)
+
+
+class Voice:
+    def __init__(self, folder):
+        self.handle = ctypes.c_void_p()
+        assert lib.tellora_voice_load(folder.encode(), ctypes.byref(self.handle)) == OK
+
+    def __del__(self):
+        lib.tellora_voice_free(self.handle)
+
+
+class SmoothVoice(Voice):
+    def __init__(self, rate=0.0, pitch=0.0):
+        self.handle = ctypes.c_void_p()
+        assert lib.tellora_voice_smooth(rate, pitch, ctypes.byref(self.handle)) == OK
+
+
+def render(voice, codes, stop_after=None):
+    """The frames of a rendering, and the result; stop_after chunks, the callback stops it."""
+    frames, chunks = [], [0]
+
+    def take(samples, count, _user):
+        frames.extend(samples[:count])
+        chunks[0] += 1
+        return 1 if stop_after is not None and chunks[0] >= stop_after else 0
+
+    callback = AUDIO_CALLBACK(take)
+    array = (Code * len(codes))(*codes)
+    return lib.tellora_render(voice.handle, array, len(codes), callback, None), frames
+
+
+class CApiTest(unittest.TestCase):
+    def test_version_at_run_time(self):
+        self.assertRegex(lib.tellora_version().decode(), r"^\d+\.\d+\.\d+$")
+        major, minor, patch = (int(p) for p in lib.tellora_version().decode().split("."))
+        self.assertEqual(lib.tellora_version_number(), major * 10000 + minor * 100 + patch)
+
+    def test_allophones_by_code(self):
+        name, token, duration = ctypes.c_char_p(), ctypes.c_char_p(), ctypes.c_int()
+        self.assertEqual(lib.tellora_allophone(63, ctypes.byref(name), ctypes.byref(token), ctypes.byref(duration)), OK)
+        self.assertEqual((name.value, token.value, duration.value), (b"BB2", b"b", 50))
+        self.assertEqual(lib.tellora_allophone(64, None, None, None), MISUSE)
+        self.assertIn(b"64", lib.tellora_errmsg())
+
+    def test_translation_with_its_notes(self):
+        result, codes, count = Translator().translate("Hello, world.")
+        self.assertEqual(result, OK)
+        self.assertEqual([c.allophone for c in codes][:4], [0x1B, 0x07, 0x2D, 0x35])
+        self.assertEqual([i for i, c in enumerate(codes) if c.word_start], [0, 7])
+        self.assertEqual(sorted({c.pause for c in codes} - {b"\x00"}), [b",", b"."])
+        self.assertEqual(count, len(codes))
+
+    def test_a_buffer_too_small_gets_what_fits_and_the_count_needed(self):
+        result, codes, count = Translator().translate("Hello, world.", capacity=3)
+        self.assertEqual(result, TOOBIG)
+        self.assertEqual(len(codes), 3)
+        self.assertGreater(count, 3)
+
+    def test_diagnostics_reach_the_callback(self):
+        translator = Translator()
+        lines = []
+        callback = DIAGNOSTIC_CALLBACK(lambda kind, line, _user: lines.append((kind, line)))
+        self.assertEqual(lib.tellora_translator_set_diagnostics(translator.handle, callback, None), OK)
+        result, codes, _ = translator.translate("%" * 128)
+        self.assertEqual((result, len(codes)), (OK, MAX_CODES))
+        self.assertEqual(lines, [(4, b"Code string full: codes after the first 254 are dropped.")])
+
+    def test_null_handles_are_refused_with_words(self):
+        count = ctypes.c_size_t()
+        self.assertEqual(lib.tellora_translate(None, b"hi", None, 0, ctypes.byref(count)), MISUSE)
+        self.assertEqual(lib.tellora_errmsg(), b"translator is null")
+
+    def test_voice_renders_in_chunks_and_stops_when_asked(self):
+        voice = Voice(VOICE)
+        self.assertEqual(lib.tellora_voice_failure_count(voice.handle), 0)
+        rate, channels = ctypes.c_uint(), ctypes.c_uint()
+        lib.tellora_voice_format(voice.handle, ctypes.byref(rate), ctypes.byref(channels))
+        self.assertEqual((rate.value, channels.value), (22050, 1))
+        _, codes, _ = Translator().translate("Hello, world.")
+        result, frames = render(voice, codes)
+        self.assertEqual(result, OK)
+        self.assertGreater(len(frames), rate.value // 2)  # more than half a second
+        self.assertTrue(any(frames))
+        result, stopped = render(voice, codes, stop_after=1)
+        self.assertEqual(result, STOPPED)
+        self.assertEqual(stopped, frames[:len(stopped)])
+        self.assertLess(len(stopped), len(frames))
+
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "hello.wav")
+            array = (Code * len(codes))(*codes)
+            self.assertEqual(lib.tellora_render_wav(voice.handle, array, len(codes), path.encode()), OK)
+            with wave.open(path, "rb") as wav:
+                self.assertEqual((wav.getframerate(), wav.getnchannels(), wav.getsampwidth()), (22050, 1, 2))
+                self.assertEqual(wav.getnframes(), len(frames))
+            missing = os.path.join(folder, "no", "such.wav")
+            self.assertEqual(lib.tellora_render_wav(voice.handle, array, len(codes), missing.encode()), ERROR)
+            self.assertIn(b"No such file or directory", lib.tellora_errmsg())
+
+    def test_text_of_any_length_renders_line_by_line(self):
+        voice, translator = Voice(VOICE), Translator()
+        frames = []
+        callback = AUDIO_CALLBACK(lambda samples, count, _user: frames.extend(samples[:count]) or 0)
+        text = ("the quick brown fox jumps over the lazy dog " * 8).encode()
+        self.assertEqual(lib.tellora_render_text(translator.handle, voice.handle, text, callback, None), OK)
+        _, piece, _ = translator.translate("the quick brown fox jumps over the lazy dog")
+        self.assertGreater(len(frames), 8 * len(render(voice, piece)[1]) * 0.9)
+
+    def test_the_smooth_voice_is_built_in_and_takes_a_rate_and_a_pitch(self):
+        voice = SmoothVoice()
+        rate, channels = ctypes.c_uint(), ctypes.c_uint()
+        lib.tellora_voice_format(voice.handle, ctypes.byref(rate), ctypes.byref(channels))
+        self.assertEqual((rate.value, channels.value), (22050, 1))
+        self.assertEqual(lib.tellora_voice_failure_count(voice.handle), 0)
+        _, codes, _ = Translator().translate("The birch canoe slid on the smooth planks.")
+        result, frames = render(voice, codes)
+        self.assertEqual(result, OK)
+        self.assertTrue(any(frames))
+        self.assertEqual(render(voice, codes)[1], frames)
+        faster = render(SmoothVoice(rate=340.0), codes)[1]
+        self.assertAlmostEqual(len(faster) / len(frames), 0.5, delta=0.05)
+        handle = ctypes.c_void_p()
+        for rate, pitch in ((400.0, 0.0), (0.0, 50.0), (float("nan"), 0.0)):
+            self.assertEqual(lib.tellora_voice_smooth(rate, pitch, ctypes.byref(handle)), MISUSE)
+        self.assertEqual(lib.tellora_voice_smooth(0.0, 50.0, ctypes.byref(handle)), MISUSE)
+        self.assertIn(b"pitch must be 60 to 300 Hz", lib.tellora_errmsg())
+
+    def test_a_voice_that_does_not_load_says_why(self):
+        voice = Voice("/no/such/folder")
+        self.assertEqual(lib.tellora_voice_failure_count(voice.handle), 64)
+        code, reason = ctypes.c_int(), ctypes.c_char_p()
+        self.assertEqual(lib.tellora_voice_failure(voice.handle, 24, ctypes.byref(code), ctypes.byref(reason)), OK)
+        self.assertEqual((code.value, reason.value), (24, b"cannot open it: No such file or directory"))
+        self.assertEqual(lib.tellora_voice_failure(voice.handle, 64, None, None), MISUSE)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=1)

@@ -1,0 +1,87 @@
+// tellora send, run in-process against a simulated speech board on a pseudo-terminal.
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "cli_test_support.h"
+#include "pty_speech_device.h"
+#include "tellora/translator.hpp"
+#include "wav_fixtures.h"
+
+namespace tellora::test {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+class SendCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("TELLORA_CONFIG", ini.c_str(), 1); }
+  void TearDown() override { unsetenv("TELLORA_CONFIG"); }
+
+  static std::vector<std::uint8_t> ExpectedBytes(const char* text) {
+    Translator translator;
+    CodeString codes;
+    translator.Translate(text, codes);
+    std::vector<std::uint8_t> bytes;
+    for (const Code& code : codes) bytes.push_back(code.allophone);
+    bytes.push_back(0x01);
+    return bytes;
+  }
+
+  TPtySpeechDevice board;
+  testing::TTempFolder folder;
+  std::string ini = folder / "tellora.ini";
+  TCommand tellora;
+};
+
+TEST_F(SendCommandTest, SendsTheCodesOfTheTextThenPA2WithTheDelay) {
+  const TCommandResult run = tellora.Run({"send", "--port", board.PortPath(), "--delay", "60", "Hi, 42."});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto received = board.Received();
+  EXPECT_THAT(Values(received), ElementsAreArray(ExpectedBytes("Hi, 42.")));
+  // Arrival can be put off by some ms on a busy machine; without the delay it takes under one.
+  for (std::size_t i = 1; i < received.size(); ++i)
+    EXPECT_GE(received[i].at - received[i - 1].at, std::chrono::milliseconds(30)) << i;
+  // The codes, as the window's output box shows them.
+  Translator translator;
+  CodeString codes;
+  translator.Translate("Hi, 42.", codes);
+  EXPECT_EQ(run.out, HexList(codes) + "\n");
+}
+
+TEST_F(SendCommandTest, OptionsLeftOutComeFromTheOptionsFile) {
+  std::ofstream(ini) << "[CommPortSettings]\nConnector=" << board.PortPath() << "\nWriteDelay=0\nStopBits=2\n";
+  const TCommandResult run = tellora.Run({"send", ""});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(Values(board.Received()), ElementsAreArray({0x01}));
+}
+
+TEST_F(SendCommandTest, FailuresAreOneLineOnStandardErrorAndANonZeroStatus) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"send", "--port", "/dev/tellora-no-such-port", "hello"},
+       "tellora send: Could not open serial port \"/dev/tellora-no-such-port\": No such file or "
+       "directory\n"},
+      {{"send", "--port", board.PortPath(), "--baud", "fast", "hello"},
+       "tellora send: Bits per second: 'fast' is not a valid integer value\n"},
+      {{"send", "--port", board.PortPath(), "--data-bits", "7", "--parity", "even", "hello"},
+       "tellora send: Could not apply the line settings (bit rate, data bits, parity, stop bits) "
+       "to serial port \"" + board.PortPath() + "\": Invalid argument\n"},
+  };
+  for (const auto& c : cases) {
+    const TCommandResult run = tellora.Run(c.args);
+    EXPECT_EQ(run.status, 1) << c.args[2];
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "");  // nothing translated, nothing sent
+  }
+  EXPECT_TRUE(board.Received(50).empty());
+}
+
+}  // namespace
+}  // namespace tellora::test

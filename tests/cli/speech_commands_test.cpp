@@ -1,0 +1,232 @@
+// tellora say, wav and test-phonemes, run in-process with a voice of test samples.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli_test_support.h"
+#include "progress_bar.h"
+#include "tellora/render.hpp"
+#include "tellora/translator.hpp"
+#include "wav_fixtures.h"
+
+namespace tellora::test {
+namespace {
+
+using testing::ReadFile;
+using testing::TBytes;
+using testing::TTempFolder;
+
+constexpr std::size_t kFrames = 220;  // 10 ms each: speaking is quick
+
+class SpeechCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    unsetenv("TELLORA_PHONEMES");
+    std::filesystem::create_directory(voice);
+    testing::WriteVoice(voice, {22050, 1, 16}, kFrames);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(saved);
+    unsetenv("TELLORA_PHONEMES");
+  }
+  TBytes Wav(const std::string& name) const { return ReadFile(folder / name); }
+  static TBytes Data(const TBytes& wav) { return TBytes(wav.begin() + 44, wav.end()); }
+  // The speech of text as the voice renders it.
+  std::vector<std::int16_t> Speech(const std::string& text) const {
+    Translator translator;
+    std::vector<Code> codes;
+    TranslateText(translator, text, codes);
+    return RenderToBuffer(SampleVoice::Load(voice), codes);
+  }
+
+  std::filesystem::path saved;
+  TTempFolder folder;
+  const std::string voice = folder / "voice";
+  TCommand tellora;
+};
+
+TEST_F(SpeechCommandsTest, SayPlaysEachLineAndTestPhonemesAllSixtyFour) {
+  const struct {
+    std::vector<std::string> args;
+    std::string speech;
+  } cases[] = {
+      {{"say", "--phonemes", "voice", "hello", "there"}, "hello there"},
+      {{"say", "--phonemes", "voice"}, "one line\nanother"},
+      {{"say", "--phonemes", "voice", "-"}, "one line\nanother"},
+  };
+  for (const auto& c : cases) {
+    TCommand run;
+    const TCommandResult result = run.Run(c.args, "one line\nanother\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(run.output.Written(), Speech(c.speech)) << c.args.back();
+    EXPECT_EQ(run.output.Opened().front(), (PcmFormat{22050, 1}));
+  }
+  const TCommandResult all = tellora.Run({"test-phonemes", "--phonemes", "voice"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(tellora.output.Written().size(), 64 * kFrames);
+}
+
+TEST_F(SpeechCommandsTest, SayWithoutASoundDeviceSuggestsWavInOneLine) {
+  tellora.noSoundBecause = "no sound card";
+  for (const char* command : {"say", "test-phonemes"}) {
+    const TCommandResult run = tellora.Run({command, "--phonemes", "voice"}, "hello\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tellora: no audio device (no sound card); write the speech to a file instead: "
+                       "tellora wav -o FILE TEXT\n");
+  }
+}
+
+TEST_F(SpeechCommandsTest, WavTakesTheTextFromArgumentsOrStandardInput) {
+  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "args.wav", "hi", "there"}).status, 0);
+  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "dash.wav", "-"}, "hi there\n").status, 0);
+  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "none.wav"}, "hi there").status, 0);
+  EXPECT_EQ(Data(Wav("args.wav")), testing::Bytes(Speech("hi there")));
+  EXPECT_EQ(Wav("dash.wav"), Wav("args.wav"));
+  EXPECT_EQ(Wav("none.wav"), Wav("args.wav"));
+  // Every line of standard input is spoken, and a long line whole, in pieces.
+  std::string line;
+  while (line.size() < 300) line += "hi ";
+  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "lines.wav"}, "hi\nthere\n" + line).status, 0);
+  EXPECT_EQ(Data(Wav("lines.wav")), testing::Bytes(Speech("hi\nthere\n" + line)));
+  EXPECT_GT(Speech(line).size(), Speech(line.substr(0, 128)).size() * 2);
+  EXPECT_EQ(tellora.outputsOpened, 0);  // writing a file needs no sound device
+}
+
+TEST_F(SpeechCommandsTest, FindsTheVoiceInTheCurrentFolderOrThroughTheEnvironment) {
+  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "named.wav", "hi"}).status, 0);
+  setenv("TELLORA_PHONEMES", voice.c_str(), 1);
+  ASSERT_EQ(tellora.Run({"wav", "-o", "env.wav", "hi"}).status, 0);
+  unsetenv("TELLORA_PHONEMES");
+  EXPECT_EQ(Wav("env.wav"), Wav("named.wav"));
+  std::filesystem::rename(voice, folder / "phonemes");
+  ASSERT_EQ(tellora.Run({"wav", "-o", "here.wav", "hi"}).status, 0);
+  EXPECT_EQ(Wav("here.wav"), Wav("named.wav"));
+}
+
+TEST_F(SpeechCommandsTest, SamplesThatFailToLoadAreNamedInOneLineAndTheRestSpeaks) {
+  testing::WriteFile(voice + "/HH1.wav", "not a sound");
+  std::filesystem::remove(voice + "/AY.wav");
+  const TCommandResult run = tellora.Run({"wav", "--phonemes", "voice", "-o", "x.wav", "hi"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "tellora: 2 of the 64 samples could not be loaded and stay silent; voice/AY.wav: "
+                     "cannot open it: No such file or directory\n");
+  EXPECT_EQ(Data(Wav("x.wav")), testing::Bytes(Speech("hi")));  // without HH1 and AY: what remains
+}
+
+TEST_F(SpeechCommandsTest, FailuresGiveOneLineAndStatusOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  std::vector<Case> cases = {
+      {{"wav", "--phonemes", "missing", "-o", "x.wav", "hi"}, "tellora: no phonemes folder at missing\n"},
+      {{"say", "--phonemes", "missing", "hi"}, "tellora: no phonemes folder at missing\n"},
+      {{"wav", "--phonemes", "voice", "-o", "no/such/folder/x.wav", "hi"},
+       "tellora: cannot write no/such/folder/x.wav: No such file or directory\n"},
+  };
+  if (!std::filesystem::exists(TELLORA_DATA_DIR "/phonemes")) {  // no voice installed
+    cases.push_back({{"wav", "-o", "x.wav", "hi"}, "tellora: cannot find the voice: none of phonemes, "
+                                                   TELLORA_DATA_DIR "/phonemes is a folder; name one with "
+                                                   "--phonemes DIR\n"});
+  }
+  for (const Case& c : cases) {
+    const TCommandResult run = tellora.Run(c.args);
+    EXPECT_EQ(run.status, 1) << c.args[0];
+    EXPECT_EQ(run.err, c.says);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "x.wav"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "no"));
+}
+
+// The smooth voice needs no samples: say and wav speak the same, --rate sets the pace and
+// --pitch the pitch, and values out of range are usage errors.
+TEST_F(SpeechCommandsTest, TheSmoothVoiceTakesARateAndAPitch) {
+  const std::string text = "The birch canoe slid on the smooth planks.";
+  auto smooth = [&](const SmoothSettings& settings) {
+    Translator translator;
+    std::vector<Code> codes;
+    TranslateText(translator, text, codes);
+    return testing::Bytes(RenderToBuffer(SmoothVoice(settings), codes));
+  };
+  ASSERT_EQ(tellora.Run({"wav", "--voice", "smooth", "-o", "smooth.wav", text}).status, 0);
+  EXPECT_EQ(Data(Wav("smooth.wav")), smooth({}));
+  ASSERT_EQ(tellora.Run({"say", "--voice", "smooth", text}).status, 0);
+  EXPECT_EQ(testing::Bytes(tellora.output.Written()), smooth({}));
+  ASSERT_EQ(tellora.Run({"wav", "--voice", "smooth", "--rate", "100", "--pitch", "150", "-o", "slow.wav", text}).status, 0);
+  EXPECT_EQ(Data(Wav("slow.wav")), smooth({100.0, 150.0}));
+  ASSERT_EQ(tellora.Run({"wav", "--voice", "smooth", "--rate", "300", "-o", "fast.wav", text}).status, 0);
+  const double asked = 300.0 / 100.0;
+  EXPECT_NEAR(double(Data(Wav("slow.wav")).size()) / double(Data(Wav("fast.wav")).size()), asked, 0.1 * asked);
+  // The sample voice ignores them.
+  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "--rate", "300", "-o", "samples.wav", "hi"}).status, 0);
+  EXPECT_EQ(Data(Wav("samples.wav")), testing::Bytes(Speech("hi")));
+
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"wav", "--voice", "robot", "-o", "x.wav", "hi"},
+           {"say", "--voice", "smooth", "--rate", "351", "hi"},
+           {"say", "--voice", "smooth", "--pitch", "59", "hi"}}) {
+    const TCommandResult run = tellora.Run(args);
+    EXPECT_EQ(run.status, 2) << args[2];
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "x.wav"));
+}
+
+// A line longer than a piece is said piece by piece, every piece of it.
+TEST_F(SpeechCommandsTest, SayRendersALongLinePieceByPiece) {
+  std::string line;
+  while (line.size() < 400) line += "hello there ";
+  ASSERT_EQ(tellora.Run({"say", "--phonemes", "voice", line}).status, 0);
+  EXPECT_EQ(tellora.output.Written(), Speech(line));
+  TCommand smooth;
+  ASSERT_EQ(smooth.Run({"say", "--voice", "smooth", line}).status, 0);
+  Translator translator;
+  std::vector<Code> piece;
+  TranslateText(translator, "hello there hello there", piece);
+  EXPECT_GT(smooth.output.Written().size(), 15 * RenderToBuffer(SmoothVoice(), piece).size());
+}
+
+TEST_F(SpeechCommandsTest, TestPhonemesWithTheSmoothVoiceSaysEachAllophone) {
+  ASSERT_EQ(tellora.Run({"test-phonemes", "--voice", "smooth"}).status, 0);
+  EXPECT_EQ(tellora.output.Opened().size(), 1u + 64u);  // once to find a device, then each allophone
+  EXPECT_GT(tellora.output.Written().size(), 22050u * 5);
+}
+
+std::string Drawn(std::FILE* file) {
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  for (int ch; (ch = std::fgetc(file)) != EOF;) text += static_cast<char>(ch);
+  return text;
+}
+
+TEST(ProgressBar, DrawsEachNewPercentOnceTheDelayIsOverAndEndsItsLine) {
+  std::FILE* terminal = std::tmpfile();
+  {
+    cli::TProgressBar bar(terminal, std::chrono::milliseconds(0));
+    bar.Update(1, 4);
+    bar.Update(1, 4);
+    bar.Update(4, 4);
+  }
+  EXPECT_EQ(Drawn(terminal), "\r[##########------------------------------]  25%"
+                             "\r[########################################] 100%\n");
+  std::fclose(terminal);
+
+  std::FILE* quiet = std::tmpfile();
+  {
+    cli::TProgressBar late(quiet, std::chrono::hours(1));
+    late.Update(1, 2);
+    cli::TProgressBar none(nullptr, std::chrono::milliseconds(0));
+    none.Update(1, 2);
+  }
+  EXPECT_EQ(Drawn(quiet), "");
+  std::fclose(quiet);
+}
+
+}  // namespace
+}  // namespace tellora::test

@@ -1,0 +1,239 @@
+// The translator and the allophone inventory through the public headers and the shared library,
+// as another program uses them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tellora/allophones.hpp"
+#include "tellora/tellora.hpp"
+
+namespace tellora {
+namespace {
+
+std::vector<int> Allophones(std::span<const Code> codes) {
+  std::vector<int> list;
+  for (const Code& code : codes) list.push_back(code.allophone);
+  return list;
+}
+
+std::vector<int> CodesOf(std::string_view text, TextEncoding encoding = TextEncoding::Detect) {
+  Translator translator;
+  CodeString codes;
+  translator.Translate(text, codes, encoding);
+  return Allophones(codes);
+}
+
+std::vector<int> NotationCodes(const char* notation) {
+  Translator translator;
+  CodeString codes;
+  translator.AddNotation(notation, codes);
+  return Allophones(codes);
+}
+
+class TRecordingSink final : public DiagnosticSink {
+ public:
+  std::vector<std::pair<DiagnosticKind, std::string>> lines;
+  void Report(DiagnosticKind kind, std::string_view line) override { lines.emplace_back(kind, line); }
+};
+
+// Each word's codes, as the notes of the translation part them: the codes from one word start
+// to the next, the pauses that punctuation made set apart.
+std::vector<std::string> Parts(std::string_view text) {
+  Translator translator;
+  CodeString codes;
+  translator.Translate(text, codes);
+  std::vector<std::string> parts;
+  for (const Code& code : codes) {
+    if (code.wordStart || parts.empty() || (code.pause != 0 && parts.back()[0] != code.pause)) {
+      parts.emplace_back(code.pause != 0 ? std::string(1, code.pause) : "w");
+    }
+    parts.back() += " " + std::string(Allophone(code.allophone).name);
+  }
+  return parts;
+}
+
+TEST(Notes, MarkTheFirstCodeOfEachWordAndThePausesOfPunctuation) {
+  const struct {
+    const char* text;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"Hi, you.", {"w HH2 AY PA4 PA3", ", PA5", "w YY2 UW2 PA4 PA3", ". PA5 PA5 PA4"}},
+      {"Go! Go?", {"w GG2 OW PA4 PA3", "! PA5 PA5 PA4", "w GG2 OW PA4 PA3", "? PA5 PA5 PA4"}},
+      {"a; b: c-", {"w EH EY PA4 PA3", "; PA5", "w BB2 IY", ": PA5", "w SS IY", "- PA4"}},
+      // Number words and the names of characters are words too.
+      {"21", {"w TT2 WW EH NN1 TT2 IY", "w WW AX NN1"}},
+      {"%&", {"w PP ER2 SS EH NN1 TT2", "w AE NN1 DD1"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parts(c.text), c.parts) << c.text;
+}
+
+TEST(Encodings, Utf8AndLatin1GiveTheSameCodes) {
+  const std::vector<int> latin1 = CodesOf("caf\xE9 \xBF", TextEncoding::Latin1);
+  EXPECT_EQ(CodesOf("caf\xC3\xA9 \xE2\x82\xAC"), latin1);  // detected: beyond Latin-1 is 0xBF
+  EXPECT_EQ(CodesOf("caf\xC3\xA9 \xE2\x82\xAC", TextEncoding::Utf8), latin1);
+  EXPECT_EQ(CodesOf("caf\xE9 \xBF"), latin1);  // not UTF-8: detected as Latin-1
+  // Bytes that start no UTF-8 sequence read as they stand, even when UTF-8 is asked for.
+  EXPECT_EQ(CodesOf("caf\xE9 \xBF", TextEncoding::Utf8), latin1);
+  EXPECT_NE(CodesOf("caf\xC3\xA9", TextEncoding::Latin1), CodesOf("caf\xC3\xA9"));
+  EXPECT_EQ(DetectEncoding("plain"), TextEncoding::Utf8);
+  EXPECT_EQ(DetectEncoding("\xC0\xAF"), TextEncoding::Latin1);  // an overlong form is not UTF-8
+}
+
+TEST(Translate, StopsAtTheEndOfTheTextOrAtANul) {
+  EXPECT_EQ(CodesOf(std::string_view("%%", 1)), CodesOf("%"));
+  EXPECT_EQ(CodesOf(std::string_view("%\0%", 3)), CodesOf("%"));
+}
+
+TEST(Spell, NamesEachCharacterAsAWordOfItsOwn) {
+  const auto spelled = [](std::string_view text, TextEncoding encoding = TextEncoding::Detect) {
+    Translator translator;
+    CodeString codes;
+    translator.Spell(text, codes, encoding);
+    std::vector<int> words;
+    for (const Code& code : codes) words.push_back(code.wordStart ? -code.allophone - 1 : code.allophone);
+    return words;
+  };
+  const auto word = [](std::vector<int> codes) {
+    codes[0] = -codes[0] - 1;
+    return codes;
+  };
+  const auto joined = [](std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  // A letter and a symbol as the translator names them in a text; marks that make pauses there
+  // are named too.
+  EXPECT_EQ(spelled("b%"), joined(spelled("b"), spelled("%")));
+  EXPECT_EQ(spelled("%"), word(CodesOf("%")));
+  EXPECT_EQ(spelled(","), word(NotationCodes("kAAmmAX")));
+  EXPECT_EQ(spelled(" "), word(NotationCodes("spEYs")));
+  EXPECT_EQ(spelled("5"), word(NotationCodes("fAYv")));
+  EXPECT_EQ(spelled("caf\xC3\xA9"), spelled("caf\xE9", TextEncoding::Latin1));
+  EXPECT_EQ(spelled(std::string_view("a\0b", 3)), spelled("a"));
+  EXPECT_TRUE(spelled("").empty());
+}
+
+TEST(CodeString, HoldsAtMost254CodesAndSaysWhenCodesWereDropped) {
+  TRecordingSink sink;
+  Translator translator(&sink);
+  CodeString codes;
+  translator.Translate(std::string(128, '%'), codes);
+  EXPECT_EQ(codes.Size(), CodeString::kCapacity);
+  EXPECT_TRUE(codes.Full());
+  EXPECT_TRUE(codes.Truncated());
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_EQ(sink.lines[0], std::make_pair(DiagnosticKind::CodeStringFull,
+                                          std::string("Code string full: codes after the first 254 are dropped.")));
+  translator.Translate("%", codes);
+  EXPECT_FALSE(codes.Truncated());
+  EXPECT_EQ(HexList(codes), "0x09, 0x34, 0x37, 0x07, 0x0B, 0x0D, ");
+}
+
+TEST(Diagnostics, GoToTheSinkOfTheTranslator) {
+  TRecordingSink sink;
+  Translator translator(&sink);
+  CodeString codes;
+  translator.AddNotation("yU2", codes);
+  translator.MatchRuleList("5 ", 0, PunctuationRules(), codes);
+  translator.SetRuleTrace(true);
+  translator.WordToNotation(" A ", codes);
+  const std::vector<std::pair<DiagnosticKind, std::string>> expected = {
+      {DiagnosticKind::UnknownToken, "Phoneme \"U2\" in string \"yU2\" not in allophone table!"},
+      {DiagnosticKind::NoRule, "Error: Can't find rule for: '5' in \"5 \""},
+      {DiagnosticKind::RuleFired, "\u2423[A]\u2423 -> \"EHEY\""},
+      {DiagnosticKind::RuleFired, "[\u2423] -> \" P4P3 \""},
+  };
+  EXPECT_EQ(sink.lines, expected);
+  // Without a sink of its own, a translator writes them on standard error.
+  translator.SetDiagnosticSink(nullptr);
+  testing::internal::CaptureStderr();
+  translator.AddNotation("x", codes);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Phoneme \"x\" in string \"x\" not in allophone table!\n");
+}
+
+TEST(NextPiece, CutsAtTheLastBlankThatKeepsAPieceWithin128Characters) {
+  const std::string a100(100, 'a'), b27(27, 'b'), b28(28, 'b'), c128(128, 'c'), d300(300, 'd');
+  const std::string e128 = [] {
+    std::string e;
+    for (int i = 0; i < 128; ++i) e += "\xC3\xA9";  // 128 characters, 256 bytes
+    return e;
+  }();
+  const struct {
+    std::string text;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"", {""}},
+      {"hello world", {"hello world"}},
+      {a100 + " " + b27, {a100 + " " + b27}},  // 128: one piece
+      {a100 + " " + b28, {a100, b28}},         // 129: cut at the blank
+      {c128 + " x", {c128, "x"}},              // the blank right after 128
+      {d300, {d300.substr(0, 128), d300.substr(0, 128), d300.substr(0, 44)}},  // no blank
+      {a100 + " " + b27 + " " + a100, {a100 + " " + b27, a100}},
+      {e128 + "\xC3\xA9", {e128, "\xC3\xA9"}},  // characters are counted, not bytes
+  };
+  for (const auto& c : cases) {
+    std::string_view rest = c.text;
+    std::vector<std::string> pieces;
+    do pieces.emplace_back(NextPiece(rest, TextEncoding::Detect));
+    while (!rest.empty());
+    EXPECT_EQ(pieces, c.pieces) << c.text.size() << " bytes";
+  }
+}
+
+TEST(TranslateText, TranslatesEveryLineAndLongLinesPieceByPiece) {
+  Translator translator;
+  std::string line;
+  while (line.size() < 300) line += "hi ";
+  std::vector<Code> codes;
+  TranslateText(translator, "%\n\n" + line + "\n&", codes);
+  std::vector<int> expected = CodesOf("%");
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    const std::vector<int> piece = CodesOf(NextPiece(rest, TextEncoding::Detect));
+    expected.insert(expected.end(), piece.begin(), piece.end());
+  }
+  const std::vector<int> ampersand = CodesOf("&");
+  expected.insert(expected.end(), ampersand.begin(), ampersand.end());
+  EXPECT_EQ(Allophones(codes), expected);
+  EXPECT_GT(codes.size(), CodeString::kCapacity);
+}
+
+TEST(Allophones, NameTokenAndDurationOfEachCode) {
+  const auto all = tellora::Allophones();
+  for (int code = 0; code < kAllophoneCount; ++code) {
+    EXPECT_EQ(all[code].code, code);
+    EXPECT_EQ(NotationCodes(all[code].token), std::vector<int>{code}) << all[code].name;
+    EXPECT_GT(all[code].durationMs, 0) << all[code].name;
+    EXPECT_EQ(AllophoneByName(all[code].name), code);
+  }
+  const struct {
+    int code;
+    std::string name, token;
+    int durationMs;
+  } rows[] = {{0, "PA1", "P1", 10}, {4, "PA5", "P5", 200}, {5, "OY", "OY", 420},
+              {15, "AX", "AX", 70}, {51, "ER1", "r", 160}, {63, "BB2", "b", 50}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(Allophone(row.code).name, row.name);
+    EXPECT_EQ(Allophone(row.code).token, row.token);
+    EXPECT_EQ(Allophone(row.code).durationMs, row.durationMs) << row.name;
+  }
+  EXPECT_EQ(AllophoneByName("aa"), std::nullopt);
+  EXPECT_THROW(Allophone(64), std::out_of_range);
+  EXPECT_THROW(Allophone(-1), std::out_of_range);
+}
+
+TEST(Rules, EveryListEndsAndEveryLetterHasOne) {
+  EXPECT_STREQ(PunctuationRules()[0].match, " ");
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const Rule* list = LetterRules(letter);
+    ASSERT_NE(list, nullptr) << letter;
+    while (list->match != nullptr) ++list;
+  }
+  EXPECT_EQ(LetterRules('a'), nullptr);
+  EXPECT_EQ(LetterRules('['), nullptr);
+}
+
+}  // namespace
+}  // namespace tellora

@@ -1,0 +1,323 @@
+// The smooth voice, measured on what it renders: it streams the same bytes in pieces of any
+// size, joins its sounds without gaps or clicks, moves the formants from a stop toward the
+// vowel, lets the pitch fall over a statement and rise at a question, and speaks at the rate
+// asked for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lpc.h"
+#include "smooth_plan.h"
+#include "smooth_tables.h"
+#include "allophone_table.h"
+#include "smooth_voice.h"
+#include "sp0256emulator.h"
+#include "speech/allophones.h"
+
+using namespace tellora::voice;
+using namespace tellora::voice::test;
+using tellora::Code;
+using tellora::SmoothSettings;
+
+namespace {
+
+constexpr double kRateHz = TSmoothVoice::kSampleRateHz;
+
+int CodeOf(const std::string& name) {
+  for (int code = 0; code < tellora::kAllophoneCount; ++code)
+    if (name == tellora::kAllophoneNames[code]) return code;
+  ADD_FAILURE() << name << " is no allophone";
+  return 0;
+}
+
+// Codes as the translator notes them, from allophone names: "|" is the pause between two
+// words, "." "?" and "," the pauses of those marks.
+std::vector<Code> Codes(const std::string& text) {
+  std::vector<Code> codes;
+  std::istringstream in(text);
+  std::string token;
+  bool wordStart = true;
+  while (in >> token) {
+    if (token == "|") {
+      codes.push_back({3});
+      codes.push_back({2});
+      wordStart = true;
+    } else if (token == "." || token == "?") {
+      codes.push_back({3});
+      codes.push_back({2});
+      for (std::uint8_t pause : {4, 4, 3}) codes.push_back({pause, false, token[0]});
+      wordStart = true;
+    } else if (token == ",") {
+      codes.push_back({3});
+      codes.push_back({2});
+      codes.push_back({4, false, ','});
+      wordStart = true;
+    } else {
+      codes.push_back({static_cast<std::uint8_t>(CodeOf(token)), wordStart});
+      wordStart = false;
+    }
+  }
+  return codes;
+}
+
+// The codes of an English text as the translator gives them, without notes.
+std::vector<Code> Translated(const std::string& text) {
+  tellora::TSP0256Emulator engine;
+  engine.Translate(text.c_str());
+  std::vector<Code> codes;
+  for (const unsigned char* p = engine.GetCodes(); *p != 0; ++p) codes.push_back({static_cast<std::uint8_t>(*p - 1)});
+  return codes;
+}
+
+class SmoothVoiceTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { voice = new TSmoothVoice(); }
+  static void TearDownTestSuite() { delete voice; }
+
+  static std::vector<std::int16_t> Render(const std::vector<Code>& codes,
+                                          const SmoothSettings& settings = {}) {
+    TSmoothRendering rendering(*voice, codes, settings);
+    std::vector<std::int16_t> pcm(rendering.SampleCount());
+    EXPECT_EQ(rendering.Render(pcm), pcm.size());
+    return pcm;
+  }
+
+  static size_t SampleAt(double ms) { return static_cast<size_t>(ms * kRateHz / 1000.0); }
+
+  static inline TSmoothVoice* voice = nullptr;
+};
+
+const std::string kSentence = "WW IY | WW ER2 | AO LL | IH NN1 | LL AY NN1 | AE ZZ | DH1 IY | SH OW .";
+
+TEST_F(SmoothVoiceTest, RendersTheSameBytesInPiecesOfAnySizeAndAgain) {
+  const std::vector<Code> codes = Codes(kSentence);
+  const std::vector<std::int16_t> whole = Render(codes);
+  ASSERT_GT(whole.size(), SampleAt(1000));
+  EXPECT_EQ(Render(codes), whole);
+  for (size_t piece : {1u, 7u, 1000u}) {
+    TSmoothRendering rendering(*voice, codes);
+    std::vector<std::int16_t> joined, buffer(piece);
+    size_t lastDone = 0;
+    while (size_t n = rendering.Render(buffer)) {
+      joined.insert(joined.end(), buffer.begin(), buffer.begin() + static_cast<long>(n));
+      EXPECT_GE(rendering.CodesDone(), lastDone);
+      lastDone = rendering.CodesDone();
+    }
+    EXPECT_EQ(joined, whole) << "pieces of " << piece;
+    EXPECT_EQ(rendering.CodesDone(), rendering.CodeCount());
+  }
+}
+
+TEST_F(SmoothVoiceTest, NothingOrOnlyPausesGiveSilence) {
+  EXPECT_TRUE(Render({}).empty());
+  const std::vector<std::int16_t> pause = Render(Codes("."));
+  EXPECT_GE(pause.size(), SampleAt(500));
+  EXPECT_TRUE(std::all_of(pause.begin(), pause.end(), [](std::int16_t s) { return s == 0; }));
+}
+
+// Inside a phrase of voiced sounds the voice never drops to near silence, and no boundary
+// between two voiced sonorants makes a click: near the boundary the signal's sharpest bend is
+// no sharper than those of the glottal pulses around it.
+TEST_F(SmoothVoiceTest, JoinsWithoutGapsOrClicks) {
+  const std::vector<Code> codes = Codes(kSentence);
+  TSmoothRendering rendering(*voice, codes);
+  std::vector<std::int16_t> pcm(rendering.SampleCount());
+  rendering.Render(pcm);
+  const std::vector<TSegment>& segments = rendering.Plan().Segments();
+  const TPhrase& phrase = rendering.Plan().Phrases().at(0);
+
+  const size_t window = SampleAt(10.0);
+  std::vector<double> levels;
+  for (size_t start = SampleAt(phrase.startMs + 20.0); start + window < SampleAt(phrase.endMs - 20.0); start += window) {
+    double sum = 0.0;
+    for (size_t n = start; n < start + window; ++n) sum += double(pcm[n]) * pcm[n];
+    levels.push_back(std::sqrt(sum / double(window)));
+  }
+  std::sort(levels.begin(), levels.end());
+  EXPECT_GT(levels.front(), levels[levels.size() / 2] * std::pow(10.0, -30.0 / 20.0)) << "a gap 30 dB under the median";
+
+  auto bend = [&](size_t n) { return std::abs(int(pcm[n]) - 2 * int(pcm[n - 1]) + int(pcm[n - 2])); };
+  auto sonorant = [](const TSegment& s) {
+    return s.row->kind == TSoundKind::Vowel || s.row->kind == TSoundKind::Nasal || s.row->kind == TSoundKind::Liquid;
+  };
+  int boundaries = 0;
+  const TSegment* before = nullptr;
+  for (const TSegment& s : segments) {
+    if (s.durationMs <= 0.0) continue;
+    const bool inside = s.startMs > phrase.startMs + 20.0 && s.startMs < phrase.endMs - 20.0;
+    if (inside && before != nullptr && sonorant(*before) && sonorant(s)) {
+      const size_t at = SampleAt(s.startMs), near = SampleAt(1.5), around = SampleAt(20.0);
+      int atBoundary = 0, elsewhere = 0;
+      for (size_t n = at - around; n < at + around; ++n) {
+        int& sharpest = n + near >= at && n <= at + near ? atBoundary : elsewhere;
+        sharpest = std::max(sharpest, bend(n));
+      }
+      EXPECT_LE(atBoundary, 1.5 * elsewhere) << "click at " << s.row->name << ", " << s.startMs << " ms";
+      ++boundaries;
+    }
+    before = &s;
+  }
+  EXPECT_GE(boundaries, 8);
+}
+
+// F2 in the first voiced stretch of a vowel lies toward the stop's locus and then moves to
+// the vowel's own target: up from a labial before IY, down from an alveolar before AO, down
+// from a velar before AA.
+struct TTransitionCase {
+  const char* codes;
+  const char* vowel;
+  int direction;  // +1: F2 rises into the vowel, -1: it falls
+};
+
+class StopVowelTransitionTest : public SmoothVoiceTest, public testing::WithParamInterface<TTransitionCase> {};
+
+TEST_P(StopVowelTransitionTest, SecondFormantMovesTowardTheVowel) {
+  const TTransitionCase c = GetParam();
+  TSmoothRendering rendering(*voice, Codes(c.codes));
+  std::vector<std::int16_t> pcm(rendering.SampleCount());
+  rendering.Render(pcm);
+  const auto& segments = rendering.Plan().Segments();
+  const auto vowel = std::find_if(segments.begin(), segments.end(), [&](const TSegment& s) { return s.row->name == c.vowel; });
+  ASSERT_NE(vowel, segments.end());
+  const double target = vowel->row->onset[1].frequencyHz;
+
+  auto f2At = [&](double ms) {
+    const size_t from = SampleAt(ms), length = SampleAt(20.0);
+    const std::vector<double> stretch(pcm.begin() + static_cast<long>(from), pcm.begin() + static_cast<long>(from + length));
+    // F2: the lowest peak above where F1 can be.
+    for (double peak : EnvelopePeaks(Lpc(stretch), 3500.0, kRateHz))
+      if (peak > 900.0) return peak;
+    return 0.0;
+  };
+  const double early = f2At(vowel->startMs);
+  const double late = f2At(vowel->startMs + std::max(60.0, vowel->durationMs / 2.0) - 10.0);
+  SCOPED_TRACE(std::string(c.codes) + ": F2 " + std::to_string(early) + " then " + std::to_string(late) +
+               ", target " + std::to_string(target));
+  EXPECT_GT(c.direction * (late - early), 60.0);
+  EXPECT_LT(std::abs(late - target), std::abs(early - target));
+  EXPECT_LT(std::abs(late - target), 0.12 * target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopVowelTransitionTest,
+                         testing::Values(TTransitionCase{"AX | BB2 IY DD1 .", "IY", +1},
+                                         TTransitionCase{"AX | DD2 AO LL .", "AO", -1},
+                                         TTransitionCase{"AX | GG3 AA TT2 .", "AA", -1},
+                                         TTransitionCase{"AX | PP IY LL .", "IY", +1}));
+
+// The pitch of each voiced 30 ms frame by autocorrelation; 0 where the frame is unvoiced.
+std::vector<double> PitchTrack(const std::vector<std::int16_t>& pcm) {
+  const size_t frame = static_cast<size_t>(0.030 * kRateHz), hop = static_cast<size_t>(0.010 * kRateHz);
+  const size_t shortest = static_cast<size_t>(kRateHz / 400.0), longest = static_cast<size_t>(kRateHz / 50.0);
+  std::vector<double> track;
+  for (size_t start = 0; start + frame + longest < pcm.size(); start += hop) {
+    double energy = 0.0;
+    for (size_t n = start; n < start + frame; ++n) energy += double(pcm[n]) * pcm[n];
+    double best = 0.0;
+    size_t bestLag = 0;
+    for (size_t lag = shortest; lag <= longest; ++lag) {
+      double sum = 0.0, shifted = 0.0;
+      for (size_t n = start; n < start + frame; ++n) {
+        sum += double(pcm[n]) * pcm[n + lag];
+        shifted += double(pcm[n + lag]) * pcm[n + lag];
+      }
+      const double r = sum / std::sqrt(energy * shifted + 1e-9);
+      if (r > best) best = r, bestLag = lag;
+    }
+    track.push_back(best > 0.7 && energy > 1e6 ? kRateHz / double(bestLag) : 0.0);
+  }
+  return track;
+}
+
+// Median pitch of the first and of the last fifth of the voiced frames, in semitones apart.
+double RiseSemitones(const std::vector<double>& track) {
+  std::vector<double> voiced;
+  for (double f : track)
+    if (f > 0.0) voiced.push_back(f);
+  const long fifth = static_cast<long>(voiced.size() / 5);
+  auto median = [](std::vector<double> part) {
+    std::sort(part.begin(), part.end());
+    return part[part.size() / 2];
+  };
+  return 12.0 * std::log2(median({voiced.end() - fifth, voiced.end()}) / median({voiced.begin(), voiced.begin() + fifth}));
+}
+
+TEST_F(SmoothVoiceTest, PitchFallsOverAStatementAndRisesAtAQuestion) {
+  const std::string words = "AA WW ER1 | YY2 UW2 | GG1 OW IH NG | HH2 OW MM ";
+  EXPECT_LT(RiseSemitones(PitchTrack(Render(Codes(words + ".")))), -2.0);
+  EXPECT_GT(RiseSemitones(PitchTrack(Render(Codes(words + "?")))), 2.0);
+}
+
+TEST_F(SmoothVoiceTest, SpeaksAroundTheBasePitch) {
+  for (double pitch : {80.0, 200.0}) {
+    SmoothSettings settings;
+    settings.pitchHz = pitch;
+    std::vector<double> voiced;
+    for (double f : PitchTrack(Render(Codes(kSentence), settings)))
+      if (f > 0.0) voiced.push_back(f);
+    std::sort(voiced.begin(), voiced.end());
+    EXPECT_NEAR(voiced[voiced.size() / 2], pitch, 0.2 * pitch);
+  }
+}
+
+const char* const kParagraph =
+    "The birch canoe slid on the smooth planks. Glue the sheet to the dark blue background. "
+    "It is easy to tell the depth of a well. These days a chicken leg is a rare dish.";
+
+TEST_F(SmoothVoiceTest, SpeaksAtTheRateAskedFor) {
+  const std::vector<Code> codes = Translated(kParagraph);
+  const double words = 34.0;
+  auto minutes = [&](double wpm) {
+    SmoothSettings settings;
+    settings.rateWpm = wpm;
+    return TSmoothRendering(*voice, codes, settings).SampleCount() / kRateHz / 60.0;
+  };
+  const double atDefault = minutes(SmoothSettings::kDefaultRateWpm);
+  EXPECT_GE(words / atDefault, 150.0);
+  EXPECT_LE(words / atDefault, 190.0);
+  for (double wpm : {SmoothSettings::kMinRateWpm, 120.0, 250.0, SmoothSettings::kMaxRateWpm})
+    EXPECT_NEAR(atDefault / minutes(wpm), wpm / SmoothSettings::kDefaultRateWpm,
+                0.1 * wpm / SmoothSettings::kDefaultRateWpm) << wpm << " words a minute";
+}
+
+// The function words are recognised by their codes as the letter rules say them.
+TEST(SmoothTablesTest, FunctionWordsAreWrittenAsTheLetterRulesSayThem) {
+  for (const TFunctionWord& w : kFunctionWords) {
+    std::string names;
+    for (const Code& c : Translated(std::string(w.word)))
+      if (c.allophone > 4) names += (names.empty() ? "" : " ") + std::string(tellora::kAllophoneNames[c.allophone]);
+    EXPECT_EQ(names, w.allophones) << w.word;
+  }
+  for (int code = 0; code < tellora::kAllophoneCount; ++code)
+    EXPECT_EQ(kSmoothAllophones[code].name, tellora::kAllophoneNames[code]);
+}
+
+// Stress and accent, estimated from the codes: function words take none; a content word's
+// first full vowel does, or the one before "-tion", or "-teen".
+TEST_F(SmoothVoiceTest, StressesTheFirstFullVowelOfContentWords) {
+  struct TCase {
+    const char* codes;
+    std::vector<bool> stressedVowels;
+  } cases[] = {
+      {"DH1 IY .", {false}},                                  // the
+      {"AX BB2 AW TT2 .", {false, true}},                     // about
+      {"IH NN1 FF OR MM EY SH AX NN1 .", {false, false, true, false}},  // information
+      {"SS IH TT2 IY .", {true, false}},                      // city
+      {"BB2 ER2 CH .", {true}},                               // birch
+      {"FF OR TT2 IY NN1 .", {false, true}},                  // fourteen
+      {"FF OR TT2 IY .", {true, false}},                      // forty
+  };
+  for (const TCase& c : cases) {
+    TSmoothPlan plan(Codes(c.codes), voice->Rows(), {});
+    std::vector<bool> stressed;
+    for (const TSegment& s : plan.Segments())
+      if (s.role == TSegmentRole::Nucleus) stressed.push_back(s.stressed);
+    EXPECT_EQ(stressed, c.stressedVowels) << c.codes;
+  }
+}
+
+}  // namespace

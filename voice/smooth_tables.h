@@ -1,0 +1,69 @@
+#pragma once
+// The smooth voice's own data: how long each allophone lasts, where in the mouth it is made,
+// where its transitions aim, and which words are function words. The acoustic targets themselves
+// come from the allophone table (allophones.txt) that both voices share.
+
+#include <span>
+#include <string_view>
+
+namespace tellora::voice {
+
+enum class TPlace {
+  None,          // vowels, pauses
+  Labial,        // p b m
+  Labiodental,   // f v
+  Dental,        // th dh
+  Alveolar,      // t d n s z
+  Postalveolar,  // sh zh ch j
+  Velar,         // k g ng
+  Glottal,       // h: the formants of the next vowel
+  Liquid,        // l r w y: targets of their own, approached closely
+};
+
+// One allophone as the smooth voice times and joins it.
+struct TSmoothAllophone {
+  std::string_view name;
+  TPlace place;
+  // Klatt's duration model (MITalk Table 9-1): the shortest duration and the inherent one, in
+  // ms; for stops and affricates the closure alone.
+  int minMs, inherentMs;
+  // How long the next sound takes to move from the boundary to its own target (MITalk Table
+  // C-6 for obstruents and nasals; 40 to 75 ms for vowels, liquids and glides).
+  int transitionMs;
+  bool reduced;  // a vowel that is seldom stressed: schwa, the r- and l-vowels, lax i, the u of /ju/
+};
+
+// The 64 allophones in code order.
+extern const TSmoothAllophone kSmoothAllophones[64];
+
+// Where a consonant's transitions aim, per place: the formants at the consonant (the locus)
+// and how far from the locus toward the vowel's target they have moved when the vowel begins.
+// MITalk Appendix C.9 for stops and nasals (labial F2 locus 800 Hz after Delattre et al.
+// 1955, alveolar 1800 Hz); the fricatives' F2 from the locus equations of Jongman et al.
+// (2000), F2 onset = k F2vowel + c, written as locus c / (1 - k) and reach k. Velars have no
+// fixed F2 locus: it follows the vowel (TVelarLocus).
+struct TPlaceLocus {
+  TPlace place;
+  double f1Hz, f1Reach;
+  double f2Hz, f2Reach;
+  double f3Hz, f3Reach;
+};
+extern const TPlaceLocus kPlaceLoci[];
+const TPlaceLocus* LocusOf(TPlace place);
+
+// Velar F2 locus (MITalk C.9): the vowel's F2 + 2 (F1 - 300), 250 Hz more next to a high front
+// vowel; F3 400 Hz above it.
+inline constexpr double kVelarF1Weight = 2.0;
+inline constexpr double kVelarHighFrontBoostHz = 250.0;
+inline constexpr double kVelarF3AboveF2Hz = 400.0;
+inline constexpr double kVelarHighestF2Hz = 2600.0;
+
+// Function words, with their allophone names joined by blanks as the letter rules say them. They
+// take no accent and count as unstressed. Several words may share one sequence.
+struct TFunctionWord {
+  std::string_view word;
+  std::string_view allophones;
+};
+extern const std::span<const TFunctionWord> kFunctionWords;
+
+}  // namespace tellora::voice
