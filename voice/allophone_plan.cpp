@@ -11,6 +11,8 @@ constexpr double kFricativeRiseMs = 20.0;  // fricative noise swells in (Gerstma
 constexpr double kAffricateRiseMs = 3.0;   // affricate noise starts abruptly
 constexpr double kNoiseFallMs = 15.0;
 constexpr double kVoicebarMs = 50.0;       // longest voicebar before a voiced release
+constexpr double kAspirationRiseMs = 15.0;
+constexpr double kBreathyOnsetMs = 20.0;    // /h/: voicing grows under the aspiration
 
 // 0 before t0, 1 after t1, a straight line between.
 double Ramp(double t, double t0, double t1) {
@@ -55,12 +57,13 @@ TCourse Fricative(const TAllophoneRow& row, double t) {
   return c;
 }
 
-// Aspiration with the formants of the coming vowel; breathy voicing begins near the end.
+// Aspiration with the formants of the coming vowel, and over the last part the vowel's voice
+// growing out of it, so that the vowel starts on full voicing.
 TCourse Aspirate(const TAllophoneRow& row, double t) {
   const double T = row.durationMs;
   TCourse c;
-  c.aspiration = Window(t, 0, T, 15, 0);
-  c.voicing = 0.5 * Ramp(t, T - 40, T - 5);
+  c.voicing = SmoothStep(Ramp(t, T - kBreathyOnsetMs, T));
+  c.aspiration = std::min(Ramp(t, 0, kAspirationRiseMs), 1.0 - 0.5 * c.voicing);
   return c;
 }
 

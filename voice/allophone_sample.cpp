@@ -10,6 +10,7 @@
 namespace tellora::voice {
 
 int PlayedDurationMs(const TAllophoneRow& row) {
+  if (row.playedMs > 0) return row.playedMs;
   switch (row.kind) {
     case TSoundKind::Pause:
     case TSoundKind::Stop:

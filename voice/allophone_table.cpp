@@ -8,7 +8,7 @@ namespace tellora::voice {
 
 namespace {
 
-constexpr int kValueColumns = 33;  // everything before the free-text source column
+constexpr int kValueColumns = 34;  // everything before the free-text source column
 
 const std::map<std::string, TSoundKind> kKindNames = {
     {"pause", TSoundKind::Pause},       {"vowel", TSoundKind::Vowel},
@@ -65,6 +65,7 @@ TAllophoneRow ParseRow(const std::string& text, int line) {
   if (kind == kKindNames.end()) r.Fail("unknown kind");
   row.kind = kind->second;
   row.durationMs = static_cast<int>(r.Number());
+  row.playedMs = static_cast<int>(r.Number());
   for (auto& f : row.onset) f.frequencyHz = r.Number(f.frequencyHz);
   for (auto& f : row.onset) f.bandwidthHz = r.Number(f.bandwidthHz);
   for (int i = 0; i < 3; ++i) row.offset[i].frequencyHz = r.Number(row.onset[i].frequencyHz);
@@ -92,8 +93,9 @@ TAllophoneRow ParseRow(const std::string& text, int line) {
   row.levelDb = r.Number();
   std::getline(words >> std::ws, row.source);
 
-  if (row.durationMs <= 0) r.Fail("duration must be positive");
-  if (row.leadMs + row.releaseMs + row.aspirationMs + row.tailMs > row.durationMs)
+  if (row.durationMs <= 0 || row.playedMs < 0) r.Fail("durations must be positive");
+  if (row.leadMs + row.releaseMs + row.aspirationMs + row.tailMs >
+      (row.playedMs > 0 ? row.playedMs : row.durationMs))
     r.Fail("lead, release, aspiration and tail are longer than the allophone");
   return row;
 }

@@ -16,7 +16,8 @@ struct TAllophoneRow {
   int code = 0;
   std::string name;
   TSoundKind kind = TSoundKind::Pause;
-  int durationMs = 0;
+  int durationMs = 0;  // the data sheet's duration
+  int playedMs = 0;    // how long the sample plays where the tempo does not fit; 0: by the tempo
   TFormant onset[3];   // F1 to F3 at the start (stops: the burst and its locus)
   TFormant offset[3];  // F1 to F3 at the end (stops, glides: toward the following vowel)
   double moveFromPercent = 0.0;  // the glide from onset to offset runs over this part

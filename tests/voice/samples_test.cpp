@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -172,6 +174,78 @@ TEST_F(GeneratedVoice, PhrasesJoinWithoutGapsOrClicks) {
       EXPECT_LE(longest, ms) << "near-zero for " << 1000.0 * longest / kSampleRateHz << " ms";
     }
   }
+}
+
+// The burst of a stop: from its release to the burst's end.
+std::vector<double> Burst(const std::vector<std::int16_t>& pcm, const TAllophoneRow& row) {
+  const int release = PlayedDurationMs(row) - row.releaseMs - row.aspirationMs - row.tailMs;
+  const size_t from = SampleCount(release), to = SampleCount(release + row.releaseMs);
+  return std::vector<double>(pcm.begin() + from, pcm.begin() + to);
+}
+
+// Power-weighted mean frequency below 8 kHz of a Hann-windowed stretch.
+double SpectralCentreHz(const std::vector<double>& x) {
+  double weighted = 0.0, total = 0.0;
+  for (double hz = 50.0; hz < 8000.0; hz += 50.0) {
+    std::complex<double> sum = 0.0;
+    for (size_t n = 0; n < x.size(); ++n) {
+      const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / double(x.size() - 1));
+      sum += x[n] * hann * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(n) / kSampleRateHz);
+    }
+    weighted += hz * std::norm(sum);
+    total += std::norm(sum);
+  }
+  return weighted / total;
+}
+
+double LevelDb(const std::vector<double>& x) {
+  double sum = 0.0;
+  for (double v : x) sum += v * v;
+  return 10.0 * std::log10(sum / double(x.size()));
+}
+
+// Bursts carry the place of a stop: labial ones weak and low, alveolar ones high, velar ones
+// compact in between, and higher before front vowels than before back ones.
+TEST_F(GeneratedVoice, BurstsHaveThePlaceOfTheirStop) {
+  const std::map<std::string, std::vector<std::string>> places = {
+      {"labial", {"PP", "BB1", "BB2"}},
+      {"velar", {"KK1", "KK2", "KK3", "GG1", "GG2", "GG3"}},
+      {"alveolar", {"TT1", "TT2", "DD1", "DD2"}}};
+  std::map<std::string, double> centre, level;
+  for (const auto& [place, stops] : places)
+    for (const std::string& name : stops) {
+      const std::vector<double> burst = Burst(Sample(name).samples, rows.at(name));
+      centre[name] = SpectralCentreHz(burst);
+      level[name] = LevelDb(burst);
+    }
+  auto mean = [&](std::map<std::string, double>& of, const std::string& place) {
+    double sum = 0.0;
+    for (const std::string& name : places.at(place)) sum += of[name];
+    return sum / double(places.at(place).size());
+  };
+  EXPECT_LT(mean(centre, "labial"), mean(centre, "velar"));
+  EXPECT_LT(mean(centre, "velar"), mean(centre, "alveolar"));
+  for (const std::string& labial : places.at("labial")) {
+    for (const std::string& alveolar : places.at("alveolar")) {
+      EXPECT_LT(centre[labial], centre[alveolar]) << labial << " " << alveolar;
+      EXPECT_LT(level[labial], level[alveolar] - 6.0) << labial << " " << alveolar;
+    }
+    for (const std::string& velar : places.at("velar"))
+      EXPECT_LT(level[labial], level[velar] - 6.0) << labial << " " << velar;
+  }
+  for (const char* front : {"KK1", "GG1"})
+    for (const char* back : {"KK3", "GG2"}) EXPECT_GT(centre[front], centre[back]) << front << " " << back;
+}
+
+// /h/ is the breath that starts the vowel after it, so it is shorter than any vowel it comes
+// before: HH1 before front vowels, HH2 before back ones.
+TEST_F(GeneratedVoice, AspiratesAreShorterThanTheirVowels) {
+  const std::map<std::string, std::vector<std::string>> follows = {
+      {"HH1", {"IY", "IH", "EY", "EH", "AE", "YR", "XR"}},
+      {"HH2", {"UW2", "UH", "OW", "OY", "AO", "OR", "AR"}}};
+  for (const auto& [aspirate, vowels] : follows)
+    for (const std::string& vowel : vowels)
+      EXPECT_LT(Sample(aspirate).samples.size(), Sample(vowel).samples.size()) << aspirate << " " << vowel;
 }
 
 TEST_F(GeneratedVoice, VowelsAreOfLikeLoudness) {

@@ -17,7 +17,7 @@ using namespace tellora::voice;
 namespace {
 
 const std::string kGoodRow =
-    "24 AA vowel 100 700 1220 2600 130 70 160 - - - - - - - - 57 - - - - - - - - - - - - - 0 DS; K80\n";
+    "24 AA vowel 100 - 700 1220 2600 130 70 160 - - - - - - - - 57 - - - - - - - - - - - - - 0 DS; K80\n";
 
 TEST(AllophoneTableTest, ReadsARowAndSkipsComments) {
   std::istringstream in("# comment\n\n" + kGoodRow);
@@ -61,7 +61,7 @@ TEST(AllophoneTableTest, GeneratorRefusesATableWithoutEveryAllophone) {
   std::ifstream full(TELLORA_ALLOPHONE_TABLE);
   std::ofstream partial(folder / "table.txt");
   for (std::string line; std::getline(full, line);)
-    if (line.rfind("43 ZZ", 0) != 0) partial << line << '\n';
+    if (line.rfind("43 ", 0) != 0) partial << line << '\n';
   partial.close();
   const std::string command = std::string("'") + TELLORA_VOICEGEN + "' '" + (folder / "table.txt").string() +
                               "' '" + (folder / "out").string() + "' 2>/dev/null";
