@@ -1,5 +1,6 @@
 #include "hardware_output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <thread>
@@ -62,14 +63,17 @@ std::int32_t SettingNumber(const std::string& text, const char* setting) {
 }  // namespace
 
 std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, comm::TCommApi& api) {
-  const auto baudRate = static_cast<std::uint32_t>(SettingNumber(settings.BaudRate, "Bits per second"));
+  const std::int32_t baudRate = SettingNumber(settings.BaudRate, "Bits per second");
+  // Taken as unsigned, "-1" would ask for 4294967295 bits per second.
+  if (baudRate <= 0)
+    throw EConvertError("Bits per second: '" + settings.BaudRate + "' is not a number of bits per second");
   const std::int32_t dataBits = SettingNumber(settings.DataBits, "Data bits");
   // Cut to 8 bits, "264" would pass for 8; a text out of range is refused here instead.
   if (dataBits < 0 || dataBits > 255)
     throw EConvertError("Data bits: '" + settings.DataBits + "' is not a number of data bits");
   auto port = std::make_unique<TCommPort>(api);
   port->SetPortName(settings.Connector);
-  port->SetBaudRate(baudRate);
+  port->SetBaudRate(static_cast<std::uint32_t>(baudRate));
   port->SetByteSize(static_cast<std::uint8_t>(dataBits));
   port->SetParity(ParityCode(settings.Parity));
   port->SetStopBits(StopBitsCode(settings.StopBits));
@@ -77,16 +81,29 @@ std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, com
   return port;
 }
 
-void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
-                    const std::function<void(std::int32_t)>& sleep) {
-  // A negative delay read from a hand-edited file would otherwise wait for weeks.
-  const std::int32_t delayMs = writeDelayMs > 0 ? writeDelayMs : 0;
+std::int32_t ClampedWriteDelay(std::int32_t writeDelayMs) {
+  return std::clamp(writeDelayMs, 0, kLongestWriteDelayMs);
+}
+
+// The delay is clamped here too, so that a delay from any source never waits for weeks.
+void SendCodes(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+               const std::function<void(std::int32_t)>& sleep) {
+  const std::int32_t delayMs = ClampedWriteDelay(writeDelayMs);
   for (const Code& code : codes) {
     port.Write(&code.allophone, 1);
     sleep(delayMs);
   }
+}
+
+void EndTransmission(TCommPort& port) {
   port.WriteByte(kEndByte);
   port.Close();
+}
+
+void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+                    const std::function<void(std::int32_t)>& sleep) {
+  SendCodes(port, codes, writeDelayMs, sleep);
+  EndTransmission(port);
 }
 
 }  // namespace tellora

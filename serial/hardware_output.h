@@ -42,8 +42,18 @@ void SleepMs(std::int32_t delayMs);
 std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings,
                                             comm::TCommApi& api = comm::SystemCommApi());
 
-// Sends the codes and the closing 0x01 down an open port and closes it. Throws ECommError; the
+// The write delay as it is used: 0 to 9999 ms, a value beyond that (from a hand-edited file)
+// taken as the nearest end.
+inline constexpr std::int32_t kLongestWriteDelayMs = 9999;
+std::int32_t ClampedWriteDelay(std::int32_t writeDelayMs);
+
+// Sends each code down an open port, each followed by the write delay. Throws ECommError; the
 // bytes already written stay sent.
+void SendCodes(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+               const std::function<void(std::int32_t)>& sleep = SleepMs);
+// Sends the closing 0x01 (PA2), which leaves the chip quiet, and closes the port.
+void EndTransmission(TCommPort& port);
+// Both: the codes and the closing 0x01.
 void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
                     const std::function<void(std::int32_t)>& sleep = SleepMs);
 

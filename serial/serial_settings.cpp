@@ -1,5 +1,7 @@
 #include "serial_settings.h"
 
+#include "hardware_output.h"
+
 namespace tellora {
 
 namespace {
@@ -26,7 +28,7 @@ TSerialSettings LoadSerialSettings(const TIniFile& ini) {
   for (const TTextKey& text : kTextKeys) {
     settings.*text.field = ini.ReadString(kSection, text.key, settings.*text.field);
   }
-  settings.WriteDelayMs = ini.ReadInteger(kSection, kWriteDelayKey, settings.WriteDelayMs);
+  settings.WriteDelayMs = ClampedWriteDelay(ini.ReadInteger(kSection, kWriteDelayKey, settings.WriteDelayMs));
   return settings;
 }
 

@@ -23,7 +23,8 @@ struct TSerialSettings {
 };
 
 // A missing key gives its default; a key present with an empty text reads as empty. The write
-// delay is decimal or hexadecimal after "0x"; one that is no number reads as 100.
+// delay is decimal or hexadecimal after "0x"; one that is no number reads as 100, one beyond 0
+// to 9999 as the nearest end.
 TSerialSettings LoadSerialSettings(const TIniFile& ini);
 // Writes all six keys. Throws EIniWriteError, and then the file is as it was.
 void SaveSerialSettings(TIniFile& ini, const TSerialSettings& settings);

@@ -72,11 +72,15 @@ TEST_F(SendToHardwareTest, AnEmptyTextSendsOnlyPA2) {
               ElementsAre("Translate", "WriteFile 01", "Close"));
 }
 
-TEST_F(SendToHardwareTest, ANegativeDelayFromAnEditedFileWaitsNothing) {
-  settings.WriteDelayMs = -5;
-  SetCodes({0x20});
-  Send();
-  EXPECT_THAT(api.Calls, ::testing::Contains("Sleep 0"));
+TEST_F(SendToHardwareTest, ADelayBeyondItsRangeIsTakenAsTheNearestEnd) {
+  for (const auto& [delay, slept] : {std::pair{-5, "Sleep 0"}, std::pair{12345, "Sleep 9999"},
+                                     std::pair{0x7fffffff, "Sleep 9999"}}) {
+    api.Calls.clear();
+    settings.WriteDelayMs = delay;
+    SetCodes({0x20});
+    Send();
+    EXPECT_THAT(api.Calls, ::testing::Contains(slept)) << delay;
+  }
 }
 
 TEST_F(SendToHardwareTest, APortThatCannotBeOpenedStopsBeforeTranslating) {
@@ -106,7 +110,9 @@ TEST_F(SendToHardwareTest, ABitRateOrDataBitsThatIsNoWholeNumberStopsBeforeThePo
     const char* dataBits;
     const char* named;
   } cases[] = {{"abc", "8", "'abc'"},  {"96 00", "8", "'96 00'"}, {"", "8", "''"},
-               {"9600", "8x", "'8x'"}, {"9600", "264", "'264'"}};
+               {"9600", "8x", "'8x'"}, {"9600", "264", "'264'"},
+               // Taken as unsigned, these would ask for 4294967295 and 0 bits per second.
+               {"-1", "8", "'-1'"},    {"0", "8", "'0'"}};
   for (const auto& c : cases) {
     test::TFakeCommApi api;
     settings.BaudRate = c.baud;
