@@ -10,6 +10,7 @@
 #include "About.h"
 #include "MainForm.h"
 #include "CommSettings.h"
+#include "ini_file.h"
 #include "sdl_output.h"
 #include "tellora/voice.hpp"
 
@@ -24,6 +25,11 @@ QString SilenceReason(const tellora::SampleVoice* voice, const QString& outputEr
   if (!outputError.isEmpty()) {
     return QStringLiteral("No sound output (%1): nothing will be heard, but File > Save... works.")
         .arg(outputError);
+  }
+  if (!voice->Usable()) {
+    return QStringLiteral("No sample of the voice could be loaded (%1: %2): nothing will be heard.")
+        .arg(QString::fromStdString(voice->Failures().front().path),
+             QString::fromStdString(voice->Failures().front().reason));
   }
   if (const auto& failures = voice->Failures(); !failures.empty()) {
     return QStringLiteral("%1 of the 64 samples could not be loaded and stay silent (%2: %3).")
@@ -57,7 +63,11 @@ int RunWindows() {
   Form1->UseDialogs(CommSettingsForm, AboutForm);
   Form1->show();
   // Told on the status line, so that a machine without sound still starts without a question.
-  Form1->statusBar()->showMessage(SilenceReason(voice.get(), outputError));
+  QString notice = SilenceReason(voice.get(), outputError);
+  if (const std::string refusal = tellora::TIniFile(tellora::DefaultIniPath()).Refusal(); !refusal.empty()) {
+    notice += QStringLiteral(" The options file is not used: %1.").arg(QString::fromStdString(refusal));
+  }
+  Form1->statusBar()->showMessage(notice.trimmed());
   const int status = QApplication::exec();
   AboutForm = nullptr;
   aboutForm.reset();

@@ -2,8 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
-#include <istream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,13 +24,21 @@ namespace {
 constexpr std::chrono::seconds kProgressDelay{2};
 
 struct TSpeechOptions {
-  std::vector<std::string> text;
+  std::vector<std::string> words;
   std::string phonemes;
   std::string output;
 };
 
-// The voice, or nothing after telling why there is none. Samples that did not load are named
-// in one line; the voice speaks without them.
+// Text whose speech needs a sample that did not load.
+class EMissingSample : public std::runtime_error {
+ public:
+  explicit EMissingSample(int code)
+      : std::runtime_error(std::string("the text needs the allophone ") + Allophone(code).name +
+                           ", whose sample did not load") {}
+};
+
+// The voice, or nothing after telling why there is none. Each sample that did not load is named
+// with the reason, once; a voice of which none loaded is told in one line.
 std::shared_ptr<const SampleVoice> LoadVoice(const TSpeechOptions& options, TCommandRun& run) {
   const std::string folder = FindPhonemeFolder(options.phonemes);
   std::error_code ec;
@@ -40,15 +48,36 @@ std::shared_ptr<const SampleVoice> LoadVoice(const TSpeechOptions& options, TCom
   }
   if (folder.empty()) {
     run.Fail("cannot find the voice: none of " + PhonemeFolderCandidates() +
-             " is a folder; name one with --phonemes DIR");
+             " is a folder; name one with --phonemes DIR or in TELLORA_PHONEMES");
     return nullptr;
   }
   auto voice = std::make_shared<const SampleVoice>(SampleVoice::Load(folder));
-  if (const auto& failures = voice->Failures(); !failures.empty()) {
-    run.io.err << "tellora: " << failures.size() << " of the 64 samples could not be loaded and stay silent; "
-               << failures.front().path << ": " << failures.front().reason << '\n';
+  const auto& failures = voice->Failures();
+  if (!voice->Usable()) {
+    run.Fail("no sample of the voice in " + folder + " could be loaded (" + failures.front().path + ": " +
+             failures.front().reason + ", and " + std::to_string(failures.size() - 1) + " more)");
+    return nullptr;
   }
+  for (const SampleFailure& failure : failures) run.io.err << "tellora: " << failure.path << ": " << failure.reason << '\n';
   return voice;
+}
+
+void CheckSamples(const SampleVoice& voice, std::span<const Code> codes) {
+  for (const Code& code : codes)
+    if (!voice.HasSample(code.allophone)) throw EMissingSample(code.allophone);
+}
+
+// The codes of the text piece by piece, each checked against the voice before it is rendered.
+CodeSource PiecesFor(TCodePieces& pieces, const SampleVoice& voice, const std::function<void()>& onPiece = {}) {
+  return [&pieces, &voice, onPiece](std::vector<Code>& codes) {
+    CodeString piece;
+    bool endsLine = false;
+    if (!pieces.Next(piece, endsLine)) return false;
+    CheckSamples(voice, piece);
+    codes.assign(piece.begin(), piece.end());
+    if (onPiece) onPiece();
+    return true;
+  };
 }
 
 // The output opened for the voice, or nothing after telling why there is none.
@@ -64,64 +93,55 @@ std::unique_ptr<AudioOutput> OpenOutput(const Voice& voice, TCommandRun& run) {
   }
 }
 
-bool ReadsStandardInput(const TSpeechOptions& options) {
-  return options.text.empty() || (options.text.size() == 1 && options.text[0] == "-");
-}
-
-std::string JoinedText(const TSpeechOptions& options) {
-  std::string text;
-  for (const std::string& word : options.text) text += (text.empty() ? "" : " ") + word;
-  return text;
-}
-
-// The text of the arguments, or of standard input line by line, to fn.
-template <typename Fn>
-void ForEachText(const TSpeechOptions& options, TCommandRun& run, Fn fn) {
-  if (!ReadsStandardInput(options)) {
-    fn(JoinedText(options));
-    return;
+// Plays while the next piece is read and translated, so that the sound starts after the first.
+void Play(const SampleVoice& voice, std::unique_ptr<Rendering> rendering, TCommandRun& run) {
+  const auto output = OpenOutput(voice, run);
+  if (!output) return;
+  Player player(*output);
+  try {
+    player.Play(std::move(rendering));
+    player.Wait();
+  } catch (const AudioOutputError& error) {
+    run.Fail(error.what());
+  } catch (const EMissingSample& missing) {
+    run.Fail(missing.what());
   }
-  std::string line;
-  while (std::getline(run.io.in, line)) fn(line);
-}
-
-void Play(Player& player, const Voice& voice, const std::vector<Code>& codes) {
-  player.Play(voice.Start(codes));
-  player.Wait();
 }
 
 void Say(const TSpeechOptions& options, TCommandRun& run) {
   const auto voice = LoadVoice(options, run);
   if (!voice) return;
-  const auto output = OpenOutput(*voice, run);
-  if (!output) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
-  Player player(*output);
-  try {
-    ForEachText(options, run, [&](const std::string& text) {
-      std::vector<Code> codes;
-      TranslateText(translator, text, codes);
-      Play(player, *voice, codes);
-    });
-  } catch (const AudioOutputError& error) {
-    run.Fail(error.what());
-  }
+  TTextInput text = run.Text(options.words);
+  TCodePieces pieces(text, translator);
+  Play(*voice, RenderPieces(*voice, PiecesFor(pieces, *voice)), run);
 }
 
 void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
   const auto voice = LoadVoice(options, run);
   if (!voice) return;
-  const auto output = OpenOutput(*voice, run);
-  if (!output) return;
   std::vector<Code> all;
   for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code)});
-  Player player(*output);
   try {
-    Play(player, *voice, all);
-  } catch (const AudioOutputError& error) {
-    run.Fail(error.what());
+    CheckSamples(*voice, all);
+  } catch (const EMissingSample& missing) {
+    run.Fail(missing.what());
+    return;
   }
+  Play(*voice, voice->Start(all), run);
+}
+
+// Standard output ("-") cannot go back to mend the header, so its speech is held whole.
+void WriteToStandardOutput(const SampleVoice& voice, TCodePieces& pieces, TCommandRun& run) {
+  const CodeSource source = PiecesFor(pieces, voice);
+  std::vector<Code> all, piece;
+  while (source(piece)) {
+    all.insert(all.end(), piece.begin(), piece.end());
+    piece.clear();
+  }
+  const std::error_code ec = WriteWav(run.io.out, voice, all);
+  if (ec) run.Fail("cannot write the speech to standard output: " + ec.message());
 }
 
 void Wav(const TSpeechOptions& options, TCommandRun& run) {
@@ -129,22 +149,28 @@ void Wav(const TSpeechOptions& options, TCommandRun& run) {
   if (!voice) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
-  std::vector<Code> codes;
-  ForEachText(options, run, [&](const std::string& text) { TranslateText(translator, text, codes); });
-  TProgressBar bar(run.io.progressTerminal, kProgressDelay);
-  const std::error_code ec = WriteWavFile(options.output, *voice, codes,
-                                          [&bar](std::size_t done, std::size_t total) { bar.Update(done, total); });
-  if (ec) run.Fail("cannot write " + options.output + ": " + ec.message());
+  TTextInput text = run.Text(options.words);
+  TCodePieces pieces(text, translator);
+  try {
+    if (options.output == "-") {
+      WriteToStandardOutput(*voice, pieces, run);
+      return;
+    }
+    TProgressBar bar(run.io.progressTerminal, kProgressDelay);
+    const std::uint64_t total = run.TextBytes(options.words);
+    const auto progress = [&] { bar.Update(text.BytesRead(), total); };
+    const std::error_code ec = WriteWavFile(options.output, *voice, PiecesFor(pieces, *voice, progress));
+    if (ec) run.Fail("cannot write " + options.output + ": " + ec.message());
+  } catch (const EMissingSample& missing) {
+    run.Fail(missing.what() + std::string("; nothing was written"));
+  }
 }
 
 void AddVoiceOption(CLI::App& command, TSpeechOptions& options) {
   command.add_option("--phonemes", options.phonemes,
-                     "Folder of the 64 sample files (default: ./phonemes, then "
-                     "$TELLORA_PHONEMES, then the installed voice)");
-}
-
-void AddTextArgument(CLI::App& command, TSpeechOptions& options) {
-  command.add_option("TEXT", options.text, "Text to speak; - or none reads standard input");
+                     "Folder of the 64 sample files (default: ./phonemes, $TELLORA_PHONEMES, the "
+                     "voice of the build or of the installation)")
+      ->type_name("DIR");
 }
 
 }  // namespace
@@ -153,14 +179,18 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<TSpeechOptions>();
 
   CLI::App* say = app.add_subcommand("say", "Speak TEXT (or each line of standard input)");
-  AddTextArgument(*say, *options);
+  AddTextArgument(*say, options->words, "Text to speak");
   AddVoiceOption(*say, *options);
   say->callback([options, &run] { Say(*options, run); });
 
   CLI::App* wav = app.add_subcommand("wav", "Write the speech of TEXT (or of standard input) "
                                             "to a WAV file");
-  wav->add_option("-o,--output", options->output, "The WAV file to write")->required();
-  AddTextArgument(*wav, *options);
+  wav->add_option("-o,--output", options->output, "The WAV file to write; - writes it to standard output")
+      ->required()
+      ->type_name("FILE")
+      ->check(CLI::Validator([](std::string& name) { return name.empty() ? "the name of the file is empty" : ""; },
+                             ""));
+  AddTextArgument(*wav, options->words, "Text to speak");
   AddVoiceOption(*wav, *options);
   wav->callback([options, &run] { Wav(*options, run); });
 
