@@ -1,5 +1,7 @@
 #include "text_input.h"
 
+#include <algorithm>
+
 #include "utf8.h"
 
 namespace tellora::cli {
@@ -13,7 +15,8 @@ constexpr unsigned long kReplacement = 0xFFFD;
 
 TTextInput::TTextInput(std::string text) : FArguments(std::move(text)), FArgumentsGiven(true) {}
 
-TTextInput::TTextInput(std::istream& in, std::ostream& err) : FIn(&in), FErr(&err) {}
+TTextInput::TTextInput(std::istream& in, std::ostream& err, std::size_t blockBytes)
+    : FIn(&in), FBlockBytes(std::max<std::size_t>(blockBytes, 4)), FErr(&err) {}
 
 int TTextInput::StreamByte() {
   const auto got = FIn->rdbuf()->sbumpc();
@@ -127,13 +130,22 @@ int TTextInput::NextByte() {
   }
 }
 
-// Cuts a full block after its last blank, or where it must, between two UTF-8 characters.
+// Cuts a full block after its last blank, or where it must: before a UTF-8 character that the
+// block's end cut short, which goes to the next part whole.
 void TTextInput::Cut(std::string& part) {
   std::size_t cut = part.rfind(' ');
   std::size_t next = cut + 1;
   if (cut == std::string::npos || cut == 0) {
     cut = part.size();
-    for (int back = 0; back < 3 && cut > 1 && (static_cast<unsigned char>(part[cut]) & 0xC0) == 0x80; ++back) --cut;
+    const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(part[at]) & 0xC0) == 0x80; };
+    std::size_t lead = part.size();  // the last character's lead byte, once stepped back to
+    while (lead > 0 && part.size() - lead < 3 && continues(lead - 1)) --lead;
+    if (lead > 0) {
+      --lead;
+      const auto byte = static_cast<unsigned char>(part[lead]);
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      if (part.size() - lead < length) cut = lead;
+    }
     next = cut;
   }
   FCarry.assign(part, next);
@@ -151,7 +163,7 @@ bool TTextInput::Next(std::string& part, bool& endsLine) {
   part = std::move(FCarry);
   FCarry.clear();
   for (;;) {
-    if (part.size() >= kBlockBytes) {
+    if (part.size() >= FBlockBytes) {
       Cut(part);
       FInLine = true;
       endsLine = false;

@@ -23,8 +23,8 @@ class TTextInput {
 
   // The text of the arguments: one line, handed on whole.
   explicit TTextInput(std::string text);
-  // Standard input; the warning about NUL bytes goes to err.
-  TTextInput(std::istream& in, std::ostream& err);
+  // Standard input; the warning about NUL bytes goes to err. blockBytes is smaller only in tests.
+  TTextInput(std::istream& in, std::ostream& err, std::size_t blockBytes = kBlockBytes);
 
   // The next part of a line; endsLine tells whether its line ends with it. False at the end of
   // the text.
@@ -36,6 +36,7 @@ class TTextInput {
   enum class TCoding { Bytes, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
 
   std::istream* FIn = nullptr;
+  std::size_t FBlockBytes = kBlockBytes;
   std::ostream* FErr = nullptr;
   std::string FArguments;
   bool FArgumentsGiven = false;
