@@ -126,7 +126,7 @@ void AddSendCommand(CLI::App& app, TCommandRun& run) {
       ->check(OneOf({"1", "1.5", "2"}, false));
   send->add_option("--delay", options->delayMs, "Write delay after each code: 0 to 9999 milliseconds")
       ->type_name("MS")
-      ->check(WholeNumber(0, kLongestWriteDelayMs, "a write delay: 0 to 9999 milliseconds"));
+      ->check(WholeNumber(0, kMaxWriteDelayMs, "a write delay: 0 to 9999 milliseconds"));
   AddTextArgument(*send, options->words, "Text to translate and send");
   send->footer("Options left out are taken from the options file that the window's Serial Port "
                "Settings dialog writes (TELLORA_CONFIG, else "

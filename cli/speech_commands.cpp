@@ -25,8 +25,17 @@ constexpr std::chrono::seconds kProgressDelay{2};
 
 struct TSpeechOptions {
   std::vector<std::string> words;
+  std::string voice = "samples";
   std::string phonemes;
+  SmoothSettings smooth;
   std::string output;
+};
+
+// The voice chosen; samples is the same voice when it speaks with samples, null for the smooth
+// voice, which needs none.
+struct TChosenVoice {
+  std::shared_ptr<const Voice> voice;
+  std::shared_ptr<const SampleVoice> samples;
 };
 
 // Text whose speech needs a sample that did not load.
@@ -37,9 +46,9 @@ class EMissingSample : public std::runtime_error {
                            ", whose sample did not load") {}
 };
 
-// The voice, or nothing after telling why there is none. Each sample that did not load is named
-// with the reason, once; a voice of which none loaded is told in one line.
-std::shared_ptr<const SampleVoice> LoadVoice(const TSpeechOptions& options, TCommandRun& run) {
+// The sample voice, or nothing after telling why there is none. Each sample that did not load is
+// named with the reason, once; a voice of which none loaded is told in one line.
+std::shared_ptr<const SampleVoice> LoadSampleVoice(const TSpeechOptions& options, TCommandRun& run) {
   const std::string folder = FindPhonemeFolder(options.phonemes);
   std::error_code ec;
   if (!options.phonemes.empty() && !std::filesystem::is_directory(folder, ec)) {
@@ -62,13 +71,21 @@ std::shared_ptr<const SampleVoice> LoadVoice(const TSpeechOptions& options, TCom
   return voice;
 }
 
-void CheckSamples(const SampleVoice& voice, std::span<const Code> codes) {
+// The voice chosen, or no voice after telling why there is none.
+TChosenVoice LoadVoice(const TSpeechOptions& options, TCommandRun& run) {
+  if (options.voice == "smooth") return {std::make_shared<const SmoothVoice>(options.smooth), nullptr};
+  auto samples = LoadSampleVoice(options, run);
+  return {samples, samples};
+}
+
+void CheckSamples(const TChosenVoice& voice, std::span<const Code> codes) {
+  if (!voice.samples) return;
   for (const Code& code : codes)
-    if (!voice.HasSample(code.allophone)) throw EMissingSample(code.allophone);
+    if (!voice.samples->HasSample(code.allophone)) throw EMissingSample(code.allophone);
 }
 
 // The codes of the text piece by piece, each checked against the voice before it is rendered.
-CodeSource PiecesFor(TCodePieces& pieces, const SampleVoice& voice, const std::function<void()>& onPiece = {}) {
+CodeSource PiecesFor(TCodePieces& pieces, const TChosenVoice& voice, const std::function<void()>& onPiece = {}) {
   return [&pieces, &voice, onPiece](std::vector<Code>& codes) {
     CodeString piece;
     bool endsLine = false;
@@ -93,14 +110,19 @@ std::unique_ptr<AudioOutput> OpenOutput(const Voice& voice, TCommandRun& run) {
   }
 }
 
-// Plays while the next piece is read and translated, so that the sound starts after the first.
-void Play(const SampleVoice& voice, std::unique_ptr<Rendering> rendering, TCommandRun& run) {
+// Opens the sound output and hands speak a function that plays a rendering to its end. What
+// stops the sound ends the command.
+template <typename Speak>
+void Play(const Voice& voice, TCommandRun& run, Speak speak) {
   const auto output = OpenOutput(voice, run);
   if (!output) return;
   Player player(*output);
-  try {
+  const auto play = [&](std::unique_ptr<Rendering> rendering) {
     player.Play(std::move(rendering));
     player.Wait();
+  };
+  try {
+    speak(play);
   } catch (const AudioOutputError& error) {
     run.Fail(error.what());
   } catch (const EMissingSample& missing) {
@@ -108,69 +130,93 @@ void Play(const SampleVoice& voice, std::unique_ptr<Rendering> rendering, TComma
   }
 }
 
+// Plays while the next piece is read and translated, so that the sound starts after the first.
 void Say(const TSpeechOptions& options, TCommandRun& run) {
-  const auto voice = LoadVoice(options, run);
-  if (!voice) return;
+  const TChosenVoice voice = LoadVoice(options, run);
+  if (!voice.voice) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
   TTextInput text = run.Text(options.words);
   TCodePieces pieces(text, translator);
-  Play(*voice, RenderPieces(*voice, PiecesFor(pieces, *voice)), run);
+  Play(*voice.voice, run, [&](const auto& play) { play(RenderPieces(*voice.voice, PiecesFor(pieces, voice))); });
 }
 
+// The sample voice plays its samples end to end; the smooth voice says each allophone apart,
+// since joined into one utterance they would run together.
 void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
-  const auto voice = LoadVoice(options, run);
-  if (!voice) return;
+  const TChosenVoice voice = LoadVoice(options, run);
+  if (!voice.voice) return;
   std::vector<Code> all;
-  for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code)});
+  for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code), true});
   try {
-    CheckSamples(*voice, all);
+    CheckSamples(voice, all);
   } catch (const EMissingSample& missing) {
     run.Fail(missing.what());
     return;
   }
-  Play(*voice, voice->Start(all), run);
+  Play(*voice.voice, run, [&](const auto& play) {
+    if (voice.samples) {
+      play(voice.voice->Start(all));
+      return;
+    }
+    for (const Code& code : all) play(voice.voice->Start(std::span(&code, 1)));
+  });
 }
 
-// Standard output ("-") cannot go back to mend the header, so its speech is held whole.
-void WriteToStandardOutput(const SampleVoice& voice, TCodePieces& pieces, TCommandRun& run) {
+// Standard output ("-") cannot go back to mend the header, so its codes are held whole.
+void WriteToStandardOutput(const TChosenVoice& voice, TCodePieces& pieces, TCommandRun& run) {
   const CodeSource source = PiecesFor(pieces, voice);
   std::vector<Code> all, piece;
   while (source(piece)) {
     all.insert(all.end(), piece.begin(), piece.end());
     piece.clear();
   }
-  const std::error_code ec = WriteWav(run.io.out, voice, all);
+  const std::error_code ec = WriteWav(run.io.out, *voice.voice, all);
   if (ec) run.Fail("cannot write the speech to standard output: " + ec.message());
 }
 
 void Wav(const TSpeechOptions& options, TCommandRun& run) {
-  const auto voice = LoadVoice(options, run);
-  if (!voice) return;
+  const TChosenVoice voice = LoadVoice(options, run);
+  if (!voice.voice) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
   TTextInput text = run.Text(options.words);
   TCodePieces pieces(text, translator);
   try {
     if (options.output == "-") {
-      WriteToStandardOutput(*voice, pieces, run);
+      WriteToStandardOutput(voice, pieces, run);
       return;
     }
     TProgressBar bar(run.io.progressTerminal, kProgressDelay);
     const std::uint64_t total = run.TextBytes(options.words);
     const auto progress = [&] { bar.Update(text.BytesRead(), total); };
-    const std::error_code ec = WriteWavFile(options.output, *voice, PiecesFor(pieces, *voice, progress));
+    const std::error_code ec = WriteWavFile(options.output, *voice.voice, PiecesFor(pieces, voice, progress));
     if (ec) run.Fail("cannot write " + options.output + ": " + ec.message());
   } catch (const EMissingSample& missing) {
     run.Fail(missing.what() + std::string("; nothing was written"));
   }
 }
 
-void AddVoiceOption(CLI::App& command, TSpeechOptions& options) {
+void AddVoiceOptions(CLI::App& command, TSpeechOptions& options) {
+  command.add_option("--voice", options.voice,
+                     "samples (the default): one sample per allophone, as the chip speaks; smooth: "
+                     "the same codes synthesized with transitions, rhythm and intonation")
+      ->type_name("VOICE")
+      ->check(CLI::IsMember({"samples", "smooth"}));
   command.add_option("--phonemes", options.phonemes,
                      "Folder of the 64 sample files (default: ./phonemes, $TELLORA_PHONEMES, the "
-                     "voice of the build or of the installation)")
+                     "voice of the build or of the installation); the smooth voice needs none")
       ->type_name("DIR");
+  command.add_option("--rate", options.smooth.rateWpm,
+                     "Words a minute of the smooth voice, 80 to 350 (default 170); the sample voice "
+                     "ignores it")
+      ->type_name("WPM")
+      ->check(CLI::Range(SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm));
+  command.add_option("--pitch", options.smooth.pitchHz,
+                     "Base pitch of the smooth voice in Hz, 60 to 300 (default 110); the sample voice "
+                     "ignores it")
+      ->type_name("HZ")
+      ->check(CLI::Range(SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz));
 }
 
 }  // namespace
@@ -180,7 +226,7 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
 
   CLI::App* say = app.add_subcommand("say", "Speak TEXT (or each line of standard input)");
   AddTextArgument(*say, options->words, "Text to speak");
-  AddVoiceOption(*say, *options);
+  AddVoiceOptions(*say, *options);
   say->callback([options, &run] { Say(*options, run); });
 
   CLI::App* wav = app.add_subcommand("wav", "Write the speech of TEXT (or of standard input) "
@@ -191,11 +237,11 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
       ->check(CLI::Validator([](std::string& name) { return name.empty() ? "the name of the file is empty" : ""; },
                              ""));
   AddTextArgument(*wav, options->words, "Text to speak");
-  AddVoiceOption(*wav, *options);
+  AddVoiceOptions(*wav, *options);
   wav->callback([options, &run] { Wav(*options, run); });
 
   CLI::App* test = app.add_subcommand("test-phonemes", "Play all 64 allophones in code order");
-  AddVoiceOption(*test, *options);
+  AddVoiceOptions(*test, *options);
   test->callback([options, &run] { TestPhonemes(*options, run); });
 }
 

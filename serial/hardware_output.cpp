@@ -1,8 +1,9 @@
 #include "hardware_output.h"
 
-#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace tellora {
@@ -50,6 +51,13 @@ void SleepMs(std::int32_t delayMs) {
   std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
 }
 
+void SleepUnlessStopped(std::int32_t delayMs, std::stop_token stop) {
+  std::mutex lock;
+  std::condition_variable_any stopped;
+  std::unique_lock held(lock);
+  stopped.wait_for(held, stop, std::chrono::milliseconds(delayMs), [] { return false; });
+}
+
 namespace {
 
 std::int32_t SettingNumber(const std::string& text, const char* setting) {
@@ -81,15 +89,12 @@ std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, com
   return port;
 }
 
-std::int32_t ClampedWriteDelay(std::int32_t writeDelayMs) {
-  return std::clamp(writeDelayMs, 0, kLongestWriteDelayMs);
-}
-
 // The delay is clamped here too, so that a delay from any source never waits for weeks.
 void SendCodes(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
-               const std::function<void(std::int32_t)>& sleep) {
+               const std::function<void(std::int32_t)>& sleep, std::stop_token stop) {
   const std::int32_t delayMs = ClampedWriteDelay(writeDelayMs);
   for (const Code& code : codes) {
+    if (stop.stop_requested()) break;
     port.Write(&code.allophone, 1);
     sleep(delayMs);
   }
@@ -101,8 +106,8 @@ void EndTransmission(TCommPort& port) {
 }
 
 void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
-                    const std::function<void(std::int32_t)>& sleep) {
-  SendCodes(port, codes, writeDelayMs, sleep);
+                    const std::function<void(std::int32_t)>& sleep, std::stop_token stop) {
+  SendCodes(port, codes, writeDelayMs, sleep, stop);
   EndTransmission(port);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,8 @@ std::uint8_t ParityCode(std::string_view name);
 std::uint8_t StopBitsCode(std::string_view text);
 
 void SleepMs(std::int32_t delayMs);
+// Waits delayMs, or until stop is requested.
+void SleepUnlessStopped(std::int32_t delayMs, std::stop_token stop);
 
 // Opens the port named in the settings with their line settings. Throws EConvertError for a
 // bit rate or data bits that are no number, before the port is touched, and ECommError when
@@ -42,19 +45,15 @@ void SleepMs(std::int32_t delayMs);
 std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings,
                                             comm::TCommApi& api = comm::SystemCommApi());
 
-// The write delay as it is used: 0 to 9999 ms, a value beyond that (from a hand-edited file)
-// taken as the nearest end.
-inline constexpr std::int32_t kLongestWriteDelayMs = 9999;
-std::int32_t ClampedWriteDelay(std::int32_t writeDelayMs);
-
-// Sends each code down an open port, each followed by the write delay. Throws ECommError; the
-// bytes already written stay sent.
+// Sends each code down an open port, each followed by the write delay (clamped, see
+// ClampedWriteDelay). Throws ECommError; the bytes already written stay sent. A stop leaves out
+// the codes not yet sent.
 void SendCodes(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
-               const std::function<void(std::int32_t)>& sleep = SleepMs);
+               const std::function<void(std::int32_t)>& sleep = SleepMs, std::stop_token stop = {});
 // Sends the closing 0x01 (PA2), which leaves the chip quiet, and closes the port.
 void EndTransmission(TCommPort& port);
-// Both: the codes and the closing 0x01.
+// Both: the codes and the closing 0x01, which a stop does not leave out.
 void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
-                    const std::function<void(std::int32_t)>& sleep = SleepMs);
+                    const std::function<void(std::int32_t)>& sleep = SleepMs, std::stop_token stop = {});
 
 }  // namespace tellora

@@ -9,6 +9,15 @@
 
 namespace tellora {
 
+// The longest write delay, in ms: the most the settings dialog's four digits can show.
+inline constexpr std::int32_t kMaxWriteDelayMs = 9999;
+
+// A delay brought into 0 to kMaxWriteDelayMs: a hand-edited file or an option may hold any number,
+// and a delay of days per code would freeze the hardware output.
+constexpr std::int32_t ClampedWriteDelay(std::int32_t delayMs) {
+  return delayMs < 0 ? 0 : delayMs > kMaxWriteDelayMs ? kMaxWriteDelayMs : delayMs;
+}
+
 struct TSerialSettings {
   // The texts as the settings dialog shows them; they become numbers and codes only when a port
   // is opened with them.
@@ -23,8 +32,8 @@ struct TSerialSettings {
 };
 
 // A missing key gives its default; a key present with an empty text reads as empty. The write
-// delay is decimal or hexadecimal after "0x"; one that is no number reads as 100, one beyond 0
-// to 9999 as the nearest end.
+// delay is decimal or hexadecimal after "0x"; one that is no number reads as 100, and it is
+// clamped to 0 to kMaxWriteDelayMs.
 TSerialSettings LoadSerialSettings(const TIniFile& ini);
 // Writes all six keys. Throws EIniWriteError, and then the file is as it was.
 void SaveSerialSettings(TIniFile& ini, const TSerialSettings& settings);

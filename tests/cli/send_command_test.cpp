@@ -111,13 +111,13 @@ TEST_F(SendCommandTest, FailuresAreOneLineOnStandardErrorAndANonZeroStatus) {
   } cases[] = {
       {{"send", "--port", "/dev/tellora-no-such-port", "hello"},
        "tellora send: Could not open serial port \"/dev/tellora-no-such-port\": No such file or "
-       "directory (error 8)\n"},
+       "directory\n"},
       {{"send", "--port", board.PortPath(), "--data-bits", "7", "--parity", "even", "hello"},
        "tellora send: Could not apply the data bits 7 to serial port \"" + board.PortPath() +
-           "\": Invalid argument (error 15)\n"},
+           "\": Invalid argument\n"},
       {{"send", "--port", board.PortPath(), "--data-bits", "8", "--stop-bits", "1.5", "hello"},
        "tellora send: Could not apply the stop bits 1.5 to serial port \"" + board.PortPath() +
-           "\": Invalid argument (error 15)\n"},
+           "\": Invalid argument\n"},
   };
   for (const auto& c : cases) {
     const TCommandResult run = tellora.Run(c.args);

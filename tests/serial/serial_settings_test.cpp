@@ -19,17 +19,17 @@ TEST(SerialSettings, MissingKeysGiveTheDefaultsAndPresentOnesAreTakenAsTheyStand
   EXPECT_EQ(LoadSerialSettings(ini).WriteDelayMs, 100);
 }
 
-// The dialog shows four digits; a hand-edited 0x7fffffff would wait 25 days per code.
-TEST(SerialSettings, AWriteDelayBeyondItsRangeIsTakenAsTheNearestEnd) {
+// A delay beyond what the dialog's four digits show, or below zero, is brought into 0 to 9999 ms.
+TEST(SerialSettings, TheWriteDelayIsClampedWhenLoaded) {
   testing::TTempFolder folder;
   TIniFile ini(folder / "tellora.ini");
   const struct {
     const char* stored;
-    std::int32_t ms;
-  } cases[] = {{"9999", 9999}, {"12345", 9999}, {"0x7fffffff", 9999}, {"-1", 0}, {"-2147483648", 0}, {"0", 0}};
+    std::int32_t delayMs;
+  } cases[] = {{"12345", 9999}, {"0x7fffffff", 9999}, {"9999", 9999}, {"0", 0}, {"-5", 0}, {"-2147483648", 0}};
   for (const auto& c : cases) {
     testing::WriteFile(ini.Path(), std::string("[CommPortSettings]\nWriteDelay=") + c.stored + "\n");
-    EXPECT_EQ(LoadSerialSettings(ini).WriteDelayMs, c.ms) << c.stored;
+    EXPECT_EQ(LoadSerialSettings(ini).WriteDelayMs, c.delayMs) << c.stored;
   }
 }
 
