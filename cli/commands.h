@@ -6,8 +6,14 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "serial_settings.h"
+#include "tellora/codes.hpp"
 #include "tellora/player.hpp"
+#include "tellora/voice.hpp"
 
 namespace CLI {
 class App;
@@ -36,10 +42,41 @@ struct TCommandRun {
 
   // Says what failed in one line on the error stream, and fails the command.
   void Fail(const std::string& message);
+  // The same for what the user asked wrongly: the command exits with status 2.
+  void UsageError(const std::string& message);
 };
+
+// The voice in the folder given with --phonemes, or found where voices are looked for; nothing
+// after telling why there is none. Samples that did not load are named in one line; the voice
+// speaks without them.
+std::shared_ptr<const SampleVoice> LoadVoice(const std::string& phonemes, TCommandRun& run);
+void AddVoiceOption(CLI::App& command, std::string& phonemes);
+
+// The help of --codes, which every command that takes a text has.
+inline constexpr const char* kCodesHelp =
+    "TEXT is a list of allophone codes, not English: names (HH1 EH LL AX OW PA4), hex as tellora "
+    "hex prints it (0x1B, 0x07) or decimal, separated by blanks or commas";
+
+// The codes of a list written by hand (--codes), or nothing after a usage error that names the
+// word that is no allophone.
+std::optional<std::vector<Code>> ReadCodeList(const std::string& text, TCommandRun& run);
+
+// How long to wait after each code sent: --delay MS and --pace fixed|allophone.
+struct TPacingOptions {
+  std::optional<int> delayMs;
+  std::optional<std::string> pace;
+
+  bool Given() const { return delayMs || pace; }
+};
+
+// helpPrefix begins the options' help texts.
+void AddPacingOptions(CLI::App& command, TPacingOptions& options, const std::string& helpPrefix = "");
+// The settings with the options given put in their place.
+void ApplyPacingOptions(const TPacingOptions& options, TSerialSettings& settings);
 
 void AddHexCommand(CLI::App& app, TCommandRun& run);
 void AddSpeechCommands(CLI::App& app, TCommandRun& run);
 void AddSendCommand(CLI::App& app, TCommandRun& run);
+void AddBoardCommand(CLI::App& app, TCommandRun& run);
 
 }  // namespace tellora::cli

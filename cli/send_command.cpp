@@ -21,7 +21,8 @@ namespace {
 
 struct SendOptions {
   std::optional<std::string> port, baud, dataBits, parity, stopBits;
-  std::optional<int> delayMs;
+  TPacingOptions pacing;
+  bool codes = false;
   std::string text;
 };
 
@@ -32,31 +33,51 @@ TSerialSettings ChosenSettings(const SendOptions& options) {
   if (options.dataBits) settings.DataBits = *options.dataBits;
   if (options.parity) settings.Parity = *options.parity;
   if (options.stopBits) settings.StopBits = *options.stopBits;
-  if (options.delayMs) settings.WriteDelayMs = *options.delayMs;
+  ApplyPacingOptions(options.pacing, settings);
   return settings;
 }
 
 // The port is opened before the text is translated, as the window's Hardware button does it.
-int Send(const SendOptions& options, TCommandIo& io) {
+// A list of codes is read before the port is opened, so that a word that is no allophone sends
+// nothing.
+void Send(const SendOptions& options, TCommandRun& run) {
+  std::optional<std::vector<Code>> list;
+  if (options.codes && !(list = ReadCodeList(options.text, run))) return;
   const TSerialSettings settings = ChosenSettings(options);
   try {
     const std::unique_ptr<TCommPort> port = OpenHardwarePort(settings);
-    TStreamSink sink(io.err);
+    TStreamSink sink(run.io.err);
     Translator translator(&sink);
-    CodeString codes;
-    translator.Translate(options.text, codes);
-    io.out << HexList(codes) << std::endl;
-    SendToHardware(*port, codes, settings.WriteDelayMs);
-    return 0;
+    CodeString translated;
+    if (!list) translator.Translate(options.text, translated);
+    const std::span<const Code> codes = list ? std::span<const Code>(*list) : std::span<const Code>(translated);
+    run.io.out << HexList(codes) << std::endl;
+    SendToHardware(*port, codes, settings);
+    return;
   } catch (const ECommError& error) {
-    io.err << "tellora send: " << error.what() << '\n';
+    run.io.err << "tellora send: " << error.what() << '\n';
   } catch (const EConvertError& error) {
-    io.err << "tellora send: " << error.Message << '\n';
+    run.io.err << "tellora send: " << error.Message << '\n';
   }
-  return 1;
+  run.status = 1;
 }
 
 }  // namespace
+
+void AddPacingOptions(CLI::App& command, TPacingOptions& options, const std::string& helpPrefix) {
+  command.add_option("--delay", options.delayMs, helpPrefix + "Write delay after each code, in milliseconds")
+      ->check(CLI::NonNegativeNumber);
+  command.add_option("--pace", options.pace,
+                     helpPrefix + "Wait after each code: fixed, the write delay; allophone, as long as "
+                                  "each allophone plays, for a board that cannot see the chip's "
+                                  "load request")
+      ->check(CLI::IsMember({"fixed", "allophone"}));
+}
+
+void ApplyPacingOptions(const TPacingOptions& options, TSerialSettings& settings) {
+  if (options.delayMs) settings.WriteDelayMs = *options.delayMs;
+  if (options.pace) settings.WaitForEachAllophone = *options.pace == "allophone";
+}
 
 void AddSendCommand(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<SendOptions>();
@@ -73,13 +94,13 @@ void AddSendCommand(CLI::App& app, TCommandRun& run) {
       ->check(CLI::IsMember({"none", "odd", "even", "mark", "space"}, CLI::ignore_case));
   send->add_option("--stop-bits", options->stopBits, "Stop bits: 1, 1.5 or 2")
       ->check(CLI::IsMember({"1", "1.5", "2"}));
-  send->add_option("--delay", options->delayMs, "Write delay after each code, in milliseconds")
-      ->check(CLI::NonNegativeNumber);
+  AddPacingOptions(*send, options->pacing);
+  send->add_flag("--codes", options->codes, kCodesHelp);
   send->add_option("TEXT", options->text, "Text to translate and send")->required();
   send->footer("Options left out are taken from the options file that the window's Serial Port "
                "Settings dialog writes (TELLORA_CONFIG, else "
                "$XDG_CONFIG_HOME/tellora/tellora.ini, else ~/.config/tellora/tellora.ini).");
-  send->callback([options, &run] { run.status = Send(*options, run.io); });
+  send->callback([options, &run] { Send(*options, run); });
 }
 
 }  // namespace tellora::cli

@@ -25,16 +25,17 @@ constexpr std::chrono::seconds kProgressDelay{2};
 
 struct TSpeechOptions {
   std::vector<std::string> text;
+  bool codes = false;  // the text is a list of allophone codes
   std::string phonemes;
   std::string output;
 };
 
-// The voice, or nothing after telling why there is none. Samples that did not load are named
-// in one line; the voice speaks without them.
-std::shared_ptr<const SampleVoice> LoadVoice(const TSpeechOptions& options, TCommandRun& run) {
-  const std::string folder = FindPhonemeFolder(options.phonemes);
+}  // namespace
+
+std::shared_ptr<const SampleVoice> LoadVoice(const std::string& phonemes, TCommandRun& run) {
+  const std::string folder = FindPhonemeFolder(phonemes);
   std::error_code ec;
-  if (!options.phonemes.empty() && !std::filesystem::is_directory(folder, ec)) {
+  if (!phonemes.empty() && !std::filesystem::is_directory(folder, ec)) {
     run.Fail("no phonemes folder at " + folder);
     return nullptr;
   }
@@ -50,6 +51,14 @@ std::shared_ptr<const SampleVoice> LoadVoice(const TSpeechOptions& options, TCom
   }
   return voice;
 }
+
+void AddVoiceOption(CLI::App& command, std::string& phonemes) {
+  command.add_option("--phonemes", phonemes,
+                     "Folder of the 64 sample files (default: ./phonemes, then "
+                     "$TELLORA_PHONEMES, then the installed voice)");
+}
+
+namespace {
 
 // The output opened for the voice, or nothing after telling why there is none.
 std::unique_ptr<AudioOutput> OpenOutput(const Voice& voice, TCommandRun& run) {
@@ -74,7 +83,7 @@ std::string JoinedText(const TSpeechOptions& options) {
   return text;
 }
 
-// The text of the arguments, or of standard input line by line, to fn.
+// The text of the arguments, or of standard input line by line, to fn, until fn returns false.
 template <typename Fn>
 void ForEachText(const TSpeechOptions& options, TCommandRun& run, Fn fn) {
   if (!ReadsStandardInput(options)) {
@@ -82,7 +91,21 @@ void ForEachText(const TSpeechOptions& options, TCommandRun& run, Fn fn) {
     return;
   }
   std::string line;
-  while (std::getline(run.io.in, line)) fn(line);
+  while (std::getline(run.io.in, line) && fn(line)) {
+  }
+}
+
+// Appends the codes of a text: translated, or read as a list of codes with --codes. False
+// after a usage error.
+bool AppendCodes(const TSpeechOptions& options, Translator& translator, const std::string& text,
+                 std::vector<Code>& codes, TCommandRun& run) {
+  if (!options.codes) {
+    TranslateText(translator, text, codes);
+    return true;
+  }
+  const auto list = ReadCodeList(text, run);
+  if (list) codes.insert(codes.end(), list->begin(), list->end());
+  return list.has_value();
 }
 
 void Play(Player& player, const Voice& voice, const std::vector<Code>& codes) {
@@ -90,8 +113,14 @@ void Play(Player& player, const Voice& voice, const std::vector<Code>& codes) {
   player.Wait();
 }
 
+// A list of codes in the arguments is checked before the voice and the sound device are sought.
+bool CodeArgumentsRead(const TSpeechOptions& options, TCommandRun& run) {
+  return !options.codes || ReadsStandardInput(options) || ReadCodeList(JoinedText(options), run);
+}
+
 void Say(const TSpeechOptions& options, TCommandRun& run) {
-  const auto voice = LoadVoice(options, run);
+  if (!CodeArgumentsRead(options, run)) return;
+  const auto voice = LoadVoice(options.phonemes, run);
   if (!voice) return;
   const auto output = OpenOutput(*voice, run);
   if (!output) return;
@@ -101,8 +130,9 @@ void Say(const TSpeechOptions& options, TCommandRun& run) {
   try {
     ForEachText(options, run, [&](const std::string& text) {
       std::vector<Code> codes;
-      TranslateText(translator, text, codes);
+      if (!AppendCodes(options, translator, text, codes, run)) return false;
       Play(player, *voice, codes);
+      return true;
     });
   } catch (const AudioOutputError& error) {
     run.Fail(error.what());
@@ -110,7 +140,7 @@ void Say(const TSpeechOptions& options, TCommandRun& run) {
 }
 
 void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
-  const auto voice = LoadVoice(options, run);
+  const auto voice = LoadVoice(options.phonemes, run);
   if (!voice) return;
   const auto output = OpenOutput(*voice, run);
   if (!output) return;
@@ -125,26 +155,23 @@ void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
 }
 
 void Wav(const TSpeechOptions& options, TCommandRun& run) {
-  const auto voice = LoadVoice(options, run);
+  if (!CodeArgumentsRead(options, run)) return;
+  const auto voice = LoadVoice(options.phonemes, run);
   if (!voice) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
   std::vector<Code> codes;
-  ForEachText(options, run, [&](const std::string& text) { TranslateText(translator, text, codes); });
+  ForEachText(options, run, [&](const std::string& text) { return AppendCodes(options, translator, text, codes, run); });
+  if (run.status != 0) return;
   TProgressBar bar(run.io.progressTerminal, kProgressDelay);
   const std::error_code ec = WriteWavFile(options.output, *voice, codes,
                                           [&bar](std::size_t done, std::size_t total) { bar.Update(done, total); });
   if (ec) run.Fail("cannot write " + options.output + ": " + ec.message());
 }
 
-void AddVoiceOption(CLI::App& command, TSpeechOptions& options) {
-  command.add_option("--phonemes", options.phonemes,
-                     "Folder of the 64 sample files (default: ./phonemes, then "
-                     "$TELLORA_PHONEMES, then the installed voice)");
-}
-
 void AddTextArgument(CLI::App& command, TSpeechOptions& options) {
   command.add_option("TEXT", options.text, "Text to speak; - or none reads standard input");
+  command.add_flag("--codes", options.codes, kCodesHelp);
 }
 
 }  // namespace
@@ -154,18 +181,18 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
 
   CLI::App* say = app.add_subcommand("say", "Speak TEXT (or each line of standard input)");
   AddTextArgument(*say, *options);
-  AddVoiceOption(*say, *options);
+  AddVoiceOption(*say, options->phonemes);
   say->callback([options, &run] { Say(*options, run); });
 
   CLI::App* wav = app.add_subcommand("wav", "Write the speech of TEXT (or of standard input) "
                                             "to a WAV file");
   wav->add_option("-o,--output", options->output, "The WAV file to write")->required();
   AddTextArgument(*wav, *options);
-  AddVoiceOption(*wav, *options);
+  AddVoiceOption(*wav, options->phonemes);
   wav->callback([options, &run] { Wav(*options, run); });
 
   CLI::App* test = app.add_subcommand("test-phonemes", "Play all 64 allophones in code order");
-  AddVoiceOption(*test, *options);
+  AddVoiceOption(*test, options->phonemes);
   test->callback([options, &run] { TestPhonemes(*options, run); });
 }
 

@@ -12,6 +12,20 @@ void TCommandRun::Fail(const std::string& message) {
   status = 1;
 }
 
+void TCommandRun::UsageError(const std::string& message) {
+  io.err << "tellora: " << message << '\n';
+  status = 2;
+}
+
+std::optional<std::vector<Code>> ReadCodeList(const std::string& text, TCommandRun& run) {
+  try {
+    return ParseCodeList(text);
+  } catch (const CodeListError& error) {
+    run.UsageError(error.what());
+    return std::nullopt;
+  }
+}
+
 int RunTellora(int argc, const char* const* argv, TCommandIo& io) {
   CLI::App app{"tellora: English text to SP0256-AL2 allophones, speech and WAV files", "tellora"};
   app.set_version_flag("--version", "tellora " TELLORA_VERSION_STRING);
@@ -20,6 +34,7 @@ int RunTellora(int argc, const char* const* argv, TCommandIo& io) {
   AddHexCommand(app, run);
   AddSpeechCommands(app, run);
   AddSendCommand(app, run);
+  AddBoardCommand(app, run);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tellora/allophones.hpp"
+
 namespace tellora {
 
 namespace {
@@ -77,13 +79,20 @@ std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, com
   return port;
 }
 
-void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+// A negative delay read from a hand-edited file would otherwise wait for weeks.
+std::int32_t WriteDelayMs(const TSerialSettings& settings) {
+  return settings.WriteDelayMs > 0 ? settings.WriteDelayMs : 0;
+}
+
+std::int32_t WaitAfterCode(const Code& code, const TSerialSettings& settings) {
+  return settings.WaitForEachAllophone ? Allophone(code.allophone).durationMs : WriteDelayMs(settings);
+}
+
+void SendToHardware(TCommPort& port, std::span<const Code> codes, const TSerialSettings& settings,
                     const std::function<void(std::int32_t)>& sleep) {
-  // A negative delay read from a hand-edited file would otherwise wait for weeks.
-  const std::int32_t delayMs = writeDelayMs > 0 ? writeDelayMs : 0;
   for (const Code& code : codes) {
     port.Write(&code.allophone, 1);
-    sleep(delayMs);
+    sleep(WaitAfterCode(code, settings));
   }
   port.WriteByte(kEndByte);
   port.Close();

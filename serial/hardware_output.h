@@ -42,9 +42,15 @@ void SleepMs(std::int32_t delayMs);
 std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings,
                                             comm::TCommApi& api = comm::SystemCommApi());
 
-// Sends the codes and the closing 0x01 down an open port and closes it. Throws ECommError; the
-// bytes already written stay sent.
-void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+// The write delay of the settings, never below 0.
+std::int32_t WriteDelayMs(const TSerialSettings& settings);
+// How long to wait after sending a code: the write delay, or, for a board that waits for each
+// allophone, how long the allophone plays (the data sheet's duration).
+std::int32_t WaitAfterCode(const Code& code, const TSerialSettings& settings);
+
+// Sends the codes down an open port, each followed by its wait, then the closing 0x01, and
+// closes the port. Throws ECommError; the bytes already written stay sent.
+void SendToHardware(TCommPort& port, std::span<const Code> codes, const TSerialSettings& settings,
                     const std::function<void(std::int32_t)>& sleep = SleepMs);
 
 }  // namespace tellora

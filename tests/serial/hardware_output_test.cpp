@@ -40,7 +40,7 @@ class SendToHardwareTest : public ::testing::Test {
   void Send() {
     const auto port = OpenHardwarePort(settings, api);
     api.Calls.push_back("Translate");
-    SendToHardware(*port, codes, settings.WriteDelayMs,
+    SendToHardware(*port, codes, settings,
                    [this](std::int32_t ms) { api.Calls.push_back("Sleep " + std::to_string(ms)); });
   }
   std::optional<ECommError> SendFailure() {
@@ -77,6 +77,16 @@ TEST_F(SendToHardwareTest, ANegativeDelayFromAnEditedFileWaitsNothing) {
   SetCodes({0x20});
   Send();
   EXPECT_THAT(api.Calls, ::testing::Contains("Sleep 0"));
+}
+
+TEST_F(SendToHardwareTest, WaitingForEachAllophoneWaitsForItsDurationInsteadOfTheDelay) {
+  settings.WriteDelayMs = 20;
+  settings.WaitForEachAllophone = true;
+  SetCodes({5, 7, 0});  // OY 420 ms, EH 70 ms, PA1 10 ms
+  Send();
+  EXPECT_THAT(std::vector(api.Calls.end() - 11, api.Calls.end()),
+              ElementsAre("WriteFile 05", "Flush", "Sleep 420", "WriteFile 07", "Flush", "Sleep 70",
+                          "WriteFile 00", "Flush", "Sleep 10", "WriteFile 01", "Close"));
 }
 
 TEST_F(SendToHardwareTest, APortThatCannotBeOpenedStopsBeforeTranslating) {
@@ -156,7 +166,8 @@ class SendToPtyTest : public ::testing::Test {
   void SetCodes(const std::vector<int>& allophones) { codes = CodesOf(allophones); }
   void Send(std::int32_t delayMs) {
     settings.Connector = board.PortPath();
-    SendToHardware(*OpenHardwarePort(settings), codes, delayMs);
+    settings.WriteDelayMs = delayMs;
+    SendToHardware(*OpenHardwarePort(settings), codes, settings);
   }
 };
 
@@ -198,7 +209,7 @@ TEST_F(SendToPtyTest, TheBoardHangingUpMidSendGivesAWriteErrorAndLeavesNoDescrip
     if (++delays == 2) board.HangUp();
   };
   try {
-    SendToHardware(*OpenHardwarePort(settings), codes, settings.WriteDelayMs, sleep);
+    SendToHardware(*OpenHardwarePort(settings), codes, settings, sleep);
     FAIL() << "the send went on after the hang-up";
   } catch (const ECommError& error) {
     // The kernel finishes a pty's hang-up on its own time: now and then the next write still
