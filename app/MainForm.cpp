@@ -19,6 +19,7 @@
 #include <exception>
 
 #include "About.h"
+#include "Allophones.h"
 #include "SaveName.h"
 #include "CommSettings.h"
 #include "comm_port.h"
@@ -203,6 +204,7 @@ void TForm1::CreateMenu() {
   Options1 = menuBar()->addMenu(QStringLiteral("Options"));
   Options1->setObjectName(QStringLiteral("Options1"));
   TestPhonemes2 = NamedAction(Options1, "TestPhonemes2", QStringLiteral("Test Phonemes"));
+  Allophones1 = NamedAction(Options1, "Allophones1", QStringLiteral("Allophones..."));
   N2 = NamedSeparator(Options1, "N2");
   EnableSerialPort1 = NamedAction(Options1, "EnableSerialPort1", QStringLiteral("Enable Serial Port"));
   EnableSerialPort1->setCheckable(true);
@@ -225,6 +227,7 @@ void TForm1::ConnectHandlers() {
   on(Save1, &QAction::triggered, &TForm1::Save1Click);
   on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
   on(TestPhonemes2, &QAction::triggered, &TForm1::TestPhonemes2Click);
+  on(Allophones1, &QAction::triggered, &TForm1::Allophones1Click);
   on(EnableSerialPort1, &QAction::triggered, &TForm1::EnableSerialPort1Click);
   on(SerialPort1, &QAction::triggered, &TForm1::SerialPort1Click);
   on(WebSite1, &QAction::triggered, &TForm1::WebSite1Click);
@@ -264,6 +267,15 @@ void TForm1::TestPhonemes2Click() {
   const TStatusText status(StatusBar1, QStringLiteral("Testing Phonemes..."));
   const TBusyCursor busy;
   Emulator->TestPhonemes();
+}
+
+// The window speaks through the same engine and sends with the settings in effect, while
+// Enable Serial Port is on.
+void TForm1::Allophones1Click() {
+  if (FAllophones == nullptr) FAllophones = new TAllophonesForm(*Emulator, *FDialogs, this);
+  const bool send = FCommSettings != nullptr && EnableSerialPort1->isChecked();
+  FAllophones->UseSerialSettings(send ? &FCommSettings->Settings() : nullptr);
+  FAllophones->exec();
 }
 
 void TForm1::Save1Click() {
@@ -335,7 +347,7 @@ void TForm1::SendToHardware() {
   const tellora::TSerialSettings& settings = FCommSettings->Settings();
   const std::unique_ptr<tellora::TCommPort> port = tellora::OpenHardwarePort(settings);
   TranslateInput();
-  tellora::SendToHardware(*port, Emulator->Codes(), settings.WriteDelayMs);
+  tellora::SendToHardware(*port, Emulator->Codes(), settings);
 }
 
 // The check mark has already flipped when this runs.

@@ -10,6 +10,7 @@
 class QAction;
 class QFileDialog;
 class TAboutForm;
+class TAllophonesForm;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -40,6 +41,7 @@ class TForm1 : public QMainWindow {
 
   void Button1Click();
   void TestPhonemes2Click();
+  void Allophones1Click();
   void Save1Click();
   void Exit1Click();
   void CancelButtonClick();
@@ -78,6 +80,7 @@ class TForm1 : public QMainWindow {
   QAction* Exit1;
   QMenu* Options1;
   QAction* TestPhonemes2;
+  QAction* Allophones1;
   QAction* N2;
   QAction* EnableSerialPort1;
   QAction* SerialPort1;
@@ -92,6 +95,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<TUserDialogs> FDialogs;
   tellora::TCommSettingsForm* FCommSettings = nullptr;
   TAboutForm* FAbout = nullptr;
+  TAllophonesForm* FAllophones = nullptr;  // made when first opened
   bool FPlaced = false;
 
   void CreateControls();
