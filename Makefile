@@ -55,7 +55,7 @@ package: deps
 	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 	@cmake --build build-package -j $(JOBS) --target libtellora tellora tellora-sdl-output tellora-gui \
-	  tellora_phonemes
+	  sd_tellora tellora_phonemes
 	@cd build-package && cpack -G DEB
 
 clean:

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ProgramIcon.h"
 #include "sdl_output.h"
 
 TAboutForm* AboutForm = nullptr;
@@ -41,7 +42,7 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   Image2 = NamedLabel(this, "Image2", QString());
-  Image2->setPixmap(QPixmap(QStringLiteral(":/icons/tellora-32.png")));
+  Image2->setPixmap(ProgramPicture(Design(this, 32), devicePixelRatioF()));
   Image2->setAlignment(Qt::AlignCenter);
   Image2->setFixedSize(Design(this, 41), Design(this, 41));
 

@@ -1,8 +1,11 @@
 #include "CommSettings.h"
 
+#include <QAbstractItemView>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 
+#include "comm_port.h"
 #include "hardware_output.h"
 
 tellora::TCommSettingsForm* CommSettingsForm = nullptr;
@@ -55,14 +58,13 @@ QComboBox* PlacedList(const QStringList& items, QWidget* parent, int top, std::s
 
 }  // namespace
 
-TCommSettingsForm::TCommSettingsForm(std::string iniPath, QWidget* parent,
-                                     const std::vector<std::string>& extraConnectors)
-    : QDialog(parent), FIni(std::move(iniPath)) {
-  BuildComponents(extraConnectors);
+TCommSettingsForm::TCommSettingsForm(std::string iniPath, QWidget* parent, TDeviceScan scanDevices)
+    : QDialog(parent), FIni(std::move(iniPath)), FScanDevices(std::move(scanDevices)) {
+  BuildComponents();
   FormCreate();
 }
 
-void TCommSettingsForm::BuildComponents(const std::vector<std::string>& extraConnectors) {
+void TCommSettingsForm::BuildComponents() {
   setWindowTitle("Serial Port Settings");
   setFixedSize(Design(this, 378), Design(this, 289));
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -77,10 +79,16 @@ void TCommSettingsForm::BuildComponents(const std::vector<std::string>& extraCon
 
   PortSettingsGroup = new QGroupBox("Port Settings", this);
   PortSettingsGroup->setGeometry(DesignRect(this, 8, 8, 281, 193));
-  QStringList connectors = kComPorts;
-  for (const auto& device : extraConnectors) connectors << QString::fromStdString(device);
   Label5 = RowLabel("Connector:", PortSettingsGroup, 24);
-  CommPortComboBox = PlacedList(connectors, PortSettingsGroup, 24, FSettings.Connector);
+  CommPortComboBox = new QComboBox(PortSettingsGroup);
+  CommPortComboBox->setGeometry(DesignRect(PortSettingsGroup, kListLeft, 24, 145, kRowHeight));
+  // A device that is not listed (a pseudo-terminal, an adapter under another name) can be typed.
+  CommPortComboBox->setEditable(true);
+  CommPortComboBox->setInsertPolicy(QComboBox::NoInsert);
+  connect(CommPortComboBox, &QComboBox::activated, this,
+          [this](int index) { FSettings.Connector = CommPortComboBox->itemData(index).toString().toStdString(); });
+  connect(CommPortComboBox->lineEdit(), &QLineEdit::textEdited, this, &TCommSettingsForm::CommPortComboBoxChange);
+  ListConnectors();
   Label1 = RowLabel("Bits Per Second:", PortSettingsGroup, 56);
   BaudRateComboBox = PlacedList(kBaudRates, PortSettingsGroup, 56, FSettings.BaudRate);
   Label2 = RowLabel("Data Bits:", PortSettingsGroup, 88);
@@ -109,6 +117,12 @@ void TCommSettingsForm::BuildComponents(const std::vector<std::string>& extraCon
   connect(WaitForEachAllophoneCheckBox, &QCheckBox::clicked, this,
           &TCommSettingsForm::WaitForEachAllophoneCheckBoxClick);
 
+  // Each caption names its control, for screen readers too.
+  const std::pair<QLabel*, QWidget*> rows[] = {
+      {Label5, CommPortComboBox}, {Label1, BaudRateComboBox}, {Label2, DataBitsComboBox},
+      {Label3, ParityComboBox},   {Label4, StopBitsComboBox}, {Label6, WriteDelayMaskEdit}};
+  for (const auto& [label, control] : rows) label->setBuddy(control);
+
   setTabOrder(OKButton, CancelButton);
   setTabOrder(CancelButton, CommPortComboBox);
   setTabOrder(CommPortComboBox, BaudRateComboBox);
@@ -119,15 +133,49 @@ void TCommSettingsForm::BuildComponents(const std::vector<std::string>& extraCon
   setTabOrder(WriteDelayMaskEdit, WaitForEachAllophoneCheckBox);
 }
 
+void TCommSettingsForm::ListConnectors() {
+  CommPortComboBox->clear();
+  const auto add = [this](const std::string& connector) {
+    CommPortComboBox->addItem(QString::fromStdString(connector + DeviceNote(connector)),
+                              QString::fromStdString(connector));
+  };
+  for (const QString& port : kComPorts) add(port.toStdString());
+  if (FScanDevices)
+    for (const std::string& device : FScanDevices()) add(device);
+  // The list opens wide enough for the longest name, however narrow the box.
+  QAbstractItemView* view = CommPortComboBox->view();
+  view->setMinimumWidth(view->sizeHintForColumn(0) + view->verticalScrollBar()->sizeHint().width());
+}
+
+// A typed item text stands for its name, so that "COM2: (/dev/ttyS1)" is stored as "COM2:".
+void TCommSettingsForm::CommPortComboBoxChange(const QString& text) {
+  const QString typed = text.trimmed();
+  const int item = CommPortComboBox->findText(typed, Qt::MatchFixedString);
+  FSettings.Connector = (item >= 0 ? CommPortComboBox->itemData(item).toString() : typed).toStdString();
+  CommPortComboBox->setToolTip(CommPortComboBox->currentText());
+}
+
+// The stored name selects its item; a name the list does not have is shown as it stands.
+void TCommSettingsForm::SelectConnector(const std::string& connector) {
+  const int item = CommPortComboBox->findData(QString::fromStdString(connector), Qt::UserRole, Qt::MatchFixedString);
+  CommPortComboBox->setCurrentIndex(item);
+  if (item < 0) CommPortComboBox->setEditText(QString::fromStdString(connector));
+  CommPortComboBox->setToolTip(CommPortComboBox->currentText());
+}
+
 void TCommSettingsForm::FormCreate() { LoadSettings(); }
 
-// Each showing starts from the file, dropping choices that were not saved with OK.
+// Each showing starts from the file, dropping choices that were not saved with OK, and lists the
+// devices plugged in by then.
 void TCommSettingsForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FormActivate();
 }
 
-void TCommSettingsForm::FormActivate() { LoadSettings(); }
+void TCommSettingsForm::FormActivate() {
+  ListConnectors();
+  LoadSettings();
+}
 
 void TCommSettingsForm::OKButtonClick() {
   try {
@@ -162,7 +210,7 @@ void TCommSettingsForm::WaitForEachAllophoneCheckBoxClick(bool checked) {
 
 void TCommSettingsForm::LoadSettings() {
   FSettings = LoadSerialSettings(FIni);
-  SelectItem(CommPortComboBox, FSettings.Connector);
+  SelectConnector(FSettings.Connector);
   SelectItem(BaudRateComboBox, FSettings.BaudRate);
   SelectItem(DataBitsComboBox, FSettings.DataBits);
   SelectItem(ParityComboBox, FSettings.Parity);
@@ -174,7 +222,8 @@ void TCommSettingsForm::LoadSettings() {
 
 // Selecting does not count as a pick: the setting keeps the text exactly as it was read.
 void TCommSettingsForm::SelectItem(QComboBox* list, const std::string& text) {
-  list->setCurrentIndex(list->findText(QString::fromStdString(text), Qt::MatchFixedString));  // -1: none
+  // -1, no selection, for a text that no item matches.
+  list->setCurrentIndex(list->findText(QString::fromStdString(text), Qt::MatchFixedString));
 }
 
 std::uint8_t TCommSettingsForm::GetParity() const { return ParityCode(FSettings.Parity); }

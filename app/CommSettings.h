@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,12 @@ class TCommSettingsForm : public QDialog {
   Q_OBJECT
 
  public:
-  // Loads the settings from the options file at iniPath. extraConnectors follow the nine COM
-  // items of the connector list.
+  // The serial devices listed after the nine COM ports, asked for each time the dialog opens.
+  using TDeviceScan = std::function<std::vector<std::string>()>;
+
+  // Loads the settings from the options file at iniPath.
   explicit TCommSettingsForm(std::string iniPath, QWidget* parent = nullptr,
-                             const std::vector<std::string>& extraConnectors =
-                                 SerialDevicesPresent());
+                             TDeviceScan scanDevices = [] { return SerialDevicesPresent(); });
 
   // The settings in effect, for the Hardware command.
   const TSerialSettings& Settings() const { return FSettings; }
@@ -67,8 +69,14 @@ class TCommSettingsForm : public QDialog {
  private:
   TSerialSettings FSettings;
   TIniFile FIni;
+  TDeviceScan FScanDevices;
 
-  void BuildComponents(const std::vector<std::string>& extraConnectors);
+  void BuildComponents();
+  // Lists the COM ports, each with its device, and the serial devices present now.
+  void ListConnectors();
+  // The connector is picked from the list or typed; an item stands for the name it lists.
+  void CommPortComboBoxChange(const QString& text);
+  void SelectConnector(const std::string& connector);
   void FormCreate();
   void FormActivate();
   void OKButtonClick();

@@ -1,27 +1,44 @@
 #include "MainForm.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <exception>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "About.h"
 #include "Allophones.h"
-#include "SaveName.h"
 #include "CommSettings.h"
+#include "SaveName.h"
+#include "UserGuide.h"
+#include "VoiceSettings.h"
 #include "comm_port.h"
 #include "hardware_output.h"
 #include "ini_file.h"
@@ -29,28 +46,16 @@
 
 TForm1* Form1 = nullptr;
 
-namespace {
-
-constexpr int kInputLimit = 128;  // characters, typed or pasted
-constexpr const char* kOptionsSection = "ProgramOptions";
-constexpr const char* kEnableHardwareKey = "EnableHardware";
-
-// The window was designed in pixels for a font 13 pixels from line to line; the same proportions
-// are kept with the desktop's own font and scale.
-int Design(const QWidget* widget, int designPixels) {
-  return designPixels * widget->fontMetrics().height() / 13;
-}
-
-// Shows the wait cursor until the command ends, however it ends.
+// Shows a busy cursor until it is destroyed, however the command ends.
 class TBusyCursor {
  public:
-  TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  explicit TBusyCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
   ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
   TBusyCursor(const TBusyCursor&) = delete;
   TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
-// Shows a command's status text until the command ends, however it ends.
+// Shows a command's status text until it is destroyed, however the command ends.
 class TStatusText {
  public:
   TStatusText(QStatusBar* bar, const QString& text) : FBar(bar) { FBar->showMessage(text); }
@@ -62,17 +67,58 @@ class TStatusText {
   QStatusBar* FBar;
 };
 
-// Keeps a button off while its command runs, however the command ends.
-class TDisabledWhileBusy {
+// The codes going down the serial line, on a thread of their own, so that the window stays live
+// during the write delays and a stop cuts them short. Destroying it stops and waits.
+class THardwareSend {
  public:
-  explicit TDisabledWhileBusy(QPushButton* button) : FButton(button) { FButton->setEnabled(false); }
-  ~TDisabledWhileBusy() { FButton->setEnabled(true); }
-  TDisabledWhileBusy(const TDisabledWhileBusy&) = delete;
-  TDisabledWhileBusy& operator=(const TDisabledWhileBusy&) = delete;
+  THardwareSend(std::unique_ptr<tellora::TCommPort> port, std::vector<tellora::Code> codes,
+                const tellora::TSerialSettings& settings)
+      : FWorker([this, port = std::move(port), codes = std::move(codes), settings](std::stop_token stop) {
+          try {
+            tellora::SendToHardware(
+                *port, codes, settings, [stop](std::int32_t ms) { tellora::SleepUnlessStopped(ms, stop); }, stop);
+          } catch (...) {
+            FFailure = std::current_exception();
+          }
+          FDone = true;
+        }) {}
+  THardwareSend(const THardwareSend&) = delete;
+  THardwareSend& operator=(const THardwareSend&) = delete;
+
+  bool Done() const { return FDone; }
+  void Stop() { FWorker.request_stop(); }
+  // Waits for the end and throws what ended the sending early.
+  void Finish() {
+    FWorker.join();
+    if (FFailure) std::rethrow_exception(FFailure);
+  }
 
  private:
-  QPushButton* FButton;
+  std::atomic<bool> FDone{false};
+  std::exception_ptr FFailure;
+  std::jthread FWorker;  // last, so that it starts when the rest is there and is joined first
 };
+
+namespace {
+
+constexpr int kInputLimit = 128;  // characters, typed or pasted
+constexpr const char* kOptionsSection = "ProgramOptions";
+constexpr const char* kEnableHardwareKey = "EnableHardware";
+// The voice: "Samples" (also when the key is missing) or "Smooth", and the smooth voice's rate in
+// words a minute and base pitch in Hz.
+constexpr const char* kVoiceKey = "Voice";
+constexpr const char* kVoiceRateKey = "VoiceRate";
+constexpr const char* kVoicePitchKey = "VoicePitch";
+constexpr const char* kSmoothVoice = "Smooth";
+constexpr const char* kSampleVoice = "Samples";
+// How often the window looks whether a command running in the background has ended.
+constexpr int kEndWatchMs = 20;
+
+// The window was designed in pixels for a font 13 pixels from line to line; the same proportions
+// are kept with the desktop's own font and scale.
+int Design(const QWidget* widget, int designPixels) {
+  return designPixels * widget->fontMetrics().height() / 13;
+}
 
 // The save dialog may move the working folder; the voice may be found relative to it.
 class TWorkingFolderKeeper {
@@ -85,6 +131,40 @@ class TWorkingFolderKeeper {
  private:
   QString FFolder;
 };
+
+// Puts the window as it now is on the screen, a menu that has just closed included, before a
+// command goes on, so that a sound or a transmission never starts under an old picture. Input
+// waits meanwhile, so that no other command starts in the middle of this one.
+void PaintNow() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QGuiApplication::sync();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Qt's own save dialog opens too narrow for its columns: the dates and the places at the left
+// are cut short. Each column gets room for what it shows, and the dialog room for the columns.
+// A desktop's native dialog has none of these parts and is left as it is.
+void FitColumns(QFileDialog* dialog) {
+  auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+  auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+  if (files == nullptr || places == nullptr || splitter == nullptr) return;
+  const QFontMetrics metrics = files->fontMetrics();
+  const int padding = 4 * metrics.averageCharWidth();
+  const QDateTime latest(QDate(2000, 12, 28), QTime(23, 58, 58));  // wide digits, a long month
+  const std::pair<int, QString> widest[] = {{1, QStringLiteral("999.9 KiB")},
+                                            {2, QStringLiteral("WAV audio")},
+                                            {3, QLocale::system().toString(latest, QLocale::ShortFormat)}};
+  QHeaderView* columns = files->header();
+  for (const auto& [column, text] : widest)
+    columns->resizeSection(column, std::max(columns->sectionSize(column), metrics.horizontalAdvance(text) + padding));
+  const int filesWidth = columns->length() + 2 * files->frameWidth() + files->verticalScrollBar()->sizeHint().width();
+  const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth() + padding;
+  splitter->setSizes({placesWidth, filesWidth});
+  const int extra = dialog->sizeHint().width() - splitter->sizeHint().width();
+  dialog->resize(std::max(dialog->width(), placesWidth + splitter->handleWidth() + filesWidth + std::max(extra, 0)),
+                 dialog->height());
+}
 
 QAction* NamedAction(QMenu* menu, const char* name, const QString& caption) {
   QAction* action = menu->addAction(caption);
@@ -100,9 +180,13 @@ QAction* NamedSeparator(QMenu* menu, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(std::shared_ptr<const tellora::Voice> voice, std::unique_ptr<tellora::AudioOutput> output,
+TForm1::TForm1(std::shared_ptr<const tellora::Voice> sampleVoice, std::unique_ptr<tellora::AudioOutput> output,
                std::unique_ptr<TUserDialogs> dialogs, QWidget* owner)
-    : QMainWindow(owner), FOutput(std::move(output)), FDialogs(std::move(dialogs)) {
+    : QMainWindow(owner),
+      FOutput(std::move(output)),
+      FDialogs(std::move(dialogs)),
+      FGuidePlaces(UserGuidePlaces(QCoreApplication::applicationDirPath())),
+      FSampleVoice(std::move(sampleVoice)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Tellora - SP0256/CTS256 Emulator"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -111,24 +195,34 @@ TForm1::TForm1(std::shared_ptr<const tellora::Voice> voice, std::unique_ptr<tell
   CreateMenu();
   ConnectHandlers();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
-  Emulator = std::make_unique<tellora::TSP0256Emulator>(std::move(voice), FOutput.get());
+  Emulator = std::make_unique<tellora::TSP0256Emulator>(FSampleVoice, FOutput.get());
+  LoadVoiceOptions();
 }
 
-TForm1::~TForm1() = default;
+// The sending is stopped and the engine's sound ends before the output goes.
+TForm1::~TForm1() {
+  FHardwareSend.reset();
+  Emulator.reset();
+}
 
 void TForm1::UseDialogs(tellora::TCommSettingsForm* commSettings, TAboutForm* about) {
   FCommSettings = commSettings;
   FAbout = about;
 }
 
+void TForm1::UseGuidePlaces(const QStringList& places) { FGuidePlaces = places; }
+
 void TForm1::CreateControls() {
   auto* client = new QWidget(this);
-  Label1 = new QLabel(QStringLiteral("Text to Translate"), client);
+  Label1 = new QLabel(QStringLiteral("&Text to Translate"), client);
   Edit1 = new QLineEdit(client);
   Edit1->setMaxLength(kInputLimit);
-  Label2 = new QLabel(QStringLiteral("Hex Phoneme Output"), client);
+  Label2 = new QLabel(QStringLiteral("Hex &Phoneme Output"), client);
   Edit2 = new QLineEdit(client);
   Edit2->setReadOnly(true);
+  // Each caption names its box, for screen readers too, and its access key goes there.
+  Label1->setBuddy(Edit1);
+  Label2->setBuddy(Edit2);
   for (QLineEdit* edit : {Edit1, Edit2}) edit->setMinimumWidth(Design(this, 377));
 
   Button1 = new QPushButton(QStringLiteral("&Speak"), client);
@@ -169,10 +263,20 @@ void TForm1::CreateControls() {
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setSizeGripEnabled(false);
   setStatusBar(StatusBar1);
+  // A start-up warning stays at the right, beside whatever the status line says.
+  NoticeIcon = new QLabel(StatusBar1);
+  const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+  NoticeIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(iconSize));
+  NoticeLabel = new QLabel(StatusBar1);
+  for (QLabel* part : {NoticeIcon, NoticeLabel}) {
+    StatusBar1->addPermanentWidget(part);
+    part->hide();
+  }
 
   SaveDialog = new QFileDialog(this);
   SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog->setFileMode(QFileDialog::AnyFile);
+  FitColumns(SaveDialog);
 
   Label1->setObjectName(QStringLiteral("Label1"));
   Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -182,14 +286,16 @@ void TForm1::CreateControls() {
   hardwareButton->setObjectName(QStringLiteral("hardwareButton"));
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  NoticeIcon->setObjectName(QStringLiteral("NoticeIcon"));
+  NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
   SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
 
-  // Speak first, so that it has the focus when the window opens.
   setTabOrder(Button1, Edit2);
   setTabOrder(Edit2, CancelButton);
   setTabOrder(CancelButton, Edit1);
   setTabOrder(Edit1, hardwareButton);
-  Button1->setFocus();
+  // Typing goes straight into the input box.
+  Edit1->setFocus();
 }
 
 void TForm1::CreateMenu() {
@@ -198,13 +304,27 @@ void TForm1::CreateMenu() {
   File1 = menuBar()->addMenu(QStringLiteral("&File"));
   File1->setObjectName(QStringLiteral("File1"));
   Save1 = NamedAction(File1, "Save1", QStringLiteral("Save..."));
+  Save1->setShortcut(QKeySequence::Save);
   N3 = NamedSeparator(File1, "N3");
   Exit1 = NamedAction(File1, "Exit1", QStringLiteral("E&xit"));
+  Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  Options1 = menuBar()->addMenu(QStringLiteral("Options"));
+  Options1 = menuBar()->addMenu(QStringLiteral("&Options"));
   Options1->setObjectName(QStringLiteral("Options1"));
   TestPhonemes2 = NamedAction(Options1, "TestPhonemes2", QStringLiteral("Test Phonemes"));
   Allophones1 = NamedAction(Options1, "Allophones1", QStringLiteral("Allophones..."));
+  N4 = NamedSeparator(Options1, "N4");
+  Voice1 = Options1->addMenu(QStringLiteral("Voice"));
+  Voice1->setObjectName(QStringLiteral("Voice1"));
+  VoiceGroup = new QActionGroup(this);
+  VoiceSamples1 = NamedAction(Voice1, "VoiceSamples1", QStringLiteral("Samples"));
+  VoiceSmooth1 = NamedAction(Voice1, "VoiceSmooth1", QStringLiteral("Smooth"));
+  for (QAction* choice : {VoiceSamples1, VoiceSmooth1}) {
+    choice->setCheckable(true);
+    VoiceGroup->addAction(choice);
+  }
+  VoiceSamples1->setChecked(true);
+  VoiceSettings1 = NamedAction(Options1, "VoiceSettings1", QStringLiteral("Voice..."));
   N2 = NamedSeparator(Options1, "N2");
   EnableSerialPort1 = NamedAction(Options1, "EnableSerialPort1", QStringLiteral("Enable Serial Port"));
   EnableSerialPort1->setCheckable(true);
@@ -212,7 +332,8 @@ void TForm1::CreateMenu() {
 
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
-  WebSite1 = NamedAction(Help1, "WebSite1", HomePage());
+  WebSite1 = NamedAction(Help1, "WebSite1", QStringLiteral("Tellora User Guide"));
+  WebSite1->setShortcut(QKeySequence(Qt::Key_F1));
   N1 = NamedSeparator(Help1, "N1");
   About1 = NamedAction(Help1, "About1", QStringLiteral("About..."));
 }
@@ -230,6 +351,9 @@ void TForm1::ConnectHandlers() {
   on(Allophones1, &QAction::triggered, &TForm1::Allophones1Click);
   on(EnableSerialPort1, &QAction::triggered, &TForm1::EnableSerialPort1Click);
   on(SerialPort1, &QAction::triggered, &TForm1::SerialPort1Click);
+  on(VoiceSamples1, &QAction::triggered, &TForm1::VoiceSamples1Click);
+  on(VoiceSmooth1, &QAction::triggered, &TForm1::VoiceSmooth1Click);
+  on(VoiceSettings1, &QAction::triggered, &TForm1::VoiceSettings1Click);
   on(WebSite1, &QAction::triggered, &TForm1::WebSite1Click);
   on(About1, &QAction::triggered, &TForm1::About1Click);
 
@@ -237,11 +361,34 @@ void TForm1::ConnectHandlers() {
   for (QLineEdit* edit : {Edit1, Edit2}) connect(edit, &QLineEdit::returnPressed, Button1, &QPushButton::click);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, CancelButton, &QPushButton::click);
+
+  FEndWatch = new QTimer(this);
+  FEndWatch->setInterval(kEndWatchMs);
+  connect(FEndWatch, &QTimer::timeout, this, [this] {
+    if (BackgroundDone()) CommandEnded();
+  });
 }
 
 void TForm1::Guarded(void (TForm1::*handler)()) {
   try {
     (this->*handler)();
+  } catch (...) {
+    ShowFailure(std::current_exception());
+  }
+}
+
+void TForm1::ShowFailure(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const tellora::ECommError& error) {
+    FDialogs->ShowError(this, QString::fromLocal8Bit(error.what()),
+                        QString::fromStdString(tellora::CommErrorDetail(error)));
+  } catch (const tellora::EConvertError& error) {
+    const std::string connector = FCommSettings != nullptr ? FCommSettings->Settings().Connector : "";
+    FDialogs->ShowError(this, QStringLiteral("Could not send to serial port \"%1\"%2: %3")
+                                  .arg(QString::fromStdString(connector),
+                                       QString::fromStdString(tellora::DeviceNote(connector)),
+                                       QString::fromStdString(error.Message)));
   } catch (const std::exception& error) {
     FDialogs->ShowError(this, QString::fromLocal8Bit(error.what()));
   } catch (...) {
@@ -249,24 +396,114 @@ void TForm1::Guarded(void (TForm1::*handler)()) {
   }
 }
 
+void TForm1::ShowNotice(const TStartupNotice& notice) {
+  NoticeLabel->setText(notice.brief);
+  for (QLabel* part : {NoticeIcon, NoticeLabel}) {
+    part->setToolTip(notice.detail);
+    part->setAccessibleDescription(notice.detail);
+    part->setVisible(!notice.brief.isEmpty());
+  }
+}
+
 void TForm1::TranslateInput() {
   Emulator->Translate(Edit1->text().toStdString().c_str(), tellora::TextEncoding::Utf8);
   Edit2->setText(QString::fromStdString(tellora::HexList(Emulator->Codes())));
   Edit2->setCursorPosition(0);  // a long list is read from its start
-  QCoreApplication::processEvents();
+  PaintNow();
+}
+
+bool TForm1::CommandRunning() const { return FRunning != TCommand::None; }
+
+void TForm1::StopCommand() {
+  if (FHardwareSend) {
+    FHardwareSend->Stop();
+  } else {
+    Emulator->Stop();
+  }
+}
+
+void TForm1::BeginCommand(TCommand command, const QString& status) {
+  FRunning = command;
+  FBusyCursor = std::make_unique<TBusyCursor>(Qt::BusyCursor);  // busy, yet Stop can be clicked
+  FStatusText = std::make_unique<TStatusText>(StatusBar1, status);
+  UpdateCommands();
+}
+
+void TForm1::StartCommand(void (TForm1::*start)()) {
+  try {
+    (this->*start)();
+  } catch (...) {
+    EndCommand(std::current_exception());
+    return;
+  }
+  if (BackgroundDone()) {
+    CommandEnded();
+  } else {
+    FEndWatch->start();
+  }
+}
+
+bool TForm1::BackgroundDone() const { return FHardwareSend ? FHardwareSend->Done() : !Emulator->Playing(); }
+
+void TForm1::CommandEnded() {
+  std::exception_ptr failure;
+  try {
+    if (FHardwareSend) {
+      FHardwareSend->Finish();
+    } else {
+      Emulator->Wait();
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  EndCommand(failure);
+}
+
+// The window is itself again before a failure is told.
+void TForm1::EndCommand(std::exception_ptr failure) {
+  FEndWatch->stop();
+  FRunning = TCommand::None;
+  FHardwareSend.reset();
+  FStatusText.reset();
+  FBusyCursor.reset();
+  UpdateCommands();
+  if (failure) ShowFailure(failure);
+}
+
+void TForm1::UpdateCommands() {
+  const bool idle = !CommandRunning();
+  Button1->setText(idle ? QStringLiteral("&Speak") : QStringLiteral("&Stop"));
+  hardwareButton->setEnabled(idle && EnableSerialPort1->isChecked());
+  TestPhonemes2->setEnabled(idle);
+  Save1->setEnabled(idle);
+  Voice1->setEnabled(idle);
+  VoiceSettings1->setEnabled(idle);
 }
 
 void TForm1::Button1Click() {
-  const TBusyCursor busy;
-  const TStatusText status(StatusBar1, QStringLiteral("Speaking..."));
+  if (CommandRunning()) {
+    StopCommand();
+    return;
+  }
+  BeginCommand(TCommand::Speak, QStringLiteral("Speaking..."));
+  StartCommand(&TForm1::StartSpeaking);
+}
+
+void TForm1::StartSpeaking() {
   TranslateInput();
-  Emulator->Speak(Emulator->GetCodes());
+  Emulator->StartSpeaking(Emulator->GetCodes());
 }
 
 void TForm1::TestPhonemes2Click() {
-  const TStatusText status(StatusBar1, QStringLiteral("Testing Phonemes..."));
-  const TBusyCursor busy;
-  Emulator->TestPhonemes();
+  if (CommandRunning()) return;
+  BeginCommand(TCommand::TestPhonemes, QStringLiteral("Testing Phonemes..."));
+  StartCommand(&TForm1::StartTestPhonemes);
+}
+
+// The menu has closed and the status text shows before the first allophone is heard.
+void TForm1::StartTestPhonemes() {
+  PaintNow();
+  Emulator->StartTestPhonemes();
 }
 
 // The window speaks through the same engine and sends with the settings in effect, while
@@ -294,7 +531,7 @@ void TForm1::Save1Click() {
   const QString target = WithWavExtension(chosen);
   std::error_code failure;
   {
-    const TBusyCursor busy;
+    const TBusyCursor busy(Qt::WaitCursor);
     const TStatusText status(StatusBar1, QStringLiteral("Saving File..."));
     failure = Emulator->RenderWav(QFile::encodeName(target).constData(), Emulator->GetCodes());
   }
@@ -306,13 +543,26 @@ void TForm1::Save1Click() {
 
 void TForm1::Exit1Click() { QCoreApplication::quit(); }
 
-void TForm1::CancelButtonClick() { QCoreApplication::quit(); }
-
-QString TForm1::HomePage() { return QStringLiteral(TELLORA_HOME_PAGE); }
+// Esc presses Cancel: it stops the command that runs, or else ends the program.
+void TForm1::CancelButtonClick() {
+  if (CommandRunning()) {
+    StopCommand();
+  } else {
+    QCoreApplication::quit();
+  }
+}
 
 void TForm1::WebSite1Click() {
-  if (!QDesktopServices::openUrl(QUrl::fromUserInput(HomePage()))) {
-    FDialogs->ShowError(this, QStringLiteral("Could not open %1 in a web browser.").arg(HomePage()));
+  const QString guide = FirstExistingFile(FGuidePlaces);
+  if (guide.isEmpty()) {
+    FDialogs->ShowError(this, QStringLiteral("The user guide is not on this machine. Tellora looked for it at:\n%1")
+                                  .arg(FGuidePlaces.join(QLatin1Char('\n'))));
+    return;
+  }
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide))) {
+    FDialogs->ShowError(this, QStringLiteral("No web browser was found to show the user guide. Open %1 in a "
+                                             "web browser.")
+                                  .arg(guide));
   }
 }
 
@@ -323,36 +573,27 @@ void TForm1::About1Click() {
 void TForm1::FormActivate() { LoadOptions(); }
 
 void TForm1::hardwareButtonClick() {
-  QString failure;
-  {
-    const TStatusText status(StatusBar1, QStringLiteral("Sending output to serial port..."));
-    const TDisabledWhileBusy busy(hardwareButton);
-    try {
-      SendToHardware();
-    } catch (const tellora::ECommError& error) {
-      failure = QString::fromLocal8Bit(error.what());
-    } catch (const tellora::EConvertError& error) {
-      failure = QStringLiteral("Could not send to serial port \"%1\": %2")
-                    .arg(QString::fromStdString(FCommSettings->Settings().Connector),
-                         QString::fromStdString(error.Message));
-    }
-  }
-  if (!failure.isEmpty()) FDialogs->ShowError(this, failure);
+  if (CommandRunning()) return;
+  BeginCommand(TCommand::Hardware, QStringLiteral("Sending output to serial port..."));
+  StartCommand(&TForm1::SendToHardware);
 }
 
 // The port is opened before the text is translated, so a port that cannot be opened leaves the
-// output box as it was; it is closed however the command ends.
+// output box as it was; the codes then go down the line in the background, and the port is
+// closed however that ends.
 void TForm1::SendToHardware() {
   if (FCommSettings == nullptr) return;
   const tellora::TSerialSettings& settings = FCommSettings->Settings();
-  const std::unique_ptr<tellora::TCommPort> port = tellora::OpenHardwarePort(settings);
+  std::unique_ptr<tellora::TCommPort> port = tellora::OpenHardwarePort(settings);
   TranslateInput();
-  tellora::SendToHardware(*port, Emulator->Codes(), settings);
+  const tellora::CodeString& codes = Emulator->Codes();
+  FHardwareSend = std::make_unique<THardwareSend>(std::move(port), std::vector<tellora::Code>(codes.begin(), codes.end()),
+                                                  settings);
 }
 
 // The check mark has already flipped when this runs.
 void TForm1::EnableSerialPort1Click() {
-  hardwareButton->setEnabled(EnableSerialPort1->isChecked());
+  UpdateCommands();
   try {
     SaveOptions();
   } catch (const tellora::EIniWriteError& error) {
@@ -366,14 +607,63 @@ void TForm1::SerialPort1Click() {
 
 void TForm1::SaveOptions() {
   tellora::TIniFile(tellora::DefaultIniPath())
-      .WriteStrings(kOptionsSection, {{kEnableHardwareKey, EnableSerialPort1->isChecked() ? "1" : "0"}});
+      .WriteStrings(kOptionsSection,
+                    {{kEnableHardwareKey, EnableSerialPort1->isChecked() ? "1" : "0"},
+                     {kVoiceKey, UsesSmoothVoice() ? kSmoothVoice : kSampleVoice},
+                     {kVoiceRateKey, std::to_string(std::lround(FSmoothSettings.rateWpm))},
+                     {kVoicePitchKey, std::to_string(std::lround(FSmoothSettings.pitchHz))}});
 }
 
 void TForm1::LoadOptions() {
   const bool enabled =
       tellora::TIniFile(tellora::DefaultIniPath()).ReadInteger(kOptionsSection, kEnableHardwareKey, 0) != 0;
-  hardwareButton->setEnabled(enabled);
   EnableSerialPort1->setChecked(enabled);  // runs no click handler
+  UpdateCommands();
+  LoadVoiceOptions();
+}
+
+// A rate or pitch that is missing or out of range reads as the default.
+void TForm1::LoadVoiceOptions() {
+  using tellora::SmoothSettings;
+  const tellora::TIniFile ini(tellora::DefaultIniPath());
+  const auto read = [&ini](const char* key, double fallback, double least, double most) {
+    const int value = ini.ReadInteger(kOptionsSection, key, static_cast<int>(fallback));
+    return value >= least && value <= most ? value : fallback;
+  };
+  FSmoothSettings.rateWpm = read(kVoiceRateKey, SmoothSettings::kDefaultRateWpm, SmoothSettings::kMinRateWpm,
+                                 SmoothSettings::kMaxRateWpm);
+  FSmoothSettings.pitchHz = read(kVoicePitchKey, SmoothSettings::kDefaultPitchHz, SmoothSettings::kMinPitchHz,
+                                 SmoothSettings::kMaxPitchHz);
+  const bool smooth = ini.ReadString(kOptionsSection, kVoiceKey, kSampleVoice) == kSmoothVoice;
+  (smooth ? VoiceSmooth1 : VoiceSamples1)->setChecked(true);  // runs no click handler
+  UseChosenVoice();
+}
+
+bool TForm1::UsesSmoothVoice() const { return VoiceSmooth1->isChecked(); }
+
+void TForm1::UseChosenVoice() {
+  if (UsesSmoothVoice())
+    Emulator->SetVoice(std::make_shared<const tellora::SmoothVoice>(FSmoothSettings));
+  else
+    Emulator->SetVoice(FSampleVoice);
+}
+
+void TForm1::ChooseVoice() {
+  UseChosenVoice();
+  try {
+    SaveOptions();
+  } catch (const tellora::EIniWriteError& error) {
+    FDialogs->ShowError(this, QString::fromStdString(error.what()));
+  }
+}
+
+void TForm1::VoiceSamples1Click() { ChooseVoice(); }
+
+void TForm1::VoiceSmooth1Click() { ChooseVoice(); }
+
+void TForm1::VoiceSettings1Click() {
+  TVoiceSettingsForm form(this);
+  if (form.Edit(FSmoothSettings)) ChooseVoice();
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -387,4 +677,11 @@ void TForm1::showEvent(QShowEvent* event) {
   FPlaced = true;
   const QRect screenArea = screen()->availableGeometry();
   move(screenArea.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}
+
+// A menu item under the pointer puts its tip, mostly none, on the status line; while a command
+// runs, its status text stays instead.
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip && CommandRunning()) return true;
+  return QMainWindow::event(event);
 }

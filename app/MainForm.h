@@ -2,12 +2,18 @@
 // The main window: the input box, the hex output, the commands and the menu.
 
 #include <QMainWindow>
+#include <QStringList>
 
+#include <exception>
 #include <memory>
+#include <optional>
 
+#include "StartupNotice.h"
 #include "UserDialogs.h"
+#include "tellora/voice.hpp"
 
 class QAction;
+class QActionGroup;
 class QFileDialog;
 class TAboutForm;
 class TAllophonesForm;
@@ -16,28 +22,42 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 
 namespace tellora {
 class AudioOutput;
 class TCommSettingsForm;
 class TSP0256Emulator;
-class Voice;
 }  // namespace tellora
+
+class THardwareSend;
+class TBusyCursor;
+class TStatusText;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  // voice speaks (null: silence) on output (null: the window works without sound).
-  TForm1(std::shared_ptr<const tellora::Voice> voice, std::unique_ptr<tellora::AudioOutput> output,
+  // sampleVoice speaks (null: silence) on output (null: the window works without sound), unless
+  // the options file chooses the smooth voice.
+  TForm1(std::shared_ptr<const tellora::Voice> sampleVoice, std::unique_ptr<tellora::AudioOutput> output,
          std::unique_ptr<TUserDialogs> dialogs, QWidget* owner = nullptr);
   ~TForm1() override;
 
   // The serial settings dialog and the About box that the window's menu opens; main wires them.
   void UseDialogs(tellora::TCommSettingsForm* commSettings, TAboutForm* about);
+  // Where Help looks for the user guide, best first; the program's own places unless told.
+  void UseGuidePlaces(const QStringList& places);
+  // Keeps a start-up warning in sight at the right of the status line, its detail in a tooltip.
+  void ShowNotice(const TStartupNotice& notice);
 
-  // Translates the input box, shows the codes in the output box, and lets waiting events run once.
+  // Translates the input box, shows the codes in the output box, and lets the window paint once.
   void TranslateInput();
+
+  // Speak, Test Phonemes and Hardware run in the background while the window stays live; Speak
+  // turns into Stop meanwhile, and Esc or Cancel stop the command instead of ending the program.
+  bool CommandRunning() const;
+  void StopCommand();
 
   void Button1Click();
   void TestPhonemes2Click();
@@ -56,12 +76,16 @@ class TForm1 : public QMainWindow {
   void LoadOptions();
   void SaveOptions();
 
-  // The address that WebSite1 opens, fixed when the program is built.
-  static QString HomePage();
+  // Options > Voice: the samples or the smooth voice, and the smooth voice's rate and pitch.
+  void VoiceSamples1Click();
+  void VoiceSmooth1Click();
+  void VoiceSettings1Click();
+  bool UsesSmoothVoice() const;
 
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   QLabel* Label1;
@@ -72,6 +96,8 @@ class TForm1 : public QMainWindow {
   QPushButton* hardwareButton;
   QPushButton* CancelButton;
   QStatusBar* StatusBar1;
+  QLabel* NoticeIcon;
+  QLabel* NoticeLabel;
   QFileDialog* SaveDialog;
 
   QMenu* File1;
@@ -81,6 +107,12 @@ class TForm1 : public QMainWindow {
   QMenu* Options1;
   QAction* TestPhonemes2;
   QAction* Allophones1;
+  QAction* N4;
+  QMenu* Voice1;
+  QActionGroup* VoiceGroup;
+  QAction* VoiceSamples1;
+  QAction* VoiceSmooth1;
+  QAction* VoiceSettings1;
   QAction* N2;
   QAction* EnableSerialPort1;
   QAction* SerialPort1;
@@ -96,13 +128,42 @@ class TForm1 : public QMainWindow {
   tellora::TCommSettingsForm* FCommSettings = nullptr;
   TAboutForm* FAbout = nullptr;
   TAllophonesForm* FAllophones = nullptr;  // made when first opened
+  QStringList FGuidePlaces;
+  std::shared_ptr<const tellora::Voice> FSampleVoice;
+  tellora::SmoothSettings FSmoothSettings;
   bool FPlaced = false;
+
+  // The command running in the background, with what it shows meanwhile.
+  enum class TCommand { None, Speak, TestPhonemes, Hardware };
+  TCommand FRunning = TCommand::None;
+  std::unique_ptr<TBusyCursor> FBusyCursor;
+  std::unique_ptr<TStatusText> FStatusText;
+  std::unique_ptr<THardwareSend> FHardwareSend;
+  QTimer* FEndWatch;  // looks for the end of the background command
 
   void CreateControls();
   void CreateMenu();
   void ConnectHandlers();
+  // Reads the voice keys of the options file and speaks with the voice they choose.
+  void LoadVoiceOptions();
+  // Speaks with the voice the menu shows.
+  void UseChosenVoice();
+  // The same, and stores the choice in the options file.
+  void ChooseVoice();
   // Runs a handler; an exception that leaves it is shown in a message box and the program goes on.
   void Guarded(void (TForm1::*handler)());
+  void ShowFailure(std::exception_ptr failure);
+
+  void BeginCommand(TCommand command, const QString& status);
+  // Runs start, which sets the command going in the background, and watches for its end.
+  void StartCommand(void (TForm1::*start)());
+  void StartSpeaking();
+  void StartTestPhonemes();
+  bool BackgroundDone() const;
+  void CommandEnded();
+  void EndCommand(std::exception_ptr failure);
+  // Which commands can be given now: one runs at a time.
+  void UpdateCommands();
 };
 
 extern TForm1* Form1;

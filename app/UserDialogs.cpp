@@ -10,6 +10,8 @@ QString TDesktopDialogs::RunSaveDialog(QFileDialog& dialog) {
   return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-void TDesktopDialogs::ShowError(QWidget* parent, const QString& text) {
-  QMessageBox::critical(parent, QStringLiteral("Tellora"), text);
+void TDesktopDialogs::ShowError(QWidget* parent, const QString& text, const QString& detail) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Tellora"), text, QMessageBox::Ok, parent);
+  box.setDetailedText(detail);
+  box.exec();
 }

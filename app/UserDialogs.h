@@ -13,13 +13,14 @@ class TUserDialogs {
   // Shows the configured save dialog; the chosen file, or an empty name when the user cancels.
   virtual QString RunSaveDialog(QFileDialog& dialog) = 0;
 
-  // Tells the user in plain words that something failed.
-  virtual void ShowError(QWidget* parent, const QString& text) = 0;
+  // Tells the user in plain words that something failed; detail (internal codes, for a report)
+  // is shown only when asked for.
+  virtual void ShowError(QWidget* parent, const QString& text, const QString& detail = QString()) = 0;
 };
 
 // The real dialogs of the desktop.
 class TDesktopDialogs : public TUserDialogs {
  public:
   QString RunSaveDialog(QFileDialog& dialog) override;
-  void ShowError(QWidget* parent, const QString& text) override;
+  void ShowError(QWidget* parent, const QString& text, const QString& detail = QString()) override;
 };

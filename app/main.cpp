@@ -1,36 +1,85 @@
 // tellora-gui: the main window of Tellora.
 #include <QApplication>
-#include <QIcon>
 #include <QMessageBox>
-#include <QStatusBar>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "About.h"
-#include "MainForm.h"
 #include "CommSettings.h"
+#include "MainForm.h"
+#include "ProgramIcon.h"
+#include "StartupNotice.h"
 #include "sdl_output.h"
+#include "tellora/version.h"
 #include "tellora/voice.hpp"
 
 namespace {
 
-// Why nothing (or not everything) will be heard, or an empty text when voice and sound are there.
-QString SilenceReason(const tellora::SampleVoice* voice, const QString& outputError) {
-  if (voice == nullptr) {
-    return QStringLiteral("Voice not found in %1: nothing will be heard.")
-        .arg(QString::fromStdString(tellora::PhonemeFolderCandidates()));
+constexpr const char* kUsage =
+    "Usage: tellora-gui [--help] [--version] [Qt options]\n"
+    "\n"
+    "Opens the Tellora window: type a line of English, and it shows the SP0256-AL2 allophone\n"
+    "codes, speaks them, saves the speech as a WAV file or sends the codes to speech hardware\n"
+    "on a serial port.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "  --version      print the version and exit\n"
+    "\n"
+    "The window needs a display (DISPLAY or WAYLAND_DISPLAY); without one, use the command\n"
+    "tellora, or run the window on a virtual display with xvfb-run. Qt's own options, such as\n"
+    "-platform or -display, are taken as well. The voice is looked for in ./phonemes, then\n"
+    "in $TELLORA_PHONEMES, then in the installed voice; the settings are kept in\n"
+    "$TELLORA_CONFIG, or else in tellora.ini in $XDG_CONFIG_HOME/tellora or ~/.config/tellora.\n"
+    "\n"
+    "See tellora-gui(1) and the user guide (Help > Tellora User Guide, F1).\n";
+
+// --help and --version are answered before Qt is asked for a display. Anything else is Qt's.
+bool AnsweredFromCommandLine(int argc, char** argv, int& status) {
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+      std::fputs(kUsage, stdout);
+    } else if (std::strcmp(argument, "--version") == 0) {
+      std::printf("tellora-gui %s\n", TELLORA_VERSION_STRING);
+    } else {
+      continue;
+    }
+    status = EXIT_SUCCESS;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "tellora-gui: could not write to standard output: %s\n", std::strerror(errno));
+      status = EXIT_FAILURE;
+    }
+    return true;
   }
-  if (!outputError.isEmpty()) {
-    return QStringLiteral("No sound output (%1): nothing will be heard, but File > Save... works.")
-        .arg(outputError);
+  return false;
+}
+
+// Qt ends the program with an abort, and lines of plugin messages, when it finds no display.
+// Until the application object stands, its messages wait here; a fatal one becomes one plain line
+// and status 1, the others are passed on once the window can open.
+std::string gWaitingMessages;
+
+void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    gWaitingMessages += message.toStdString() + '\n';
+    return;
   }
-  if (const auto& failures = voice->Failures(); !failures.empty()) {
-    return QStringLiteral("%1 of the 64 samples could not be loaded and stay silent (%2: %3).")
-        .arg(failures.size())
-        .arg(QString::fromStdString(failures.front().path), QString::fromStdString(failures.front().reason));
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0') {
+    std::fprintf(stderr, "tellora-gui: cannot open a window on the display \"%s\"; use tellora, or xvfb-run "
+                         "tellora-gui\n", display);
+  } else {
+    std::fputs("tellora-gui: cannot open a window: no display (DISPLAY is not set); use tellora, or "
+               "xvfb-run tellora-gui\n", stderr);
   }
-  return {};
+  std::fflush(stderr);
+  std::_Exit(EXIT_FAILURE);
 }
 
 std::shared_ptr<const tellora::SampleVoice> LoadVoice() {
@@ -57,7 +106,7 @@ int RunWindows() {
   Form1->UseDialogs(CommSettingsForm, AboutForm);
   Form1->show();
   // Told on the status line, so that a machine without sound still starts without a question.
-  Form1->statusBar()->showMessage(SilenceReason(voice.get(), outputError));
+  Form1->ShowNotice(SilenceNotice(voice.get(), Form1->UsesSmoothVoice(), outputError));
   const int status = QApplication::exec();
   AboutForm = nullptr;
   aboutForm.reset();
@@ -70,10 +119,14 @@ int RunWindows() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int status = 0; AnsweredFromCommandLine(argc, argv, status)) return status;
+  qInstallMessageHandler(StartupMessages);
   QApplication application(argc, argv);
+  qInstallMessageHandler(nullptr);
+  std::fputs(gWaitingMessages.c_str(), stderr);
   QApplication::setApplicationName(QStringLiteral("tellora"));
   QApplication::setDesktopFileName(QStringLiteral("tellora"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tellora-32.png")));
+  QApplication::setWindowIcon(ProgramIcon());
   try {
     return RunWindows();
   } catch (const std::exception& error) {

@@ -8,6 +8,7 @@ import argparse
 import datetime
 import os
 import platform
+import resource
 import shutil
 import statistics
 import subprocess
@@ -21,20 +22,24 @@ ROOT = os.path.dirname(HERE)
 
 
 def run(argv, stdin_path=None):
-    """Runs a command to its end; returns (wall seconds, peak resident memory in KiB).
-    GNU time measures the peak: a child started straight from this interpreter would count the
-    interpreter's own memory as its peak."""
+    """Runs a command to its end; returns (wall seconds, peak resident memory in KiB, processor
+    seconds). GNU time measures the peak: a child started straight from this interpreter would
+    count the interpreter's own memory as its peak. The processor time is the children's (GNU
+    time's own included, the same for every tool)."""
     with tempfile.NamedTemporaryFile("r") as peak:
         stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, *argv], stdin=stdin,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wall = time.perf_counter() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
         if stdin_path:
             stdin.close()
         if done.returncode != 0:
             sys.exit(f"failed: {' '.join(argv)}")
-        return wall, int(peak.read().split()[-1])
+        processor = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        return wall, int(peak.read().split()[-1]), processor
 
 
 def best_of(n, argv, stdin_path=None):
@@ -42,9 +47,27 @@ def best_of(n, argv, stdin_path=None):
     return min(r[0] for r in runs), max(r[1] for r in runs)
 
 
-def median_of(n, argv):
-    runs = [run(argv) for _ in range(n)]
-    return statistics.median(r[0] for r in runs), max(r[1] for r in runs)
+def started(argv):
+    """Starts a command straight from here and waits for it: (wall seconds, processor seconds)."""
+    start = time.perf_counter()
+    process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        sys.exit(f"failed: {' '.join(argv)}")
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def medians_of(n, *commands):
+    """Per command: median wall time, peak memory, and median processor time (which a busy
+    machine spoils less). The commands take turns, so that both meet the same load, and are
+    started straight from here: GNU time, a process of its own, would add its start-up to both.
+    The peak memory comes from one more run under GNU time."""
+    runs = [[started(argv) for argv in commands] for _ in range(n)]
+    return [(statistics.median(r[i][0] for r in runs), run(argv)[1], statistics.median(r[i][1] for r in runs))
+            for i, argv in enumerate(commands)]
 
 
 def audio_seconds(path):
@@ -111,30 +134,59 @@ def main():
         render = []
         for name, argv, wav in (
                 ("tellora wav", [tellora, "wav", "-o", out("t.wav"), "-"], out("t.wav")),
+                ("tellora wav --voice smooth", [tellora, "wav", "--voice", "smooth", "-o", out("s.wav"), "-"],
+                 out("s.wav")),
                 ("flite", ["flite", "-f", small, "-o", out("f.wav")], out("f.wav")),
                 ("espeak-ng -w", ["espeak-ng", "-w", out("e.wav"), "-f", small], out("e.wav"))):
-            wall, mem = best_of(args.repeat, argv, small if name == "tellora wav" else None)
+            wall, mem = best_of(args.repeat, argv, small if name.startswith("tellora") else None)
             render.append((name, audio_seconds(wav) / wall, mem))
         rows.append(("Rendering, 5 KB of prose to WAV", "× real time", render))
 
-        # Start-up: one short text, median of many runs.
-        s_t = median_of(21, [tellora, "hex", "Hello, world"])
-        s_e = median_of(21, ["espeak-ng", "-q", "-x", "Hello, world"])
+        # Start-up: one short text, median of many runs; beside it what starting any program, and
+        # a C++ program that prints one line, costs on this machine.
+        hello = cxx_hello(tmp)
+        s_t, s_e, s_true, s_hello = medians_of(21, [tellora, "hex", "Hello, world"],
+                                               ["espeak-ng", "-q", "-x", "Hello, world"], ["/bin/true"], [hello])
         rows.append(("Start-up, \"Hello, world\" to phonemes", "ms",
-                     [("tellora hex", s_t[0] * 1000, s_t[1]), ("espeak-ng -q -x", s_e[0] * 1000, s_e[1])]))
+                     [("tellora hex", s_t[0] * 1000, s_t[1]), ("espeak-ng -q -x", s_e[0] * 1000, s_e[1]),
+                      ("/bin/true (for scale)", s_true[0] * 1000, s_true[1]),
+                      ("C++ hello world (for scale)", s_hello[0] * 1000, s_hello[1])]))
 
-    write_report(args.out, rows)
+    write_report(args.out, rows, startup_verdict(s_t, s_e, s_true, s_hello))
     print(open(args.out).read())
 
 
-def write_report(path, rows):
+def cxx_hello(folder):
+    """A C++ program that prints one line, built as the build builds programs: what the C++
+    runtime alone costs at start-up."""
+    source, program = os.path.join(folder, "hello.cpp"), os.path.join(folder, "hello")
+    with open(source, "w") as f:
+        f.write('#include <iostream>\nint main() { std::cout << "hello\\n"; }\n')
+    subprocess.run(["c++", "-O2", source, "-o", program], check=True)
+    return program
+
+
+def startup_verdict(tellora, espeak, true, hello):
+    """The start-up target: tellora hex at most one fifth of espeak-ng's time, in the same run."""
+    share = tellora[0] / espeak[0]
+    met = "met" if share <= 0.2 else "NOT met"
+    ms = lambda measured, i: f"{measured[i] * 1000:.1f} ms"
+    return (f"Start-up target, `tellora hex` in at most one fifth of `espeak-ng -q -x`'s time: {met} "
+            f"({ms(tellora, 0)} against {ms(espeak, 0)}, {share:.2f} of it; a C++ program that prints "
+            f"one line takes {hello[0] / espeak[0]:.2f} of it, `/bin/true` {true[0] / espeak[0]:.2f}). "
+            f"Processor time (user and system, median), which a busy machine spoils less: tellora "
+            f"{ms(tellora, 2)}, espeak-ng {ms(espeak, 2)}, the C++ program {ms(hello, 2)}, "
+            f"`/bin/true` {ms(true, 2)}.")
+
+
+def write_report(path, rows, verdict):
     lines = [
         "# Performance beside espeak-ng and flite",
         "",
         f"Measured {datetime.date.today()} on {platform.machine()}, {os.cpu_count()} cores "
         f"(shared), by `python3 bench/compare.py`, all in one run on the same inputs. "
         f"Peers: espeak-ng {version_of(['espeak-ng', '--version'])}, flite {version_of(['flite', '--version'])}.",
-        "Throughput is the best of three runs; start-up the median of 21. Peak memory is the "
+        "Throughput is the best of three runs; start-up the median of 21, the commands taking turns. Peak memory is the "
         "resident set of the whole process. The ratio column compares each tool with the first "
         "row of its group (for start-up, lower is better).",
         "",
@@ -146,6 +198,7 @@ def write_report(path, rows):
         for name, value, mem_kib in results:
             ratio = value / base if base else float("nan")
             lines.append(f"| {title} | {name} | {value:,.1f} {unit} | {ratio:.2f} | {mem_kib / 1024:.1f} MiB |")
+    lines += ["", verdict]
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")

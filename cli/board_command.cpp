@@ -31,7 +31,7 @@ constexpr std::uint8_t kAddressBits = 0x3F;
 struct TBoardOptions {
   std::string link;
   std::string record;
-  std::string phonemes;
+  TVoiceOptions voice;
 };
 
 // Ctrl-C, kill and a closed terminal end the board: their signals are read from a descriptor
@@ -207,9 +207,9 @@ void AddBoardCommand(CLI::App& app, TCommandRun& run) {
                     "When the board ends, write every allophone it received, back to back, to "
                     "this WAV file")
       ->option_text("FILE");
-  AddVoiceOption(*board, options->phonemes);
+  AddVoiceOptions(*board, options->voice);
   board->callback([options, &run] {
-    const auto voice = LoadVoice(options->phonemes, run);
+    const auto voice = LoadVoice(options->voice, run);
     if (!voice) return;
     try {
       RunBoard(*options, *voice, run);

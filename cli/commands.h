@@ -46,11 +46,16 @@ struct TCommandRun {
   void UsageError(const std::string& message);
 };
 
-// The voice in the folder given with --phonemes, or found where voices are looked for; nothing
-// after telling why there is none. Samples that did not load are named in one line; the voice
-// speaks without them.
-std::shared_ptr<const SampleVoice> LoadVoice(const std::string& phonemes, TCommandRun& run);
-void AddVoiceOption(CLI::App& command, std::string& phonemes);
+// --voice, --phonemes, --rate and --pitch.
+struct TVoiceOptions {
+  std::string name = "samples";  // or "smooth"
+  std::string phonemes;
+  SmoothSettings smooth;
+};
+
+void AddVoiceOptions(CLI::App& command, TVoiceOptions& options);
+// The voice chosen, or nothing after telling why there is none.
+std::shared_ptr<const Voice> LoadVoice(const TVoiceOptions& options, TCommandRun& run);
 
 // The help of --codes, which every command that takes a text has.
 inline constexpr const char* kCodesHelp =

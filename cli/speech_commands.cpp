@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "piece_rendering.h"
 #include "progress_bar.h"
 #include "stream_sink.h"
 #include "tellora/allophones.hpp"
@@ -26,16 +27,16 @@ constexpr std::chrono::seconds kProgressDelay{2};
 struct TSpeechOptions {
   std::vector<std::string> text;
   bool codes = false;  // the text is a list of allophone codes
-  std::string phonemes;
+  TVoiceOptions voice;
   std::string output;
 };
 
-}  // namespace
-
-std::shared_ptr<const SampleVoice> LoadVoice(const std::string& phonemes, TCommandRun& run) {
-  const std::string folder = FindPhonemeFolder(phonemes);
+// The sample voice, or nothing after telling why there is none. Samples that did not load are
+// named in one line; the voice speaks without them.
+std::shared_ptr<const Voice> LoadSampleVoice(const TVoiceOptions& options, TCommandRun& run) {
+  const std::string folder = FindPhonemeFolder(options.phonemes);
   std::error_code ec;
-  if (!phonemes.empty() && !std::filesystem::is_directory(folder, ec)) {
+  if (!options.phonemes.empty() && !std::filesystem::is_directory(folder, ec)) {
     run.Fail("no phonemes folder at " + folder);
     return nullptr;
   }
@@ -46,16 +47,36 @@ std::shared_ptr<const SampleVoice> LoadVoice(const std::string& phonemes, TComma
   }
   auto voice = std::make_shared<const SampleVoice>(SampleVoice::Load(folder));
   if (const auto& failures = voice->Failures(); !failures.empty()) {
-    run.io.err << "tellora: " << failures.size() << " of the 64 samples could not be loaded and stay silent; "
-               << failures.front().path << ": " << failures.front().reason << '\n';
+    run.io.err << "tellora: " << failures.size()
+               << " of the 64 samples could not be loaded and stay silent; " << failures.front().path
+               << ": " << failures.front().reason << '\n';
   }
   return voice;
 }
 
-void AddVoiceOption(CLI::App& command, std::string& phonemes) {
-  command.add_option("--phonemes", phonemes,
+}  // namespace
+
+std::shared_ptr<const Voice> LoadVoice(const TVoiceOptions& options, TCommandRun& run) {
+  if (options.name == "smooth") return std::make_shared<const SmoothVoice>(options.smooth);
+  return LoadSampleVoice(options, run);
+}
+
+void AddVoiceOptions(CLI::App& command, TVoiceOptions& options) {
+  command.add_option("--voice", options.name,
+                     "samples (the default): one sample per allophone, as the chip speaks; smooth: "
+                     "the same codes synthesized with transitions, rhythm and intonation")
+      ->check(CLI::IsMember({"samples", "smooth"}));
+  command.add_option("--phonemes", options.phonemes,
                      "Folder of the 64 sample files (default: ./phonemes, then "
-                     "$TELLORA_PHONEMES, then the installed voice)");
+                     "$TELLORA_PHONEMES, then the installed voice); the smooth voice needs none");
+  command.add_option("--rate", options.smooth.rateWpm,
+                     "Words a minute of the smooth voice, 80 to 350 (default 170); the sample voice "
+                     "ignores it")
+      ->check(CLI::Range(SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm));
+  command.add_option("--pitch", options.smooth.pitchHz,
+                     "Base pitch of the smooth voice in Hz, 60 to 300 (default 110); the sample voice "
+                     "ignores it")
+      ->check(CLI::Range(SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz));
 }
 
 namespace {
@@ -108,55 +129,66 @@ bool AppendCodes(const TSpeechOptions& options, Translator& translator, const st
   return list.has_value();
 }
 
-void Play(Player& player, const Voice& voice, const std::vector<Code>& codes) {
-  player.Play(voice.Start(codes));
-  player.Wait();
-}
-
 // A list of codes in the arguments is checked before the voice and the sound device are sought.
 bool CodeArgumentsRead(const TSpeechOptions& options, TCommandRun& run) {
   return !options.codes || ReadsStandardInput(options) || ReadCodeList(JoinedText(options), run);
 }
 
-void Say(const TSpeechOptions& options, TCommandRun& run) {
-  if (!CodeArgumentsRead(options, run)) return;
-  const auto voice = LoadVoice(options.phonemes, run);
+// Loads the voice, opens the sound output, and hands speak a function that plays each code
+// sequence it is given to its end. What stops the sound ends the command.
+template <typename Speak>
+void Play(const TSpeechOptions& options, TCommandRun& run, Speak speak) {
+  const auto voice = LoadVoice(options.voice, run);
   if (!voice) return;
   const auto output = OpenOutput(*voice, run);
   if (!output) return;
-  TStreamSink sink(run.io.err);
-  Translator translator(&sink);
   Player player(*output);
+  const auto play = [&](std::unique_ptr<Rendering> rendering) {
+    player.Play(std::move(rendering));
+    player.Wait();
+  };
   try {
-    ForEachText(options, run, [&](const std::string& text) {
-      std::vector<Code> codes;
-      if (!AppendCodes(options, translator, text, codes, run)) return false;
-      Play(player, *voice, codes);
-      return true;
-    });
+    speak(*voice, play);
   } catch (const AudioOutputError& error) {
     run.Fail(error.what());
   }
 }
 
+// Each line of text is spoken as it is translated, piece by piece; each list of codes whole.
+void Say(const TSpeechOptions& options, TCommandRun& run) {
+  if (!CodeArgumentsRead(options, run)) return;
+  TStreamSink sink(run.io.err);
+  Translator translator(&sink);
+  Play(options, run, [&](const Voice& voice, const auto& play) {
+    ForEachText(options, run, [&](const std::string& text) {
+      if (!options.codes) {
+        play(std::make_unique<TPieceRendering>(voice, translator, text));
+        return true;
+      }
+      const auto codes = ReadCodeList(text, run);
+      if (codes) play(voice.Start(*codes));
+      return codes.has_value();
+    });
+  });
+}
+
+// The sample voice plays its samples end to end; the smooth voice says each allophone apart,
+// since joined into one utterance they would run together.
 void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
-  const auto voice = LoadVoice(options.phonemes, run);
-  if (!voice) return;
-  const auto output = OpenOutput(*voice, run);
-  if (!output) return;
   std::vector<Code> all;
-  for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code)});
-  Player player(*output);
-  try {
-    Play(player, *voice, all);
-  } catch (const AudioOutputError& error) {
-    run.Fail(error.what());
-  }
+  for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code), true});
+  Play(options, run, [&](const Voice& voice, const auto& play) {
+    if (options.voice.name != "smooth") {
+      play(voice.Start(all));
+      return;
+    }
+    for (const Code& code : all) play(voice.Start(std::span(&code, 1)));
+  });
 }
 
 void Wav(const TSpeechOptions& options, TCommandRun& run) {
   if (!CodeArgumentsRead(options, run)) return;
-  const auto voice = LoadVoice(options.phonemes, run);
+  const auto voice = LoadVoice(options.voice, run);
   if (!voice) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
@@ -181,18 +213,18 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
 
   CLI::App* say = app.add_subcommand("say", "Speak TEXT (or each line of standard input)");
   AddTextArgument(*say, *options);
-  AddVoiceOption(*say, options->phonemes);
+  AddVoiceOptions(*say, options->voice);
   say->callback([options, &run] { Say(*options, run); });
 
   CLI::App* wav = app.add_subcommand("wav", "Write the speech of TEXT (or of standard input) "
                                             "to a WAV file");
   wav->add_option("-o,--output", options->output, "The WAV file to write")->required();
   AddTextArgument(*wav, *options);
-  AddVoiceOption(*wav, options->phonemes);
+  AddVoiceOptions(*wav, options->voice);
   wav->callback([options, &run] { Wav(*options, run); });
 
   CLI::App* test = app.add_subcommand("test-phonemes", "Play all 64 allophones in code order");
-  AddVoiceOption(*test, options->phonemes);
+  AddVoiceOptions(*test, options->voice);
   test->callback([options, &run] { TestPhonemes(*options, run); });
 }
 

@@ -5,10 +5,11 @@
 # configuring: docs/take-screenshot.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
-cmake --build "$build" --target tellora-gui grab-screen >/dev/null
+cmake --build "$build" --target tellora-gui tellora_phonemes grab-screen >/dev/null
 
 # The pictures show a fresh start: no options of the user's, no sound card needed.
 export TELLORA_CONFIG=/nonexistent/tellora.ini SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export TELLORA_PHONEMES=$PWD/$build/phonemes
 export DISPLAY=:77
 Xvfb "$DISPLAY" -screen 0 1024x640x24 -nolisten tcp &
 xvfb=$!
@@ -39,10 +40,9 @@ grab() {
 pids+=($!)
 main=$(xdotool search --sync --name "Tellora - SP0256")
 xdotool windowactivate --sync "$main"
-xdotool key shift+Tab  # from Speak to the input box
-xdotool type --delay 30 "Hello, world. I am Tellora."
+xdotool type --delay 30 "Hello, world. I am Tellora."  # the focus starts in the input box
 xdotool key Return
-sleep 1
+sleep 0.5  # pictured while it speaks, with Speak turned into Stop
 grab "Tellora - SP0256" docs/main-window.png
 
 xdotool key alt+h

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,8 @@ struct tellora_translator {
 };
 
 struct tellora_voice {
-  tellora::SampleVoice voice;
+  std::unique_ptr<tellora::Voice> voice;
+  std::vector<tellora::SampleFailure> failures;  // the sample voice's
 };
 
 extern "C" {
@@ -142,28 +145,45 @@ int tellora_voice_load(const char* folder, tellora_voice** voice) {
   if (folder == nullptr) return Misuse("folder");
   if (voice == nullptr) return Misuse("voice");
   return Guarded([&] {
-    *voice = new tellora_voice{tellora::SampleVoice::Load(folder)};
+    auto samples = std::make_unique<tellora::SampleVoice>(tellora::SampleVoice::Load(folder));
+    std::vector<tellora::SampleFailure> failures = samples->Failures();
+    *voice = new tellora_voice{std::move(samples), std::move(failures)};
     return TELLORA_OK;
   });
+}
+
+int tellora_voice_smooth(double rate_wpm, double pitch_hz, tellora_voice** voice) {
+  if (voice == nullptr) return Misuse("voice");
+  tellora::SmoothSettings settings;
+  if (rate_wpm != 0.0) settings.rateWpm = rate_wpm;
+  if (pitch_hz != 0.0) settings.pitchHz = pitch_hz;
+  try {
+    *voice = new tellora_voice{std::make_unique<tellora::SmoothVoice>(settings), {}};
+    return TELLORA_OK;
+  } catch (const std::out_of_range& error) {
+    return Fail(TELLORA_MISUSE, error.what());
+  } catch (const std::bad_alloc&) {
+    return Fail(TELLORA_ERROR, "out of memory");
+  }
 }
 
 void tellora_voice_free(tellora_voice* voice) { delete voice; }
 
 int tellora_voice_format(const tellora_voice* voice, unsigned* rate_hz, unsigned* channels) {
   if (voice == nullptr) return Misuse("voice");
-  const tellora::PcmFormat format = voice->voice.Format();
+  const tellora::PcmFormat format = voice->voice->Format();
   if (rate_hz != nullptr) *rate_hz = format.rateHz;
   if (channels != nullptr) *channels = format.channels;
   return TELLORA_OK;
 }
 
 size_t tellora_voice_failure_count(const tellora_voice* voice) {
-  return voice != nullptr ? voice->voice.Failures().size() : 0;
+  return voice != nullptr ? voice->failures.size() : 0;
 }
 
 int tellora_voice_failure(const tellora_voice* voice, size_t index, int* code, const char** reason) {
   if (voice == nullptr) return Misuse("voice");
-  const auto& failures = voice->voice.Failures();
+  const auto& failures = voice->failures;
   if (index >= failures.size()) {
     return Fail(TELLORA_MISUSE, "failure " + std::to_string(index) + " of " +
                                     std::to_string(failures.size()));
@@ -178,7 +198,7 @@ int tellora_render(const tellora_voice* voice, const tellora_code* codes, size_t
   if (voice == nullptr) return Misuse("voice");
   if (codes == nullptr && count > 0) return Misuse("codes");
   if (callback == nullptr) return Misuse("callback");
-  return Guarded([&] { return Render(voice->voice, CodesOf(codes, count), callback, user); });
+  return Guarded([&] { return Render(*voice->voice, CodesOf(codes, count), callback, user); });
 }
 
 int tellora_render_text(tellora_translator* translator, const tellora_voice* voice, const char* text,
@@ -190,7 +210,7 @@ int tellora_render_text(tellora_translator* translator, const tellora_voice* voi
   return Guarded([&] {
     std::vector<tellora::Code> codes;
     tellora::TranslateText(translator->translator, text, codes);
-    return Render(voice->voice, codes, callback, user);
+    return Render(*voice->voice, codes, callback, user);
   });
 }
 
@@ -200,7 +220,7 @@ int tellora_render_wav(const tellora_voice* voice, const tellora_code* codes, si
   if (codes == nullptr && count > 0) return Misuse("codes");
   if (path == nullptr) return Misuse("path");
   return Guarded([&] {
-    const std::error_code ec = tellora::WriteWavFile(path, voice->voice, CodesOf(codes, count));
+    const std::error_code ec = tellora::WriteWavFile(path, *voice->voice, CodesOf(codes, count));
     return ec ? Fail(TELLORA_ERROR, "cannot write " + std::string(path) + ": " + ec.message()) : TELLORA_OK;
   });
 }

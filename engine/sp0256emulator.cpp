@@ -57,18 +57,43 @@ std::vector<Code> TSP0256Emulator::CodesOf(const unsigned char* codes) const {
   return list;
 }
 
-void TSP0256Emulator::Play(const std::vector<Code>& codes) {
-  if (!FPlayer || codes.empty()) return;
-  FPlayer->Play(FVoice->Start(codes));
-  FPlayer->Wait();
+void TSP0256Emulator::StartPlaying(const std::vector<Code>& codes) {
+  if (FPlayer && !codes.empty()) FPlayer->Play(FVoice->Start(codes));
 }
 
-void TSP0256Emulator::Speak(const unsigned char* codes) { Play(CodesOf(codes)); }
+void TSP0256Emulator::StartSpeaking(const unsigned char* codes) { StartPlaying(CodesOf(codes)); }
+
+void TSP0256Emulator::SetVoice(std::shared_ptr<const Voice> voice) {
+  FVoice = voice ? std::move(voice) : SilentVoice();
+}
+
+// Samples play end to end; the smooth voice would join the allophones into one utterance, so
+// there a pause stands between each two, as punctuation makes it.
+void TSP0256Emulator::StartTestPhonemes() {
+  const bool apart = dynamic_cast<const SmoothVoice*>(FVoice.get()) != nullptr;
+  static const auto pause = static_cast<std::uint8_t>(*AllophoneByName("PA4"));
+  std::vector<Code> all;
+  for (int code = 0; code < kAllophoneCount; ++code) {
+    all.push_back({static_cast<std::uint8_t>(code), true});
+    if (apart) all.push_back({pause, false, ','});
+  }
+  StartPlaying(all);
+}
+
+bool TSP0256Emulator::Playing() const { return FPlayer && FPlayer->Playing(); }
+
+void TSP0256Emulator::Wait() {
+  if (FPlayer) FPlayer->Wait();
+}
+
+void TSP0256Emulator::Speak(const unsigned char* codes) {
+  StartSpeaking(codes);
+  Wait();
+}
 
 void TSP0256Emulator::TestPhonemes() {
-  std::vector<Code> all;
-  for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code)});
-  Play(all);
+  StartTestPhonemes();
+  Wait();
 }
 
 void TSP0256Emulator::Stop() {

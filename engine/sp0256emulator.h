@@ -42,11 +42,21 @@ class TSP0256Emulator {
 
   Translator& GetTranslator() { return FTranslator; }
 
+  // The voice of Speak, TestPhonemes and RenderWav from now on (null: silence).
+  void SetVoice(std::shared_ptr<const Voice> voice);
+
   // Plays the samples of a code string end to end; returns when the last one has been heard.
   // A code string here may be longer than the engine's own. What stops the sound is thrown.
   void Speak(const unsigned char* codes);
   // Plays all 64 allophones in code order.
   void TestPhonemes();
+  // The same two in the background: they return once the sound has started, so that a window
+  // stays live and can stop it. Playing() tells when it has ended; Wait() waits for that and
+  // throws what stopped the sound.
+  void StartSpeaking(const unsigned char* codes);
+  void StartTestPhonemes();
+  bool Playing() const;
+  void Wait();
   // Ends the sound of Speak or TestPhonemes at once, from any thread.
   void Stop();
 
@@ -65,7 +75,7 @@ class TSP0256Emulator {
   void StoreCodeBytes();
   // The codes of a code string; the engine's own keeps its notes.
   std::vector<Code> CodesOf(const unsigned char* codes) const;
-  void Play(const std::vector<Code>& codes);
+  void StartPlaying(const std::vector<Code>& codes);
 };
 
 // The hex list of a code string (code + 1 per byte).

@@ -1,4 +1,5 @@
 // AddNotation on arbitrary text: a valid code string, and only its own diagnostics on stderr.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "diagnostics.h"
 #include "sp0256emulator.h"
+#include "tellora/diagnostics.hpp"
 
 using tellora::TSP0256Emulator;
 
@@ -13,10 +15,8 @@ namespace {
 
 // Arbitrary notation may hold line feeds, and each diagnostic quotes the whole notation, so
 // the diagnostics are read knowing that text: Phoneme "<1 or 2 bytes>" in string "<notation>"
-// not in allophone table!, or the line of a full code string.
+// not in allophone table!, cut to the longest line, or the line of a full code string.
 void CheckNotationDiagnostics(std::string_view captured, std::string_view notation) {
-  const std::string unknownTail =
-      std::string("\" in string \"").append(notation).append("\" not in allophone table!\n");
   constexpr std::string_view kUnknownHead = "Phoneme \"";
   while (!captured.empty()) {
     const std::size_t lineEnd = captured.find('\n');
@@ -25,14 +25,19 @@ void CheckNotationDiagnostics(std::string_view captured, std::string_view notati
       captured.remove_prefix(lineEnd + 1);
       continue;
     }
-    if (captured.substr(0, kUnknownHead.size()) != kUnknownHead) {
-      tellora::fuzz::Fail("unknown text on stderr", captured);
+    std::size_t matched = 0;
+    for (std::size_t token = 1; token <= 2 && matched == 0; ++token) {
+      std::string line = std::string(kUnknownHead)
+                             .append(captured.substr(kUnknownHead.size(), token))
+                             .append("\" in string \"")
+                             .append(notation)
+                             .append("\" not in allophone table!");
+      line.resize(std::min(line.size(), tellora::kLongestDiagnosticLine));
+      line += '\n';
+      if (captured.substr(0, line.size()) == line) matched = line.size();
     }
-    captured.remove_prefix(kUnknownHead.size());
-    std::size_t token = 1;
-    while (token <= 2 && captured.substr(token, unknownTail.size()) != unknownTail) ++token;
-    if (token > 2) tellora::fuzz::Fail("unknown text on stderr", captured);
-    captured.remove_prefix(token + unknownTail.size());
+    if (matched == 0) tellora::fuzz::Fail("unknown text on stderr", captured);
+    captured.remove_prefix(matched);
   }
 }
 

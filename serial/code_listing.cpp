@@ -119,7 +119,7 @@ std::string CEntry(std::string_view text, std::span<const Code> codes, const std
 std::string ArduinoEntry(std::string_view text, std::span<const Code> codes, const std::string& name,
                          const TSerialSettings& settings) {
   std::string entry = "\n/* " + CommentText(text) + " */\n" + CodeArray(name, codes);
-  std::string wait = std::to_string(WriteDelayMs(settings));
+  std::string wait = std::to_string(ClampedWriteDelay(settings.WriteDelayMs));
   if (settings.WaitForEachAllophone && !codes.empty()) {
     entry += "/* How long each allophone plays, in milliseconds: the wait after its code. */\n";
     entry += "const uint16_t " + name + "_ms[] = {" +

@@ -144,9 +144,20 @@ ECommError::ECommError(std::uint8_t errorCode, const std::string& portName)
 }
 
 std::string DescribeCommError(const ECommError& error, const std::string& portName) {
-  return "Could not " + std::string(StepOf(error.ErrorCode)) + " serial port \"" + portName +
-         "\": " + std::strerror(static_cast<int>(error.LastError)) + " (error " +
-         std::to_string(error.ErrorCode) + ")";
+  return "Could not " + std::string(StepOf(error.ErrorCode)) + " serial port \"" + portName + "\"" +
+         DeviceNote(portName) + ": " + std::strerror(static_cast<int>(error.LastError));
+}
+
+std::string CommErrorDetail(const ECommError& error) {
+  const int reason = static_cast<int>(error.LastError);
+  const char* name = ::strerrorname_np(reason);
+  return "error code " + std::to_string(error.ErrorCode) + ", system error " + std::to_string(reason) +
+         (name != nullptr ? " (" + std::string(name) + ")" : "");
+}
+
+std::string DeviceNote(const std::string& portName) {
+  const std::string device = comm::DevicePath(portName);
+  return device.empty() || device == portName ? "" : " (" + device + ")";
 }
 
 }  // namespace tellora

@@ -84,7 +84,13 @@ inline constexpr std::uint8_t kSetupQueues = 16;
 inline constexpr std::uint8_t kSetTimeouts = 17;
 }  // namespace comm_error
 
-// The failed step in plain words, with the system's reason, for the user.
+// The failed step in plain words, with the port's name, its device and the system's reason, for
+// the user: Could not open serial port "COM1:" (/dev/ttyS0): No such file or directory.
 std::string DescribeCommError(const ECommError& error, const std::string& portName);
+// The internal codes behind the message, for a report: error code 8, system error 2 (ENOENT).
+std::string CommErrorDetail(const ECommError& error);
+// " (/dev/ttyS0)" after "COM1:", the device a port name stands for; empty when the name is the
+// device's path itself or names no device.
+std::string DeviceNote(const std::string& portName);
 
 }  // namespace tellora

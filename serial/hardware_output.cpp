@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "tellora/allophones.hpp"
@@ -51,6 +53,13 @@ void SleepMs(std::int32_t delayMs) {
   std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
 }
 
+void SleepUnlessStopped(std::int32_t delayMs, std::stop_token stop) {
+  std::mutex lock;
+  std::condition_variable_any stopped;
+  std::unique_lock held(lock);
+  stopped.wait_for(held, stop, std::chrono::milliseconds(delayMs), [] { return false; });
+}
+
 namespace {
 
 std::int32_t SettingNumber(const std::string& text, const char* setting) {
@@ -79,18 +88,14 @@ std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, com
   return port;
 }
 
-// A negative delay read from a hand-edited file would otherwise wait for weeks.
-std::int32_t WriteDelayMs(const TSerialSettings& settings) {
-  return settings.WriteDelayMs > 0 ? settings.WriteDelayMs : 0;
-}
-
 std::int32_t WaitAfterCode(const Code& code, const TSerialSettings& settings) {
-  return settings.WaitForEachAllophone ? Allophone(code.allophone).durationMs : WriteDelayMs(settings);
+  return settings.WaitForEachAllophone ? Allophone(code.allophone).durationMs : ClampedWriteDelay(settings.WriteDelayMs);
 }
 
 void SendToHardware(TCommPort& port, std::span<const Code> codes, const TSerialSettings& settings,
-                    const std::function<void(std::int32_t)>& sleep) {
+                    const std::function<void(std::int32_t)>& sleep, std::stop_token stop) {
   for (const Code& code : codes) {
+    if (stop.stop_requested()) break;
     port.Write(&code.allophone, 1);
     sleep(WaitAfterCode(code, settings));
   }

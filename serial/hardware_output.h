@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,8 @@ std::uint8_t ParityCode(std::string_view name);
 std::uint8_t StopBitsCode(std::string_view text);
 
 void SleepMs(std::int32_t delayMs);
+// Waits delayMs, or until stop is requested.
+void SleepUnlessStopped(std::int32_t delayMs, std::stop_token stop);
 
 // Opens the port named in the settings with their line settings. Throws EConvertError for a
 // bit rate or data bits that are no number, before the port is touched, and ECommError when
@@ -42,15 +45,14 @@ void SleepMs(std::int32_t delayMs);
 std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings,
                                             comm::TCommApi& api = comm::SystemCommApi());
 
-// The write delay of the settings, never below 0.
-std::int32_t WriteDelayMs(const TSerialSettings& settings);
 // How long to wait after sending a code: the write delay, or, for a board that waits for each
 // allophone, how long the allophone plays (the data sheet's duration).
 std::int32_t WaitAfterCode(const Code& code, const TSerialSettings& settings);
 
 // Sends the codes down an open port, each followed by its wait, then the closing 0x01, and
-// closes the port. Throws ECommError; the bytes already written stay sent.
+// closes the port. Throws ECommError; the bytes already written stay sent. A stop leaves out the
+// codes not yet sent, but not the 0x01, which leaves the chip quiet.
 void SendToHardware(TCommPort& port, std::span<const Code> codes, const TSerialSettings& settings,
-                    const std::function<void(std::int32_t)>& sleep = SleepMs);
+                    const std::function<void(std::int32_t)>& sleep = SleepMs, std::stop_token stop = {});
 
 }  // namespace tellora

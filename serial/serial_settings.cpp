@@ -27,7 +27,7 @@ TSerialSettings LoadSerialSettings(const TIniFile& ini) {
   for (const TTextKey& text : kTextKeys) {
     settings.*text.field = ini.ReadString(kSection, text.key, settings.*text.field);
   }
-  settings.WriteDelayMs = ini.ReadInteger(kSection, kWriteDelayKey, settings.WriteDelayMs);
+  settings.WriteDelayMs = ClampedWriteDelay(ini.ReadInteger(kSection, kWriteDelayKey, settings.WriteDelayMs));
   settings.WaitForEachAllophone = ini.ReadInteger(kSection, kWaitForEachAllophoneKey, 0) != 0;
   return settings;
 }

@@ -9,6 +9,15 @@
 
 namespace tellora {
 
+// The longest write delay, in ms: the most the settings dialog's four digits can show.
+inline constexpr std::int32_t kMaxWriteDelayMs = 9999;
+
+// A delay brought into 0 to kMaxWriteDelayMs: a hand-edited file or an option may hold any number,
+// and a delay of days per code would freeze the hardware output.
+constexpr std::int32_t ClampedWriteDelay(std::int32_t delayMs) {
+  return delayMs < 0 ? 0 : delayMs > kMaxWriteDelayMs ? kMaxWriteDelayMs : delayMs;
+}
+
 struct TSerialSettings {
   // The texts as the settings dialog shows them; they become numbers and codes only when a port
   // is opened with them.
@@ -26,8 +35,9 @@ struct TSerialSettings {
 };
 
 // A missing key gives its default; a key present with an empty text reads as empty. The write
-// delay is decimal or hexadecimal after "0x"; one that is no number reads as 100. Waiting for
-// each allophone is on when its key holds a number other than 0.
+// delay is decimal or hexadecimal after "0x"; one that is no number reads as 100, and it is
+// clamped to 0 to kMaxWriteDelayMs. Waiting for each allophone is on when its key holds a number
+// other than 0.
 TSerialSettings LoadSerialSettings(const TIniFile& ini);
 // Writes every key. Throws EIniWriteError, and then the file is as it was.
 void SaveSerialSettings(TIniFile& ini, const TSerialSettings& settings);

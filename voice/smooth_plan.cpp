@@ -14,6 +14,8 @@ namespace {
 // their pauses; the rate setting scales every duration against it.
 constexpr double kBaseRateWpm = 170.0;
 
+// Speech begins after a moment of silence, in which the first sound is heard the better.
+constexpr double kLeadingSilenceMs = 50.0;
 // A pause between two words of a phrase, of the word-end pause codes' 150 ms.
 constexpr double kWordGapMs = 0.0;
 // The noise of an affricate, as a share of the table's noise time.
@@ -76,10 +78,10 @@ bool IsVoiced(const TAllophoneRow& row) {
 
 // The translator notes word starts and punctuation; codes from elsewhere may come without.
 // Then a word starts after every pause, and a pause with PA5 in it stands for punctuation.
-std::vector<TSmoothCode> WithNotes(std::span<const TSmoothCode> codes) {
-  std::vector<TSmoothCode> noted(codes.begin(), codes.end());
+std::vector<Code> WithNotes(std::span<const Code> codes) {
+  std::vector<Code> noted(codes.begin(), codes.end());
   const bool hasNotes = std::any_of(codes.begin(), codes.end(),
-                                    [](const TSmoothCode& c) { return c.wordStart || c.pause != 0; });
+                                    [](const Code& c) { return c.wordStart || c.pause != 0; });
   if (hasNotes) return noted;
   for (size_t i = 0; i < noted.size();) {
     if (!IsPause(noted[i].allophone)) {
@@ -97,7 +99,7 @@ std::vector<TSmoothCode> WithNotes(std::span<const TSmoothCode> codes) {
     }
     if (hasLongest) {
       const size_t first = static_cast<size_t>(
-          std::find_if(noted.begin() + i, noted.begin() + end, [](const TSmoothCode& c) { return c.allophone == 4; }) -
+          std::find_if(noted.begin() + i, noted.begin() + end, [](const Code& c) { return c.allophone == 4; }) -
           noted.begin());
       for (size_t k = first; k < end; ++k) noted[k].pause = pauseMs >= 500 ? '.' : ',';
     }
@@ -127,7 +129,7 @@ bool IsFunctionWord(const std::string& names) {
 
 class TPlanner {
  public:
-  TPlanner(std::span<const TSmoothCode> codes, std::span<const TAllophoneRow> rows, double tempo)
+  TPlanner(std::span<const Code> codes, std::span<const TAllophoneRow> rows, double tempo)
       : FCodes(WithNotes(codes)), FRows(rows), FTempo(tempo) {}
 
   std::vector<TSegment> Segments() {
@@ -142,7 +144,7 @@ class TPlanner {
   const std::vector<int>& Stress() const { return FStress; }
 
  private:
-  std::vector<TSmoothCode> FCodes;
+  std::vector<Code> FCodes;
   std::span<const TAllophoneRow> FRows;
   double FTempo;
   std::vector<TSegment> FSegments;
@@ -157,7 +159,7 @@ class TPlanner {
   void MakeSegments() {
     int phrase = 0;
     for (size_t i = 0; i < FCodes.size();) {
-      const TSmoothCode& c = FCodes[i];
+      const Code& c = FCodes[i];
       if (!IsPause(c.allophone)) {
         if (c.wordStart || FWords.empty()) FWords.emplace_back();
         TSegment s;
@@ -240,8 +242,8 @@ class TPlanner {
   }
 
   // Which vowel of a content word carries its stress, estimated from the codes: the first full
-  // vowel (not a schwa, r- or l-vowel, lax i, and not a final y as in "city"), or the vowel
-  // before an ending like "-tion" or "-ic"; the first vowel when none is full.
+  // vowel (not a schwa, r- or l-vowel, lax i, and not a final y as in "city"), the vowel before
+  // an ending like "-tion" or "-ic", or the vowel of "-teen"; the first vowel when none is full.
   int StressedNucleus(const TWord& word) const {
     std::vector<size_t> nuclei;
     for (size_t k = 0; k < word.segments.size(); ++k)
@@ -263,6 +265,10 @@ class TPlanner {
       const bool ic = lastNucleus && name(k) == "IH" && k + 2 == word.segments.size() &&
                       (name(k + 1) == "KK1" || name(k + 1) == "KK2");
       if (shun || ic) return word.segments[nuclei[n - 1]];
+      // "-teen" keeps its own stress, which tells "fourteen" from "forty".
+      const bool teen = lastNucleus && name(k) == "IY" && before == "TT2" && k + 2 == word.segments.size() &&
+                        name(k + 1) == "NN1";
+      if (teen) return word.segments[k];
     }
     for (size_t n = 0; n < nuclei.size(); ++n)
       if (!isReduced(n)) return word.segments[nuclei[n]];
@@ -444,7 +450,7 @@ class TPlanner {
     }
     MarkUnreleased();
     MarkGlottalized();
-    double t = 0.0;
+    double t = kLeadingSilenceMs;
     const TSegment* sounding = nullptr;  // the last segment that lasts
     for (TSegment& seg : FSegments) {
       if (seg.role == TSegmentRole::Pause) seg.durationMs *= FTempo;
@@ -465,14 +471,14 @@ double Bump(const TPitchAccent& a, double ms) {
 
 }  // namespace
 
-double TempoFactor(const TSmoothSettings& settings) {
-  const double wpm = std::clamp(settings.rateWpm, TSmoothSettings::kMinRateWpm, TSmoothSettings::kMaxRateWpm);
+double TempoFactor(const SmoothSettings& settings) {
+  const double wpm = std::clamp(settings.rateWpm, SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm);
   return kBaseRateWpm / wpm;
 }
 
-TSmoothPlan::TSmoothPlan(std::span<const TSmoothCode> codes, std::span<const TAllophoneRow> rows,
-                         const TSmoothSettings& settings)
-    : FPitchHz(std::clamp(settings.pitchHz, TSmoothSettings::kMinPitchHz, TSmoothSettings::kMaxPitchHz)) {
+TSmoothPlan::TSmoothPlan(std::span<const Code> codes, std::span<const TAllophoneRow> rows,
+                         const SmoothSettings& settings)
+    : FPitchHz(std::clamp(settings.pitchHz, SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz)) {
   TPlanner planner(codes, rows, TempoFactor(settings));
   FSegments = planner.Segments();
   const std::vector<char> marks = planner.PhraseMarks();

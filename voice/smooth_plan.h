@@ -6,22 +6,10 @@
 #include <vector>
 
 #include "allophone_table.h"
+#include "tellora/codes.hpp"
+#include "tellora/voice.hpp"
 
 namespace tellora::voice {
-
-// One allophone code with what the translator noted about it.
-struct TSmoothCode {
-  int allophone = 0;
-  bool wordStart = false;  // the first code of a word
-  char pause = 0;          // on a pause that punctuation made: the mark (. , ? ! ; : -)
-};
-
-struct TSmoothSettings {
-  static constexpr double kMinRateWpm = 80.0, kMaxRateWpm = 350.0, kDefaultRateWpm = 170.0;
-  static constexpr double kMinPitchHz = 60.0, kMaxPitchHz = 300.0, kDefaultPitchHz = 110.0;
-  double rateWpm = kDefaultRateWpm;
-  double pitchHz = kDefaultPitchHz;
-};
 
 enum class TSegmentRole { Pause, Nucleus, Consonant };
 
@@ -55,8 +43,8 @@ struct TPitchAccent {
 class TSmoothPlan {
  public:
   // rows holds the 64 rows of the allophone table in code order.
-  TSmoothPlan(std::span<const TSmoothCode> codes, std::span<const TAllophoneRow> rows,
-              const TSmoothSettings& settings);
+  TSmoothPlan(std::span<const Code> codes, std::span<const TAllophoneRow> rows,
+              const SmoothSettings& settings);
 
   const std::vector<TSegment>& Segments() const { return FSegments; }
   const std::vector<TPhrase>& Phrases() const { return FPhrases; }
@@ -74,6 +62,6 @@ class TSmoothPlan {
 };
 
 // The share of the phrase's duration that the settings ask for against the voice's own pace.
-double TempoFactor(const TSmoothSettings& settings);
+double TempoFactor(const SmoothSettings& settings);
 
 }  // namespace tellora::voice

@@ -208,6 +208,8 @@ double ConsonantBoundary(const TSegment& consonant, const TFormant (&own)[3], co
     case TClass::LiquidLike: return own[i].frequencyHz + kLiquidReach * (vowelHz - own[i].frequencyHz);
     default: break;
   }
+  // A nasal closes the mouth but not the nose: F1 meets the vowel's at once.
+  if (i == 0 && row.kind == TSoundKind::Nasal) return vowelHz;
   const TSmoothAllophone& a = kSmoothAllophones[static_cast<size_t>(row.code)];
   const TPlaceLocus* locus = LocusOf(a.place);
   if (locus == nullptr) return 0.5 * (own[i].frequencyHz + vowelHz);

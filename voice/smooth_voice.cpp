@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 #include <sstream>
+#include <stdexcept>
 
 #include "allophone_plan.h"
 #include "allophone_sample.h"
@@ -43,7 +44,7 @@ TVoiceFrame SteadyFrame(const TAllophoneRow& row, bool voicing, bool aspiration,
   std::copy(formants, formants + 3, f.formants);
   f.formants[3] = kF4;
   f.formants[4] = kF5;
-  f.f0Hz = TSmoothSettings::kDefaultPitchHz;
+  f.f0Hz = SmoothSettings::kDefaultPitchHz;
   f.nasalPoleHz = kNasalPoleHz;
   f.nasalZeroHz = row.kind == TSoundKind::Nasal ? row.nasalZeroHz : kNasalPoleHz;
   if (voicing) {
@@ -130,8 +131,8 @@ TSmoothVoice::TSmoothVoice() : TSmoothVoice(BuiltInTable()) {}
 TSmoothVoice::TSmoothVoice(std::vector<TAllophoneRow> rows)
     : FRows(InCodeOrder(std::move(rows))), FGains(Calibrate(FRows)) {}
 
-TSmoothRendering::TSmoothRendering(const TSmoothVoice& voice, std::span<const TSmoothCode> codes,
-                                   const TSmoothSettings& settings)
+TSmoothRendering::TSmoothRendering(const TSmoothVoice& voice, std::span<const Code> codes,
+                                   const SmoothSettings& settings)
     : FPlan(codes, voice.Rows(), settings),
       FTracks(FPlan, voice.Rows(), voice.Gains()),
       FSynth(TSmoothVoice::kSampleRateHz, kNoiseSeed),
@@ -175,3 +176,50 @@ std::size_t TSmoothRendering::CodesDone() const {
 }
 
 }  // namespace tellora::voice
+
+namespace tellora {
+
+namespace {
+
+// The voice of the table built into the library, calibrated once, when it is first needed.
+const voice::TSmoothVoice& BuiltInSmoothVoice() {
+  static const voice::TSmoothVoice kVoice;
+  return kVoice;
+}
+
+class TSmoothVoiceRendering final : public Rendering {
+ public:
+  TSmoothVoiceRendering(std::span<const Code> codes, const SmoothSettings& settings)
+      : FRendering(BuiltInSmoothVoice(), codes, settings) {}
+
+  PcmFormat Format() const override { return {voice::TSmoothVoice::kSampleRateHz, 1}; }
+  std::size_t Render(std::span<std::int16_t> out) override { return FRendering.Render(out); }
+  std::size_t CodesDone() const override { return FRendering.CodesDone(); }
+  std::size_t CodeCount() const override { return FRendering.CodeCount(); }
+
+ private:
+  voice::TSmoothRendering FRendering;
+};
+
+void CheckRange(double value, double least, double most, const char* what, const char* unit) {
+  if (value >= least && value <= most) return;
+  std::ostringstream message;
+  message << "the smooth voice's " << what << " must be " << least << " to " << most << ' ' << unit << ", not "
+          << value;
+  throw std::out_of_range(message.str());
+}
+
+}  // namespace
+
+SmoothVoice::SmoothVoice(const SmoothSettings& settings) : FSettings(settings) {
+  CheckRange(settings.rateWpm, SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm, "rate", "words a minute");
+  CheckRange(settings.pitchHz, SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz, "pitch", "Hz");
+}
+
+PcmFormat SmoothVoice::Format() const { return {voice::TSmoothVoice::kSampleRateHz, 1}; }
+
+std::unique_ptr<Rendering> SmoothVoice::Start(std::span<const Code> codes) const {
+  return std::make_unique<TSmoothVoiceRendering>(codes, FSettings);
+}
+
+}  // namespace tellora

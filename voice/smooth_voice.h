@@ -19,7 +19,7 @@ namespace tellora::voice {
 
 class TSmoothVoice {
  public:
-  static constexpr int kSampleRateHz = 22050;
+  static constexpr std::uint32_t kSampleRateHz = 22050;
 
   // The voice of the allophone table built into the program.
   TSmoothVoice();
@@ -39,8 +39,8 @@ class TSmoothVoice {
 class TSmoothRendering {
  public:
   // The voice must outlive the rendering; the codes are copied.
-  TSmoothRendering(const TSmoothVoice& voice, std::span<const TSmoothCode> codes,
-                   const TSmoothSettings& settings = {});
+  TSmoothRendering(const TSmoothVoice& voice, std::span<const Code> codes,
+                   const SmoothSettings& settings = {});
   TSmoothRendering(const TSmoothRendering&) = delete;
   TSmoothRendering& operator=(const TSmoothRendering&) = delete;
 

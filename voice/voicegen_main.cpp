@@ -6,7 +6,7 @@
 
 #include "allophone_sample.h"
 #include "allophone_table.h"
-#include "speech/allophones.h"
+#include "tellora/allophones.hpp"
 #include "wav_file.h"
 
 using namespace tellora::voice;
@@ -21,10 +21,10 @@ void SortAndCheck(std::vector<TAllophoneRow>& rows) {
   if (rows.size() != tellora::kAllophoneCount)
     throw ETableError("the allophone table has " + std::to_string(rows.size()) + " rows, not 64");
   for (int code = 0; code < tellora::kAllophoneCount; ++code)
-    if (rows[code].code != code || rows[code].name != tellora::kAllophoneNames[code])
+    if (rows[code].code != code || rows[code].name != tellora::Allophone(code).name)
       throw ETableError("row " + std::to_string(code) + " of the allophone table is " +
                         std::to_string(rows[code].code) + " " + rows[code].name + ", not " +
-                        std::to_string(code) + " " + tellora::kAllophoneNames[code]);
+                        std::to_string(code) + " " + tellora::Allophone(code).name);
 }
 
 }  // namespace

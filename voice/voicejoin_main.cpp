@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "speech/allophones.h"
+#include "tellora/allophones.hpp"
 #include "wav_file.h"
 
 using namespace tellora::voice;
@@ -15,8 +15,7 @@ using namespace tellora::voice;
 namespace {
 
 int CodeOf(const std::string& token) {
-  for (int code = 0; code < tellora::kAllophoneCount; ++code)
-    if (token == tellora::kAllophoneNames[code]) return code;
+  if (const auto code = tellora::AllophoneByName(token)) return *code;
   size_t used = 0;
   int code = -1;
   try {
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
     TWavData joined;
     for (const std::string& token : tokens) {
       const TWavData sample =
-          ReadWav(std::string(argv[1]) + "/" + tellora::kAllophoneNames[CodeOf(token)] + ".wav");
+          ReadWav(std::string(argv[1]) + "/" + tellora::Allophone(CodeOf(token)).name + ".wav");
       if (joined.sampleRateHz != 0 &&
           (sample.sampleRateHz != joined.sampleRateHz || sample.channels != joined.channels))
         throw EWavError("the samples differ in their sample rate or channels");

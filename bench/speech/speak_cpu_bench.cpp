@@ -1,6 +1,7 @@
 // Speaking costs almost no processor time: the player queues chunks of the rendering and
-// sleeps while the device plays them. Reports the process's processor time (all threads, SDL's audio thread included) as a
-// share of the wall time of speaking five seconds of speech; the aim is under 5 %.
+// sleeps while the device plays them. Reports the process's processor time (all threads, SDL's
+// audio thread included) as a share of the wall time of speaking five seconds of speech; the aim
+// is under 5 %.
 #include <benchmark/benchmark.h>
 #include <time.h>
 

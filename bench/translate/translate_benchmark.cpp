@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sp0256emulator.h"
+#include "tellora/translator.hpp"
 
 namespace {
 
@@ -38,5 +39,22 @@ void BM_TranslateProseLines(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_TranslateProseLines);
+
+// The same through the public API, as a program linking libtellora translates.
+void BM_TranslatePublicApi(benchmark::State& state) {
+  const std::vector<std::string> lines = ProseLinesOf128();
+  tellora::Translator translator;
+  tellora::CodeString codes;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      translator.Translate(line, codes);
+      benchmark::DoNotOptimize(codes);
+      bytes += line.size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_TranslatePublicApi);
 
 }  // namespace

@@ -12,14 +12,7 @@ constexpr std::int32_t kLineFeed = '\n';
 
 void Translator::Impl::Translate(std::string_view text, CodeString& codes, TextEncoding encoding) {
   for (std::int32_t& w : FWindow) w = kLineFeed;
-  codes.Clear();
-  FCodes = &codes;
-  FReadPos = text.data();
-  FTextEnd = text.data() + text.size();
-  FUtf8 = encoding == TextEncoding::Utf8 ||
-          (encoding == TextEncoding::Detect && DetectEncoding(text) == TextEncoding::Utf8);
-  FWordStart = false;
-  FPause = 0;
+  StartReading(text, codes, encoding);
   NextChar();
   while (FWindow[0] != 0) {
     const std::int32_t w0 = FWindow[0];
@@ -35,6 +28,27 @@ void Translator::Impl::Translate(std::string_view text, CodeString& codes, TextE
       ReadOther();
     }
   }
+  EndReading();
+}
+
+void Translator::Impl::Spell(std::string_view text, CodeString& codes, TextEncoding encoding) {
+  StartReading(text, codes, encoding);
+  while (const std::int32_t ch = ReadChar()) SpellChar(ch);
+  EndReading();
+}
+
+void Translator::Impl::StartReading(std::string_view text, CodeString& codes, TextEncoding encoding) {
+  codes.Clear();
+  FCodes = &codes;
+  FReadPos = text.data();
+  FTextEnd = text.data() + text.size();
+  FUtf8 = encoding == TextEncoding::Utf8 ||
+          (encoding == TextEncoding::Detect && DetectEncoding(text) == TextEncoding::Utf8);
+  FWordStart = false;
+  FPause = 0;
+}
+
+void Translator::Impl::EndReading() {
   FReadPos = FTextEnd = nullptr;
   FCodes = nullptr;
 }

@@ -130,7 +130,7 @@ static bool MatchStandsAt(const char* match, const char* text) {
 // One fired rule as left[match]right -> "output", its blanks shown as "␣" so that a word
 // boundary in a context can be seen.
 void Translator::Impl::TraceRule(const TRule& rule) {
-  char line[1024];
+  char line[kLongestDiagnosticLine + 1];
   std::size_t used = 0;
   const auto put = [&](const char* text) {
     for (; *text != '\0' && used + 4 < sizeof line; ++text) {
@@ -175,7 +175,7 @@ void Translator::Impl::WordToNotation(const char* word) {
 }
 
 void Report(DiagnosticSink& sink, DiagnosticKind kind, const char* format, ...) {
-  char line[1024];
+  char line[kLongestDiagnosticLine + 1];
   va_list arguments;
   va_start(arguments, format);
   const int length = std::vsnprintf(line, sizeof line, format, arguments);

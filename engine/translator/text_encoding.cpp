@@ -1,5 +1,7 @@
 #include "translator/text_encoding.h"
 
+#include <algorithm>
+
 #include "tellora/translator.hpp"
 
 namespace tellora {

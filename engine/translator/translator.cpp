@@ -18,6 +18,10 @@ void Translator::Translate(std::string_view text, CodeString& codes, TextEncodin
   FImpl->Translate(text, codes, encoding);
 }
 
+void Translator::Spell(std::string_view text, CodeString& codes, TextEncoding encoding) {
+  FImpl->Spell(text, codes, encoding);
+}
+
 void Translator::AddNotation(const char* notation, CodeString& codes) {
   FImpl->AddNotation(notation, codes);
 }

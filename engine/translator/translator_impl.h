@@ -19,6 +19,7 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   void SetRuleTrace(bool on) { FRuleTrace = on; }
 
   void Translate(std::string_view text, CodeString& codes, TextEncoding encoding);
+  void Spell(std::string_view text, CodeString& codes, TextEncoding encoding);
   void AddNotation(const char* notation, CodeString& codes);
   void WordToNotation(const char* word, CodeString& codes);
   int MatchRuleList(const char* text, int pos, const TRule* list, CodeString& codes);
@@ -37,6 +38,9 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   char FPause = 0;          // the punctuation whose pause is being emitted
 
   // Reader and dispatch.
+  // Binds codes and text for one call; EndReading lets go of them.
+  void StartReading(std::string_view text, CodeString& codes, TextEncoding encoding);
+  void EndReading();
   std::int32_t ReadChar();
   void NextChar();
   static bool IsPauseChar(std::int32_t ch);

@@ -2,6 +2,7 @@
 // The translator never stops on bad input: it says what it could not do, one line at a time,
 // and goes on. Those lines go to a sink; by default to standard error.
 
+#include <cstddef>
 #include <string_view>
 
 #include "tellora/export.h"
@@ -16,6 +17,10 @@ enum class DiagnosticKind {
   CodeStringFull,   // Code string full: codes after the first 254 are dropped.
   RuleFired,        // only while tracing: ␣[HE]L -> "hEH"
 };
+
+// Lines are formatted into a fixed buffer, since translating allocates nothing: a longer line
+// (one that quotes a long notation string) is cut to this many bytes.
+inline constexpr std::size_t kLongestDiagnosticLine = 1023;
 
 class TELLORA_API DiagnosticSink {
  public:

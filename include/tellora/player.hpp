@@ -45,7 +45,8 @@ class TELLORA_API Player {
   // Stops what is playing, opens the output for the rendering's format (an AudioOutputError
   // comes out here) and plays the rendering in the background.
   void Play(std::unique_ptr<Rendering> rendering);
-  // Returns when the rendering has been heard to its end or stopped; gives the error that ended it.
+  // Returns when the rendering has been heard to its end or stopped; throws what ended it early
+  // (an AudioOutputError of the output, say), once.
   void Wait();
   // Ends the sound at once. Safe from any thread, also while another waits.
   void Stop();

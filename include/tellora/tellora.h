@@ -2,7 +2,7 @@
  * codes to 16-bit PCM speech.
  *
  * Handles are made and freed in pairs (tellora_translator_new / tellora_translator_free,
- * tellora_voice_load / tellora_voice_free). Every call that can fail returns a result code;
+ * tellora_voice_load or tellora_voice_smooth / tellora_voice_free). Every call that can fail returns a result code;
  * tellora_errmsg() gives the words for the last failure of the calling thread. A handle is used
  * by one thread at a time. */
 #ifndef TELLORA_H
@@ -66,6 +66,11 @@ TELLORA_API int tellora_translate(tellora_translator* translator, const char* te
 /* Loads the voice in a folder of 64 sample files. Samples that fail to load are silent and
  * listed by tellora_voice_failure; the call fails only when the voice cannot be made at all. */
 TELLORA_API int tellora_voice_load(const char* folder, tellora_voice** voice);
+/* The smooth voice, built into the library: the codes synthesized as one utterance with
+ * transitions, rhythm and intonation. rate_wpm is in words a minute (80 to 350, default 170),
+ * pitch_hz the base pitch (60 to 300, default 110); 0 takes the default. A value out of range
+ * gives TELLORA_MISUSE. */
+TELLORA_API int tellora_voice_smooth(double rate_wpm, double pitch_hz, tellora_voice** voice);
 TELLORA_API void tellora_voice_free(tellora_voice* voice);
 TELLORA_API int tellora_voice_format(const tellora_voice* voice, unsigned* rate_hz, unsigned* channels);
 TELLORA_API size_t tellora_voice_failure_count(const tellora_voice* voice);

@@ -62,6 +62,11 @@ class TELLORA_API Translator {
   void Translate(std::string_view text, CodeString& codes,
                  TextEncoding encoding = TextEncoding::Detect);
 
+  // Replaces codes with the spoken names of the characters of text, one word each, as the
+  // translator names a character it has no other reading for: 'b' as "bee", ',' as "comma",
+  // '5' as "five", ' ' as "space". Reading stops at the end of text or at a NUL.
+  void Spell(std::string_view text, CodeString& codes, TextEncoding encoding = TextEncoding::Detect);
+
   // Appends the code of every token of a piece of phoneme notation ("hEHlOW").
   void AddNotation(const char* notation, CodeString& codes);
   // Appends the codes of a framed word (" HELLO ": upper case between blanks) by the letter

@@ -1,6 +1,6 @@
 #pragma once
 // A voice turns allophone codes into 16-bit PCM. SampleVoice speaks each allophone with a sample
-// of its own, loaded from a folder of 64 WAV files.
+// of its own, loaded from a folder of 64 WAV files; SmoothVoice synthesizes the whole sequence.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,8 @@ class TELLORA_API Rendering {
  public:
   virtual ~Rendering() = default;
   virtual PcmFormat Format() const = 0;
-  // Fills out (at least one frame long) with whole frames; gives the number of frames written, 0 once the end is reached.
+  // Fills out (at least one frame long) with whole frames; gives the number of frames written,
+  // 0 once the end is reached.
   virtual std::size_t Render(std::span<std::int16_t> out) = 0;
   // How many of the codes have been rendered completely.
   virtual std::size_t CodesDone() const = 0;
@@ -72,6 +73,34 @@ class TELLORA_API SampleVoice final : public Voice {
  private:
   explicit SampleVoice(std::shared_ptr<const Bank> bank);
   std::shared_ptr<const Bank> FBank;  // shared with the renderings
+};
+
+// How the smooth voice speaks.
+struct SmoothSettings {
+  static constexpr double kMinRateWpm = 80.0, kMaxRateWpm = 350.0, kDefaultRateWpm = 170.0;
+  static constexpr double kMinPitchHz = 60.0, kMaxPitchHz = 300.0, kDefaultPitchHz = 110.0;
+  double rateWpm = kDefaultRateWpm;  // words a minute, pauses included
+  double pitchHz = kDefaultPitchHz;  // the base pitch, around which the intonation moves
+
+  friend bool operator==(const SmoothSettings&, const SmoothSettings&) = default;
+};
+
+// The smooth voice speaks the same codes with the library's formant synthesizer, as one
+// continuous utterance: the sounds glide into each other, one voice source runs through each
+// phrase, the pitch falls over a statement and rises at a question, and the pauses between words
+// are left out. It needs no files; its sounds come from the allophone table built into the
+// library. Its format is 16-bit mono at 22050 Hz.
+class TELLORA_API SmoothVoice final : public Voice {
+ public:
+  // Throws std::out_of_range for a rate or a pitch outside the ranges of SmoothSettings.
+  explicit SmoothVoice(const SmoothSettings& settings = {});
+
+  PcmFormat Format() const override;
+  std::unique_ptr<Rendering> Start(std::span<const Code> codes) const override;
+  const SmoothSettings& Settings() const { return FSettings; }
+
+ private:
+  SmoothSettings FSettings;
 };
 
 // The folder of the voice: chosen when not empty; otherwise the first folder that exists of

@@ -46,7 +46,9 @@ TSdlOutput::~TSdlOutput() { Close(); }
 void TSdlOutput::Open(const PcmFormat& format) {
   FStopped = false;
   FPlaying = false;
-  if (FDevice != 0 && format == FFormat) return;
+  // A device that went away (a sound server restarted, a card unplugged) is opened anew: a
+  // program that stays, such as the speech-dispatcher module, would otherwise stay silent.
+  if (FDevice != 0 && format == FFormat && SDL_GetAudioDeviceStatus(FDevice) != SDL_AUDIO_STOPPED) return;
   Close();
   TQuietStandardError quiet;
   // Otherwise SDL turns Ctrl-C and SIGTERM into quit events that nothing here reads, and neither

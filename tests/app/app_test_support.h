@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -91,44 +92,70 @@ class TScriptedDialogs : public TUserDialogs {
  public:
   std::function<QString(QFileDialog&)> answerSave = [](QFileDialog&) { return QString(); };
   QStringList errors;
+  QStringList details;  // of each error, in the same order
 
   QString RunSaveDialog(QFileDialog& dialog) override { return answerSave(dialog); }
-  void ShowError(QWidget*, const QString& text) override { errors << text; }
+  void ShowError(QWidget*, const QString& text, const QString& detail = QString()) override {
+    errors << text;
+    details << detail;
+  }
 };
 
 // What the window showed while a sound started.
 struct TPlayMoment {
-  QString status;
-  bool waitCursor = false;
+  QString status;          // on the status line
+  QString paintedStatus;   // on the status line as last painted
+  bool busyCursor = false;
+  bool menuOpen = false;
 };
 
-// A sound output that plays instantly, keeps the samples, and notes the window's state whenever
-// a sound starts (the player opens the output on the window's thread).
+// A sound output that keeps count of the samples, notes the window's state whenever a sound
+// starts (the player opens the output on the window's thread), and plays either instantly or
+// through a real output (the sound device, or SDL's dummy driver at the pace of real sound).
 class TRecordingOutput : public tellora::AudioOutput {
  public:
+  explicit TRecordingOutput(std::unique_ptr<tellora::AudioOutput> heardThrough = nullptr)
+      : FDevice(std::move(heardThrough)) {}
+
   std::vector<TPlayMoment> plays;
   bool failPlayback = false;
+  QString paintedStatus;  // kept up to date by a test that watches the status line's painting
 
-  void Open(const tellora::PcmFormat&) override {
-    plays.push_back({StatusText(), QApplication::overrideCursor() != nullptr &&
-                                       QApplication::overrideCursor()->shape() == Qt::WaitCursor});
+  void Open(const tellora::PcmFormat& format) override {
+    const QCursor* cursor = QApplication::overrideCursor();
+    plays.push_back({StatusText(), paintedStatus, cursor != nullptr && cursor->shape() == Qt::BusyCursor,
+                     QApplication::activePopupWidget() != nullptr});
+    if (FDevice) FDevice->Open(format);
   }
   void Write(std::span<const std::int16_t> samples) override {
     if (failPlayback) throw tellora::AudioOutputError("The sound device went away.");
+    if (FDevice) FDevice->Write(samples);
     std::lock_guard lock(FLock);
     FFrames += samples.size();
   }
-  void Drain() override {}
-  void Stop() override {}
+  void Drain() override {
+    if (FDevice) FDevice->Drain();
+  }
+  void Stop() override {
+    if (FDevice) FDevice->Stop();
+    std::lock_guard lock(FLock);
+    ++FStops;
+  }
 
   std::size_t Frames() {
     std::lock_guard lock(FLock);
     return FFrames;
   }
+  int Stops() {
+    std::lock_guard lock(FLock);
+    return FStops;
+  }
 
  private:
+  std::unique_ptr<tellora::AudioOutput> FDevice;
   std::mutex FLock;
   std::size_t FFrames = 0;
+  int FStops = 0;
 
   static QString StatusText() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -144,6 +171,16 @@ inline std::shared_ptr<const tellora::SampleVoice> TestVoice() {
   static tellora::testing::TTempFolder folder;
   static const auto voice = [] {
     tellora::testing::WriteVoice(folder.Path(), {22050, 1, 16}, kTestSampleFrames);
+    return std::make_shared<const tellora::SampleVoice>(tellora::SampleVoice::Load(folder.Path()));
+  }();
+  return voice;
+}
+
+// A voice of half-second samples: a few words last seconds, long enough to be stopped.
+inline std::shared_ptr<const tellora::SampleVoice> SlowTestVoice() {
+  static tellora::testing::TTempFolder folder;
+  static const auto voice = [] {
+    tellora::testing::WriteVoice(folder.Path(), {22050, 1, 16}, 11025);
     return std::make_shared<const tellora::SampleVoice>(tellora::SampleVoice::Load(folder.Path()));
   }();
   return voice;

@@ -56,9 +56,9 @@ class CommSettingsFormTest : public QObject {
   }
 
   void withoutAFileShowsTheDefaults() {
-    TCommSettingsForm form(path.toStdString(), nullptr, {"/dev/ttyUSB0"});
+    TCommSettingsForm form(path.toStdString(), nullptr, [] { return std::vector<std::string>{"/dev/ttyUSB0"}; });
     form.show();
-    QCOMPARE(form.CommPortComboBox->currentText(), "COM1:");
+    QCOMPARE(form.CommPortComboBox->currentText(), "COM1: (/dev/ttyS0)");
     QCOMPARE(form.BaudRateComboBox->currentText(), "9600");
     QCOMPARE(form.DataBitsComboBox->currentText(), "8");
     QCOMPARE(form.ParityComboBox->currentText(), "None");
@@ -71,7 +71,7 @@ class CommSettingsFormTest : public QObject {
     QCOMPARE(form.GetParity(), 0);
     QCOMPARE(form.GetStopBits(), 0);
     QCOMPARE(form.CommPortComboBox->count(), 10);
-    QCOMPARE(form.CommPortComboBox->itemText(8), "COM9:");
+    QCOMPARE(form.CommPortComboBox->itemText(8), "COM9: (/dev/ttyS8)");
     QCOMPARE(form.CommPortComboBox->itemText(9), "/dev/ttyUSB0");
     QCOMPARE(form.windowTitle(), "Serial Port Settings");
     QCOMPARE(form.minimumSize(), form.maximumSize());  // not resizable
@@ -95,14 +95,14 @@ class CommSettingsFormTest : public QObject {
   void cancelKeepsThePickInForceWithoutWriting() {
     TCommSettingsForm form(path.toStdString());
     form.show();
-    Pick(form.CommPortComboBox, "COM3:");
+    Pick(form.CommPortComboBox, "COM3: (/dev/ttyS2)");
     QTest::mouseClick(form.CancelButton, Qt::LeftButton);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.GetConnector(), "COM3:");
     QVERIFY(!QFile::exists(path));
     form.show();  // a new showing starts from the file again
     QCOMPARE(form.GetConnector(), "COM1:");
-    QCOMPARE(form.CommPortComboBox->currentText(), "COM1:");
+    QCOMPARE(form.CommPortComboBox->currentText(), "COM1: (/dev/ttyS0)");
   }
 
   void escapeIsCancel() {
@@ -188,6 +188,55 @@ class CommSettingsFormTest : public QObject {
     QCOMPARE(form.BaudRateComboBox->currentIndex(), -1);
     QCOMPARE(form.GetBaudRate(), "57600");
     QCOMPARE(form.GetConnector(), "/dev/ttyACM3");
+    QCOMPARE(form.CommPortComboBox->currentText(), "/dev/ttyACM3");  // shown, though not listed
+  }
+
+  // The connector is picked or typed; a typed item text counts as its item's name.
+  void connectorTakesAPickOrATypedName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("picked COM port") << "" << "COM2: (/dev/ttyS1)" << "COM2:";
+    QTest::newRow("picked device") << "" << "/dev/ttyUSB3" << "/dev/ttyUSB3";
+    QTest::newRow("typed pseudo-terminal") << "/dev/pts/7" << "" << "/dev/pts/7";
+    QTest::newRow("typed with blanks") << "  /dev/ttyACM0 " << "" << "/dev/ttyACM0";
+    QTest::newRow("typed item text") << "COM4: (/dev/ttyS3)" << "" << "COM4:";
+    QTest::newRow("typed COM name in lower case") << "com5:" << "" << "com5:";
+    QTest::newRow("typed COM name without colon") << "COM12" << "" << "COM12";
+  }
+  void connectorTakesAPickOrATypedName() {
+    QFETCH(QString, typed);
+    QFETCH(QString, picked);
+    QFETCH(QString, stored);
+    TCommSettingsForm form(path.toStdString(), nullptr, [] { return std::vector<std::string>{"/dev/ttyUSB3"}; });
+    form.show();
+    if (!picked.isEmpty()) Pick(form.CommPortComboBox, picked);
+    if (!typed.isEmpty()) {
+      form.CommPortComboBox->lineEdit()->selectAll();
+      QTest::keyClicks(form.CommPortComboBox->lineEdit(), typed);
+    }
+    QCOMPARE(form.GetConnector(), stored);
+    QTest::keyClick(form.CommPortComboBox, Qt::Key_Return);  // Enter in the box is OK
+    QVERIFY(!form.isVisible());
+    QCOMPARE(Stored("Connector"), stored);
+    QCOMPARE(form.CommPortComboBox->count(), 10);  // nothing typed joins the list
+  }
+
+  // Devices plugged in while the program runs are listed when the dialog opens next.
+  void eachShowingListsTheDevicesPresentThen() {
+    WriteIni("[CommPortSettings]\nConnector=/dev/ttyUSB1\n");
+    std::vector<std::string> present;
+    TCommSettingsForm form(path.toStdString(), nullptr, [&present] { return present; });
+    form.show();
+    QCOMPARE(form.CommPortComboBox->count(), 9);
+    QCOMPARE(form.CommPortComboBox->currentText(), "/dev/ttyUSB1");
+    form.reject();
+    present = {"/dev/ttyUSB0", "/dev/ttyUSB1"};
+    form.show();
+    QCOMPARE(form.CommPortComboBox->count(), 11);
+    QCOMPARE(form.CommPortComboBox->itemText(10), "/dev/ttyUSB1");
+    QCOMPARE(form.CommPortComboBox->currentIndex(), 10);  // the stored one, now listed
+    QCOMPARE(form.GetConnector(), "/dev/ttyUSB1");
   }
 
   void writeDelayFromTheFile_data() {
@@ -196,6 +245,9 @@ class CommSettingsFormTest : public QObject {
     QTest::newRow("hex") << QByteArray("0x20") << 32;
     QTest::newRow("not a number") << QByteArray("abc") << 100;
     QTest::newRow("decimal") << QByteArray("250") << 250;
+    QTest::newRow("beyond four digits") << QByteArray("12345") << 9999;
+    QTest::newRow("largest hex") << QByteArray("0x7fffffff") << 9999;
+    QTest::newRow("negative") << QByteArray("-5") << 0;
   }
   void writeDelayFromTheFile() {
     QFETCH(QByteArray, stored);
@@ -204,6 +256,8 @@ class CommSettingsFormTest : public QObject {
     QFETCH(int, delay);
     QCOMPARE(form.GetWriteDelay(), delay);
     QCOMPARE(form.WriteDelayMaskEdit->text(), QString::number(delay));
+    form.show();  // shown again, the dialog keeps what it shows in force
+    QCOMPARE(form.GetWriteDelay(), delay);
   }
 
   void writeDelayFollowsTheField() {

@@ -66,16 +66,18 @@ class TestHardware : public QObject {
     window = std::make_unique<TForm1>(nullptr, nullptr, std::move(scripted));
     Form1 = window.get();
     settingsForm = std::make_unique<tellora::TCommSettingsForm>(
-        iniPath.toStdString(), window.get(), std::vector<std::string>{board->PortPath()});
+        iniPath.toStdString(), window.get(), [this] { return std::vector<std::string>{board->PortPath()}; });
     CommSettingsForm = settingsForm.get();
     window->UseDialogs(CommSettingsForm, nullptr);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->FormActivate();  // the offscreen platform need not activate the window
   }
+  // Sends as a click on Hardware does, and waits until the sending has ended.
   void SendText(const QString& text) {
     Find<QLineEdit>("Edit1")->setText(text);
     QTest::mouseClick(HardwareButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->CommandRunning(), 20000);
   }
 
  private slots:
@@ -159,23 +161,33 @@ class TestHardware : public QObject {
     QCOMPARE(tellora::test::Values(board->Received()), std::vector<std::uint8_t>{0x01});
   }
 
+  // Each failure is told in plain words naming the device; the internal codes are kept for the
+  // message's details.
   void failuresAreShownAndTheProgramGoesOn_data() {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("detail");
     QTest::newRow("no such port") << QByteArray("Connector=/dev/tellora-no-such-port")
                                   << "Could not open serial port \"/dev/tellora-no-such-port\": "
-                                     "No such file or directory (error 8)";
+                                     "No such file or directory"
+                                  << "error code 8, system error 2 (ENOENT)";
+    QTest::newRow("COM port without its device")
+        << QByteArray("Connector=COM99:")
+        << "Could not open serial port \"COM99:\" (/dev/ttyS98): No such file or directory"
+        << "error code 8, system error 2 (ENOENT)";
     QTest::newRow("bit rate") << QByteArray("BAUDRate=fast")
-                              << "Bits per second: 'fast' is not a valid integer value";
+                              << "Bits per second: 'fast' is not a valid integer value" << "";
     QTest::newRow("data bits") << QByteArray("DataBits=")
-                               << "Data bits: '' is not a valid integer value";
+                               << "Data bits: '' is not a valid integer value" << "";
     QTest::newRow("framing the line cannot carry")
         << QByteArray("Parity=Even\nDataBits=7")
-        << "Could not apply the line settings (bit rate, data bits, parity, stop bits) to serial port";
+        << "Could not apply the line settings (bit rate, data bits, parity, stop bits) to serial port"
+        << "error code 15, system error 22 (EINVAL)";
   }
   void failuresAreShownAndTheProgramGoesOn() {
     QFETCH(QByteArray, settings);
     QFETCH(QString, message);
+    QFETCH(QString, detail);
     WriteIni("[ProgramOptions]\nEnableHardware=1\n[CommPortSettings]\nConnector=" +
              QFile::encodeName(QString::fromStdString(board->PortPath())) + "\n" + settings + "\n");
     StartWindow();
@@ -183,10 +195,39 @@ class TestHardware : public QObject {
     SendText("Hello");
     QCOMPARE(dialogs->errors.size(), 1);
     QVERIFY2(dialogs->errors[0].contains(message), qPrintable(dialogs->errors[0]));
+    QVERIFY2(!dialogs->errors[0].contains("error "), qPrintable(dialogs->errors[0]));
+    QCOMPARE(dialogs->details[0], detail);
     QCOMPARE(Find<QLineEdit>("Edit2")->text(), "before");  // nothing translated
     QVERIFY(HardwareButton()->isEnabled());
     QCOMPARE(Status(), QString());
     QVERIFY(board->Received(50).empty());
+  }
+
+  // The window stays live while the codes go out with their delays; Esc stops the sending, which
+  // still ends with 0x01 so that the chip falls quiet, and leaves the program running.
+  void hardwareCanBeStopped() {
+    WriteIni("[ProgramOptions]\nEnableHardware=1\n[CommPortSettings]\nConnector=" +
+             QFile::encodeName(QString::fromStdString(board->PortPath())) + "\nWriteDelay=200\n");
+    StartWindow();
+    const std::vector<std::uint8_t> whole = BytesFor("Hello, world, how are you today?");
+    Find<QLineEdit>("Edit1")->setText("Hello, world, how are you today?");
+    QTest::mouseClick(HardwareButton(), Qt::LeftButton);
+    QVERIFY(window->CommandRunning());
+    QCOMPARE(Status(), "Sending output to serial port...");
+    QVERIFY(!HardwareButton()->isEnabled());
+    QCOMPARE(Find<QPushButton>("Button1")->text(), "&Stop");
+    QTRY_VERIFY(!board->Received(20).empty());  // the first code is out
+    QTimer::singleShot(0, [this] { QTest::keyClick(window.get(), Qt::Key_Escape); });
+    QTimer::singleShot(1500, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 7);  // the program goes on
+    QVERIFY(!window->CommandRunning());
+    const std::vector<std::uint8_t> sent = tellora::test::Values(board->Received());
+    QVERIFY2(sent.size() >= 2 && sent.size() < whole.size(), qPrintable(QString::number(sent.size())));
+    QVERIFY(std::equal(sent.begin(), sent.end() - 1, whole.begin()));  // the codes in order, up to the stop
+    QCOMPARE(int(sent.back()), 0x01);
+    QVERIFY(HardwareButton()->isEnabled());
+    QCOMPARE(Status(), QString());
+    QVERIFY(dialogs->errors.isEmpty());
   }
 
   void anOptionThatCannotBeStoredIsReported() {

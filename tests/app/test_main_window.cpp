@@ -1,22 +1,30 @@
 // The main window and the About box, driven like a user would: clicks, keys, menu items.
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <QScopeGuard>
 
 #include <memory>
 
 #include "About.h"
 #include "MainForm.h"
+#include "ProgramIcon.h"
+#include "StartupNotice.h"
+#include "UserGuide.h"
 #include "app_test_support.h"
+#include "sdl_output.h"
 #include "tellora/translator.hpp"
 
 namespace {
@@ -29,10 +37,10 @@ QString HexOf(const QString& text) {
   return QString::fromStdString(tellora::HexList(codes));
 }
 
-// Runs the event loop until the program is asked to end; false when that does not happen in time.
-bool EndsProgram(const std::function<void()>& action) {
+// Runs the event loop with action in it for up to ms; true when the program was asked to end.
+bool EndsProgram(const std::function<void()>& action, int ms = 5000) {
   QTimer::singleShot(0, action);
-  QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+  QTimer::singleShot(ms, [] { QCoreApplication::exit(1); });
   return QCoreApplication::exec() == 0;
 }
 
@@ -43,6 +51,20 @@ class TBrowser : public QObject {
  public:
   QList<QUrl> opened;
   Q_INVOKABLE void open(const QUrl& url) { opened << url; }
+};
+
+// Notes the status line's text each time it is painted, so that a test sees what was on screen.
+class TPaintWatcher : public QObject {
+ public:
+  TPaintWatcher(QStatusBar* bar, QString& painted) : FBar(bar), FPainted(painted) { bar->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) FPainted = FBar->currentMessage();
+    return false;
+  }
+
+ private:
+  QStatusBar* FBar;
+  QString& FPainted;
 };
 
 }  // namespace
@@ -62,10 +84,41 @@ class TestMainWindow : public QObject {
   }
   QLineEdit* Input() { return Find<QLineEdit>("Edit1"); }
   QLineEdit* Output() { return Find<QLineEdit>("Edit2"); }
+  QPushButton* SpeakButton() { return Find<QPushButton>("Button1"); }
   QString Status() { return Find<QStatusBar>("StatusBar1")->currentMessage(); }
-  void Speak(const QString& text) {
+  static bool BusyCursorShown() {
+    return QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+  }
+  // A new window whose sound goes through SDL (its dummy driver in the tests) at the pace of
+  // real sound, with a voice slow enough to be stopped.
+  void UseSlowSound() {
+    cleanup();
+    auto output = std::make_unique<test::TRecordingOutput>(std::make_unique<tellora::TSdlOutput>());
+    audio = output.get();
+    auto scripted = std::make_unique<test::TScriptedDialogs>();
+    dialogs = scripted.get();
+    window = std::make_unique<TForm1>(test::SlowTestVoice(), std::move(output), std::move(scripted));
+    Form1 = window.get();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  }
+  // Starts speaking the text as a click on Speak does, and returns while it speaks.
+  void StartSpeaking(const QString& text) {
     Input()->setText(text);
-    QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(SpeakButton(), Qt::LeftButton);
+  }
+  void WaitForTheCommandToEnd() { QTRY_VERIFY_WITH_TIMEOUT(!window->CommandRunning(), 20000); }
+  void Speak(const QString& text) {
+    StartSpeaking(text);
+    WaitForTheCommandToEnd();
+  }
+  void ExpectIdle() {
+    QVERIFY(!window->CommandRunning());
+    QCOMPARE(Status(), QString());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(SpeakButton()->text(), QString("&Speak"));
+    QVERIFY(Find<QAction>("TestPhonemes2")->isEnabled());
+    QVERIFY(Find<QAction>("Save1")->isEnabled());
   }
 
  private slots:
@@ -92,10 +145,26 @@ class TestMainWindow : public QObject {
     QCOMPARE(window->windowTitle(), QString("Tellora - SP0256/CTS256 Emulator"));
     QCOMPARE(window->minimumSize(), window->maximumSize());  // not resizable
     QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(Find<QPushButton>("Button1")->hasFocus());
     QVERIFY(Output()->isReadOnly());
     QVERIFY(!Find<QPushButton>("hardwareButton")->isEnabled());
     QVERIFY(Find<QAction>("EnableSerialPort1")->isCheckable());
+    QVERIFY(!Find<QLabel>("NoticeLabel")->isVisible());  // nothing to warn of
+  }
+
+  // What is typed at start-up lands in the input box; Tab goes round in the designed order.
+  void typingStartsInTheInputBox() {
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), Input());
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "Hi there");  // to whatever has the focus
+    QCOMPARE(Input()->text(), QString("Hi there"));
+    QVERIFY(audio->plays.empty());  // the blank went into the text, not onto Speak
+    const QStringList expected = {"Button1", "Edit2", "CancelButton", "Edit1"};  // Hardware is off
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
   }
 
   // The arrangement stays whole, unclipped and in proportion with small and large desktop fonts.
@@ -148,41 +217,78 @@ class TestMainWindow : public QObject {
     Speak("Hello");
     audio->plays.clear();
     const std::size_t heard = audio->Frames();
-    Speak("");
+    StartSpeaking("");
+    ExpectIdle();  // at once: there is nothing to wait for
     QCOMPARE(Output()->text(), QString());
     QVERIFY(audio->plays.empty());
     QCOMPARE(audio->Frames(), heard);
-    QCOMPARE(Status(), QString());
-    QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 
-  // The one pass of waiting events inside a command sees its status text and the wait cursor.
-  void speakShowsStatusAndWaitCursorWhileBusy() {
-    QString statusMeanwhile;
-    bool waitCursorMeanwhile = false;
-    QTimer::singleShot(0, [&] {
-      statusMeanwhile = Status();
-      waitCursorMeanwhile = QApplication::overrideCursor() != nullptr &&
-                            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-    });
-    Speak("Hello");
-    QCOMPARE(statusMeanwhile, QString("Speaking..."));
-    QVERIFY(waitCursorMeanwhile);
-    QCOMPARE(Status(), QString());
-    QVERIFY(QApplication::overrideCursor() == nullptr);
-  }
-
-  void speakPlaysTheCodesWithStatusAndWaitCursor() {
+  void speakPlaysTheCodesWithStatusAndBusyCursor() {
     Speak("Hello");
     const int codes = HexOf("Hello").count("0x");
     QCOMPARE(audio->Frames(), codes * test::kTestSampleFrames);  // the sample of every code
     QCOMPARE(int(audio->plays.size()), 1);
-    for (const test::TPlayMoment& play : audio->plays) {
-      QCOMPARE(play.status, QString("Speaking..."));
-      QVERIFY(play.waitCursor);
-    }
-    QCOMPARE(Status(), QString());
-    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(audio->plays[0].status, QString("Speaking..."));
+    QVERIFY(audio->plays[0].busyCursor);
+    ExpectIdle();
+  }
+
+  // While it speaks the window is live: Speak reads Stop, the status text and the busy cursor
+  // stay, also when a menu item comes under the pointer, and the other commands wait.
+  void whileSpeakingTheWindowAnswersAndKeepsItsStatus() {
+    UseSlowSound();
+    StartSpeaking("Hello, world");
+    QVERIFY(window->CommandRunning());
+    QCOMPARE(SpeakButton()->text(), QString("&Stop"));
+    QCOMPARE(Status(), QString("Speaking..."));
+    QVERIFY(BusyCursorShown());
+    QVERIFY(!Find<QAction>("TestPhonemes2")->isEnabled());
+    QVERIFY(!Find<QAction>("Save1")->isEnabled());
+    // A menu opened and walked through with the keys sends the status line its items' tips.
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);  // closes the menu only
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    QCOMPARE(Status(), QString("Speaking..."));
+    QVERIFY(window->CommandRunning());
+    QTest::mouseClick(SpeakButton(), Qt::LeftButton);
+    WaitForTheCommandToEnd();
+    ExpectIdle();
+  }
+
+  // Stop, Esc and Cancel end the speech at once and leave the program running.
+  void stopEndsTheSpeechAtOnce_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop") << "Stop";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("Esc in the input box") << "Esc in Edit1";
+    QTest::newRow("Enter in the input box") << "Enter in Edit1";
+    QTest::newRow("Cancel") << "Cancel";
+  }
+  void stopEndsTheSpeechAtOnce() {
+    QFETCH(QString, how);
+    UseSlowSound();
+    StartSpeaking("Hello, world, and more words to say");  // half a second per code: many seconds
+    QTRY_VERIFY(audio->Frames() > 0);
+    // The loop runs for two seconds while the stop is given in it: the program must not end.
+    QVERIFY(!EndsProgram(
+        [&] {
+          if (how == "Stop") QTest::mouseClick(SpeakButton(), Qt::LeftButton);
+          if (how == "Esc") QTest::keyClick(window.get(), Qt::Key_Escape);
+          if (how == "Esc in Edit1") QTest::keyClick(Input(), Qt::Key_Escape);
+          if (how == "Enter in Edit1") QTest::keyClick(Input(), Qt::Key_Return);
+          if (how == "Cancel") QTest::mouseClick(Find<QPushButton>("CancelButton"), Qt::LeftButton);
+        },
+        2000));
+    QVERIFY(audio->Stops() >= 1);
+    ExpectIdle();
+    QVERIFY(window->isVisible());
+    QVERIFY(dialogs->errors.isEmpty());
+    // and it speaks again
+    StartSpeaking("Hi");
+    QVERIFY(window->CommandRunning());
   }
 
   void testPhonemesPlaysAllAndLeavesTheBoxesAlone() {
@@ -192,16 +298,36 @@ class TestMainWindow : public QObject {
     audio->plays.clear();
     const std::size_t heard = audio->Frames();
     Find<QAction>("TestPhonemes2")->trigger();
+    WaitForTheCommandToEnd();
     QCOMPARE(audio->Frames() - heard, 64 * test::kTestSampleFrames);
     QCOMPARE(int(audio->plays.size()), 1);
-    for (const test::TPlayMoment& play : audio->plays) {
-      QCOMPARE(play.status, QString("Testing Phonemes..."));
-      QVERIFY(play.waitCursor);
-    }
+    QCOMPARE(audio->plays[0].status, QString("Testing Phonemes..."));
+    QVERIFY(audio->plays[0].busyCursor);
     QCOMPARE(Input()->text(), QString("something new"));
     QCOMPARE(Output()->text(), output);
-    QCOMPARE(Status(), QString());
-    QVERIFY(QApplication::overrideCursor() == nullptr);
+    ExpectIdle();
+  }
+
+  // Chosen from its menu, Test Phonemes closes the menu and paints its status text before the
+  // first allophone starts; Esc stops it.
+  void testPhonemesShowsItsStatusBeforeTheFirstSound() {
+    UseSlowSound();
+    const TPaintWatcher watcher(Find<QStatusBar>("StatusBar1"), audio->paintedStatus);
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() == Find<QMenu>("Options1"));
+    QCOMPARE(Find<QMenu>("Options1")->activeAction(), Find<QAction>("TestPhonemes2"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    QCOMPARE(int(audio->plays.size()), 1);
+    QCOMPARE(audio->plays[0].paintedStatus, QString("Testing Phonemes..."));
+    QVERIFY(!audio->plays[0].menuOpen);
+    QVERIFY(window->CommandRunning());
+    window->activateWindow();  // as the desktop does once the menu has gone; offscreen does not
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    WaitForTheCommandToEnd();
+    ExpectIdle();
+    QVERIFY(window->isVisible());
   }
 
   // An error that ends a command is shown; the window is whole and goes on working.
@@ -209,8 +335,7 @@ class TestMainWindow : public QObject {
     audio->failPlayback = true;
     Speak("Hello");
     QCOMPARE(dialogs->errors, QStringList{"The sound device went away."});
-    QCOMPARE(Status(), QString());
-    QVERIFY(QApplication::overrideCursor() == nullptr);
+    ExpectIdle();
     audio->failPlayback = false;
     Speak("Hi");
     QCOMPARE(Output()->text(), HexOf("Hi"));
@@ -221,6 +346,7 @@ class TestMainWindow : public QObject {
     Input()->setFocus();
     QTest::keyClicks(Input(), "Hi there");
     QTest::keyClick(Input(), Qt::Key_Return);
+    WaitForTheCommandToEnd();
     QCOMPARE(Output()->text(), HexOf("Hi there"));
   }
 
@@ -236,12 +362,14 @@ class TestMainWindow : public QObject {
     QCOMPARE(Input()->text(), longText.left(128));
   }
 
+  // With nothing playing, each of these ends the program.
   void endsTheProgram_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("Esc") << "Esc";
     QTest::newRow("Esc in the input box") << "Esc in Edit1";
     QTest::newRow("Cancel") << "Cancel";
     QTest::newRow("File > Exit") << "Exit";
+    QTest::newRow("Ctrl+Q") << "Ctrl+Q";
     QTest::newRow("close box") << "close";
   }
   void endsTheProgram() {
@@ -251,8 +379,51 @@ class TestMainWindow : public QObject {
       if (how == "Esc in Edit1") QTest::keyClick(Input(), Qt::Key_Escape);
       if (how == "Cancel") QTest::mouseClick(Find<QPushButton>("CancelButton"), Qt::LeftButton);
       if (how == "Exit") Find<QAction>("Exit1")->trigger();
+      if (how == "Ctrl+Q") QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
       if (how == "close") window->close();
     }));
+  }
+
+  // Ending the program in the middle of speech ends the sound with it.
+  void endingWhileSpeakingStopsTheSound() {
+    UseSlowSound();
+    StartSpeaking("Hello, world, and more words to say");  // many seconds of speech
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(EndsProgram([&] { Find<QAction>("Exit1")->trigger(); }));
+    window.reset();  // as the program does once its loop has ended
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+  }
+
+  void keysReachTheirCommands() {
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    int saveAsked = 0;
+    dialogs->answerSave = [&](QFileDialog&) {
+      ++saveAsked;
+      return QString();
+    };
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saveAsked, 1);
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(Find<QMenu>("Options1")));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    // The captions' access keys lead to their boxes.
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), Output());
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), Input());
+  }
+
+  // A screen reader names each box by its caption.
+  void captionsNameTheirBoxes() {
+    const std::pair<const char*, const char*> boxes[] = {{"Edit1", "Text to Translate"},
+                                                          {"Edit2", "Hex Phoneme Output"}};
+    for (const auto& [box, name] : boxes) {
+      QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(Find<QLineEdit>(box));
+      QVERIFY(reader != nullptr);
+      QCOMPARE(reader->text(QAccessible::Name), QString(name));
+    }
   }
 
   void aboutBoxOpensAndCloses() {
@@ -268,7 +439,6 @@ class TestMainWindow : public QObject {
     QVERIFY(!AboutForm->isVisible());
     QCOMPARE(AboutForm->windowTitle(), QString("About Tellora"));
     QVERIFY2(soundCredit.startsWith("Sound by SDL 2."), qPrintable(soundCredit));
-    QVERIFY(!AboutForm->findChild<QLabel*>("Image2")->pixmap().isNull());
   }
 
   void aboutBoxClosesWithEnter() {
@@ -277,15 +447,103 @@ class TestMainWindow : public QObject {
     QVERIFY(!AboutForm->isVisible());
   }
 
-  void webSiteItemOpensTheHomePage() {
+  // The icon and the About picture are drawn for the screen's scale, not blown up from 32 pixels
+  // (the tests run once more at 200 %).
+  void pictureIsSharpAtTheScreensScale() {
+    const qreal scale = window->devicePixelRatioF();
+    const QPixmap about = AboutForm->findChild<QLabel*>("Image2")->pixmap();
+    QCOMPARE(about.devicePixelRatio(), scale);
+    QVERIFY2(about.width() >= qRound(32 * scale), qPrintable(QString::number(about.width())));
+    QCOMPARE(ProgramIcon().pixmap(QSize(32, 32), scale).size(), QSize(32, 32) * scale);
+    QCOMPARE(ProgramIcon().pixmap(QSize(256, 256)).size(), QSize(256, 256));
+    QVERIFY(ProgramPicture(32, 2.0).toImage().pixelColor(32, 32).alpha() > 0);  // drawn, not empty
+  }
+
+  // Help > Tellora User Guide (F1) opens the guide; run from the build tree, the source tree's.
+  void helpOpensTheUserGuide() {
+    QCOMPARE(Find<QAction>("WebSite1")->text(), QString("Tellora User Guide"));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     TBrowser browser;
-    const QUrl address = QUrl::fromUserInput(TForm1::HomePage());
-    QDesktopServices::setUrlHandler(address.scheme(), &browser, "open");
-    Find<QAction>("WebSite1")->trigger();
-    QDesktopServices::unsetUrlHandler(address.scheme());
-    QCOMPARE(browser.opened, QList<QUrl>{address});
-    QCOMPARE(Find<QAction>("WebSite1")->text(), TForm1::HomePage());
+    QDesktopServices::setUrlHandler("file", &browser, "open");
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(browser.opened, QList<QUrl>{QUrl::fromLocalFile(TELLORA_SOURCE_DIR "/docs/user-guide.html")});
     QVERIFY(dialogs->errors.isEmpty());
+  }
+
+  // When the guide or a browser is missing, the message says which.
+  void helpSaysWhatIsMissing() {
+    QTemporaryDir folder;
+    const QString absent = folder.filePath("user-guide.html");
+    window->UseGuidePlaces({absent});
+    Find<QAction>("WebSite1")->trigger();
+    QCOMPARE(dialogs->errors.size(), 1);
+    QVERIFY2(dialogs->errors[0].startsWith("The user guide is not on this machine."), qPrintable(dialogs->errors[0]));
+    QVERIFY(dialogs->errors[0].contains(absent));
+
+    QFile(absent).open(QIODevice::WriteOnly);
+    window->UseGuidePlaces({folder.filePath("elsewhere.html"), absent});
+    Find<QAction>("WebSite1")->trigger();  // the offscreen platform has no web browser
+    QCOMPARE(dialogs->errors.size(), 2);
+    QCOMPARE(dialogs->errors[1], "No web browser was found to show the user guide. Open " + absent + " in a web browser.");
+  }
+
+  void userGuidePlacesFollowTheProgram() {
+    // From the build tree: the source tree's guide first.
+    QCOMPARE(UserGuidePlaces(QCoreApplication::applicationDirPath()).value(0),
+             QString(TELLORA_SOURCE_DIR "/docs/user-guide.html"));
+    // Installed under some prefix: the guide under that prefix.
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath("bin") && QDir(prefix.path()).mkpath("share/doc/tellora"));
+    const QString guide = prefix.filePath("share/doc/tellora/user-guide.html");
+    QCOMPARE(UserGuidePlaces(prefix.filePath("bin")).value(0), guide);
+    QFile(guide).open(QIODevice::WriteOnly);
+    QCOMPARE(FirstExistingFile(UserGuidePlaces(prefix.filePath("bin"))), guide);
+  }
+
+  // A start-up warning stays in sight whatever the status line says, short, its detail in a
+  // tooltip.
+  void startupNoticeStaysInSight_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("brief");
+    QTest::addColumn<QString>("detailStart");
+    QTest::newRow("no voice") << "no voice" << "No voice" << "Voice not found in ";
+    QTest::newRow("no sound") << "no sound" << "No sound"
+                              << "No sound output (Could not open audio device): nothing will be heard";
+    QTest::newRow("silent samples") << "silent samples" << "1 sample silent" << "1 of the 64 samples could not";
+  }
+  void startupNoticeStaysInSight() {
+    QFETCH(QString, kind);
+    QFETCH(QString, brief);
+    QFETCH(QString, detailStart);
+    QTemporaryDir folder;
+    tellora::testing::WriteVoice(folder.path().toStdString(), {22050, 1, 16}, 40);
+    QFile::remove(folder.filePath("UH.wav"));
+    const auto damaged = tellora::SampleVoice::Load(folder.path().toStdString());
+    const TStartupNotice notice = kind == "no voice"   ? SilenceNotice(nullptr, false, "")
+                                  : kind == "no sound" ? SilenceNotice(test::TestVoice().get(), false, "Could not open audio device")
+                                                       : SilenceNotice(&damaged, false, "");
+    QCOMPARE(notice.brief, brief);
+    QVERIFY2(notice.detail.startsWith(detailStart), qPrintable(notice.detail));
+    QCOMPARE(SilenceNotice(test::TestVoice().get(), false, ""), TStartupNotice{});
+    // The smooth voice needs no samples.
+    QCOMPARE(SilenceNotice(nullptr, true, ""), TStartupNotice{});
+    QCOMPARE(SilenceNotice(&damaged, true, ""), TStartupNotice{});
+
+    window->ShowNotice(notice);
+    auto* label = Find<QLabel>("NoticeLabel");
+    // A menu item under the pointer, and the longest status text, leave it in sight and whole.
+    Find<QAction>("Save1")->showStatusText(window->menuBar());
+    Find<QStatusBar>("StatusBar1")->showMessage("Sending output to serial port...");
+    QCoreApplication::processEvents();
+    QVERIFY(label->isVisible());
+    QVERIFY(Find<QLabel>("NoticeIcon")->isVisible());
+    QCOMPARE(label->text(), brief);
+    QCOMPARE(label->toolTip(), notice.detail);
+    QVERIFY(label->width() >= label->sizeHint().width());
+    QVERIFY(Find<QStatusBar>("StatusBar1")->rect().contains(label->geometry()));
+    const int messageRoom = Find<QLabel>("NoticeIcon")->x();
+    QVERIFY(messageRoom > label->fontMetrics().horizontalAdvance("Sending output to serial port..."));
   }
 };
 

@@ -3,13 +3,16 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
@@ -214,6 +217,28 @@ class TestSave : public QObject {
     QVERIFY(asked);
     QCOMPARE(test::ContentsOf(target).startsWith("RIFF"), replace);
     QCOMPARE(test::EntriesOf(folder->path()), QStringList{"speech.wav"});
+  }
+
+  // Qt's own dialog shows its columns whole: every date, size and type, and the places.
+  void desktopDialogShowsItsColumnsWhole() {
+    WriteFileText(folder->filePath("speech.wav"), "RIFF");
+    QVERIFY(QDir(folder->path()).mkdir("takes"));
+    QFileDialog* dialog = window->findChild<QFileDialog*>("SaveDialog");
+    dialog->setDirectory(folder->path());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* files = dialog->findChild<QTreeView*>("treeView");
+    auto* places = dialog->findChild<QListView*>("sidebar");
+    QVERIFY(files != nullptr && places != nullptr);
+    QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 2);
+    for (int column = 1; column < files->header()->count(); ++column) {
+      if (files->header()->isSectionHidden(column)) continue;
+      QVERIFY2(static_cast<QAbstractItemView*>(files)->sizeHintForColumn(column) <= files->header()->sectionSize(column), qPrintable(QString::number(column)));
+    }
+    QVERIFY2(files->header()->length() <= files->viewport()->width(),
+             qPrintable(QString("%1 > %2").arg(files->header()->length()).arg(files->viewport()->width())));
+    QVERIFY2(places->sizeHintForColumn(0) <= places->viewport()->width(), qPrintable(QString("%1 > %2").arg(places->sizeHintForColumn(0)).arg(places->viewport()->width())));
+    dialog->reject();
   }
 
   void restoresTheWorkingFolderAfterBrowsing_data() {

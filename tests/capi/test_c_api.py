@@ -36,6 +36,7 @@ for name, args in {
     "tellora_translate": [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(Code), ctypes.c_size_t,
                           ctypes.POINTER(ctypes.c_size_t)],
     "tellora_voice_load": [ctypes.c_char_p, ctypes.POINTER(ctypes.c_void_p)],
+    "tellora_voice_smooth": [ctypes.c_double, ctypes.c_double, ctypes.POINTER(ctypes.c_void_p)],
     "tellora_voice_free": [ctypes.c_void_p],
     "tellora_voice_format": [ctypes.c_void_p, ctypes.POINTER(ctypes.c_uint), ctypes.POINTER(ctypes.c_uint)],
     "tellora_voice_failure_count": [ctypes.c_void_p],
@@ -70,6 +71,12 @@ class Voice:
 
     def __del__(self):
         lib.tellora_voice_free(self.handle)
+
+
+class SmoothVoice(Voice):
+    def __init__(self, rate=0.0, pitch=0.0):
+        self.handle = ctypes.c_void_p()
+        assert lib.tellora_voice_smooth(rate, pitch, ctypes.byref(self.handle)) == OK
 
 
 def render(voice, codes, stop_after=None):
@@ -162,6 +169,25 @@ class CApiTest(unittest.TestCase):
         self.assertEqual(lib.tellora_render_text(translator.handle, voice.handle, text, callback, None), OK)
         _, piece, _ = translator.translate("the quick brown fox jumps over the lazy dog")
         self.assertGreater(len(frames), 8 * len(render(voice, piece)[1]) * 0.9)
+
+    def test_the_smooth_voice_is_built_in_and_takes_a_rate_and_a_pitch(self):
+        voice = SmoothVoice()
+        rate, channels = ctypes.c_uint(), ctypes.c_uint()
+        lib.tellora_voice_format(voice.handle, ctypes.byref(rate), ctypes.byref(channels))
+        self.assertEqual((rate.value, channels.value), (22050, 1))
+        self.assertEqual(lib.tellora_voice_failure_count(voice.handle), 0)
+        _, codes, _ = Translator().translate("The birch canoe slid on the smooth planks.")
+        result, frames = render(voice, codes)
+        self.assertEqual(result, OK)
+        self.assertTrue(any(frames))
+        self.assertEqual(render(voice, codes)[1], frames)
+        faster = render(SmoothVoice(rate=340.0), codes)[1]
+        self.assertAlmostEqual(len(faster) / len(frames), 0.5, delta=0.05)
+        handle = ctypes.c_void_p()
+        for rate, pitch in ((400.0, 0.0), (0.0, 50.0), (float("nan"), 0.0)):
+            self.assertEqual(lib.tellora_voice_smooth(rate, pitch, ctypes.byref(handle)), MISUSE)
+        self.assertEqual(lib.tellora_voice_smooth(0.0, 50.0, ctypes.byref(handle)), MISUSE)
+        self.assertIn(b"pitch must be 60 to 300 Hz", lib.tellora_errmsg())
 
     def test_a_voice_that_does_not_load_says_why(self):
         voice = Voice("/no/such/folder")

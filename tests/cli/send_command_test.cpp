@@ -102,12 +102,12 @@ TEST_F(SendCommandTest, FailuresAreOneLineOnStandardErrorAndANonZeroStatus) {
   } cases[] = {
       {{"send", "--port", "/dev/tellora-no-such-port", "hello"},
        "tellora send: Could not open serial port \"/dev/tellora-no-such-port\": No such file or "
-       "directory (error 8)\n"},
+       "directory\n"},
       {{"send", "--port", board.PortPath(), "--baud", "fast", "hello"},
        "tellora send: Bits per second: 'fast' is not a valid integer value\n"},
       {{"send", "--port", board.PortPath(), "--data-bits", "7", "--parity", "even", "hello"},
        "tellora send: Could not apply the line settings (bit rate, data bits, parity, stop bits) "
-       "to serial port \"" + board.PortPath() + "\": Invalid argument (error 15)\n"},
+       "to serial port \"" + board.PortPath() + "\": Invalid argument\n"},
   };
   for (const auto& c : cases) {
     const TCommandResult run = tellora.Run(c.args);

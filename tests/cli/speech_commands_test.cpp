@@ -192,6 +192,60 @@ TEST_F(SpeechCommandsTest, FailuresGiveOneLineAndStatusOne) {
   EXPECT_FALSE(std::filesystem::exists(folder / "no"));
 }
 
+// The smooth voice needs no samples: say and wav speak the same, --rate sets the pace and
+// --pitch the pitch, and values out of range are usage errors.
+TEST_F(SpeechCommandsTest, TheSmoothVoiceTakesARateAndAPitch) {
+  const std::string text = "The birch canoe slid on the smooth planks.";
+  auto smooth = [&](const SmoothSettings& settings) {
+    Translator translator;
+    std::vector<Code> codes;
+    TranslateText(translator, text, codes);
+    return testing::Bytes(RenderToBuffer(SmoothVoice(settings), codes));
+  };
+  ASSERT_EQ(tellora.Run({"wav", "--voice", "smooth", "-o", "smooth.wav", text}).status, 0);
+  EXPECT_EQ(Data(Wav("smooth.wav")), smooth({}));
+  ASSERT_EQ(tellora.Run({"say", "--voice", "smooth", text}).status, 0);
+  EXPECT_EQ(testing::Bytes(tellora.output.Written()), smooth({}));
+  ASSERT_EQ(tellora.Run({"wav", "--voice", "smooth", "--rate", "100", "--pitch", "150", "-o", "slow.wav", text}).status, 0);
+  EXPECT_EQ(Data(Wav("slow.wav")), smooth({100.0, 150.0}));
+  ASSERT_EQ(tellora.Run({"wav", "--voice", "smooth", "--rate", "300", "-o", "fast.wav", text}).status, 0);
+  const double asked = 300.0 / 100.0;
+  EXPECT_NEAR(double(Data(Wav("slow.wav")).size()) / double(Data(Wav("fast.wav")).size()), asked, 0.1 * asked);
+  // The sample voice ignores them.
+  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "--rate", "300", "-o", "samples.wav", "hi"}).status, 0);
+  EXPECT_EQ(Data(Wav("samples.wav")), testing::Bytes(Speech("hi")));
+
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"wav", "--voice", "robot", "-o", "x.wav", "hi"},
+           {"say", "--voice", "smooth", "--rate", "351", "hi"},
+           {"say", "--voice", "smooth", "--pitch", "59", "hi"}}) {
+    const TCommandResult run = tellora.Run(args);
+    EXPECT_EQ(run.status, 2) << args[2];
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "x.wav"));
+}
+
+// A line longer than a piece is said piece by piece, every piece of it.
+TEST_F(SpeechCommandsTest, SayRendersALongLinePieceByPiece) {
+  std::string line;
+  while (line.size() < 400) line += "hello there ";
+  ASSERT_EQ(tellora.Run({"say", "--phonemes", "voice", line}).status, 0);
+  EXPECT_EQ(tellora.output.Written(), Speech(line));
+  TCommand smooth;
+  ASSERT_EQ(smooth.Run({"say", "--voice", "smooth", line}).status, 0);
+  Translator translator;
+  std::vector<Code> piece;
+  TranslateText(translator, "hello there hello there", piece);
+  EXPECT_GT(smooth.output.Written().size(), 15 * RenderToBuffer(SmoothVoice(), piece).size());
+}
+
+TEST_F(SpeechCommandsTest, TestPhonemesWithTheSmoothVoiceSaysEachAllophone) {
+  ASSERT_EQ(tellora.Run({"test-phonemes", "--voice", "smooth"}).status, 0);
+  EXPECT_EQ(tellora.output.Opened().size(), 1u + 64u);  // once to find a device, then each allophone
+  EXPECT_GT(tellora.output.Written().size(), 22050u * 5);
+}
+
 std::string Drawn(std::FILE* file) {
   std::fflush(file);
   std::rewind(file);

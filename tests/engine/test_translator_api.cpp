@@ -87,6 +87,35 @@ TEST(Translate, StopsAtTheEndOfTheTextOrAtANul) {
   EXPECT_EQ(CodesOf(std::string_view("%\0%", 3)), CodesOf("%"));
 }
 
+TEST(Spell, NamesEachCharacterAsAWordOfItsOwn) {
+  const auto spelled = [](std::string_view text, TextEncoding encoding = TextEncoding::Detect) {
+    Translator translator;
+    CodeString codes;
+    translator.Spell(text, codes, encoding);
+    std::vector<int> words;
+    for (const Code& code : codes) words.push_back(code.wordStart ? -code.allophone - 1 : code.allophone);
+    return words;
+  };
+  const auto word = [](std::vector<int> codes) {
+    codes[0] = -codes[0] - 1;
+    return codes;
+  };
+  const auto joined = [](std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  // A letter and a symbol as the translator names them in a text; marks that make pauses there
+  // are named too.
+  EXPECT_EQ(spelled("b%"), joined(spelled("b"), spelled("%")));
+  EXPECT_EQ(spelled("%"), word(CodesOf("%")));
+  EXPECT_EQ(spelled(","), word(NotationCodes("kAAmmAX")));
+  EXPECT_EQ(spelled(" "), word(NotationCodes("spEYs")));
+  EXPECT_EQ(spelled("5"), word(NotationCodes("fAYv")));
+  EXPECT_EQ(spelled("caf\xC3\xA9"), spelled("caf\xE9", TextEncoding::Latin1));
+  EXPECT_EQ(spelled(std::string_view("a\0b", 3)), spelled("a"));
+  EXPECT_TRUE(spelled("").empty());
+}
+
 TEST(CodeString, HoldsAtMost254CodesAndSaysWhenCodesWereDropped) {
   TRecordingSink sink;
   Translator translator(&sink);

@@ -203,13 +203,30 @@ TEST_F(CommPortTest, DestroyingAnOpenPortClosesItAndNeverThrows) {
   EXPECT_EQ(api.Calls.back(), "Close");
 }
 
-TEST(DescribeCommErrorTest, SaysWhichStepFailedOnWhichPortAndWhy) {
-  errno = ENOENT;
-  EXPECT_EQ(DescribeCommError(ECommError(8), "COM1:"),
-            "Could not open serial port \"COM1:\": No such file or directory (error 8)");
-  errno = EIO;
-  EXPECT_EQ(DescribeCommError(ECommError(9), "/dev/ttyUSB0"),
-            "Could not write to serial port \"/dev/ttyUSB0\": Input/output error (error 9)");
+TEST(DescribeCommErrorTest, SaysWhichStepFailedOnWhichDeviceAndWhyWithTheCodesApart) {
+  const struct {
+    std::uint8_t code;
+    int reason;
+    const char* port;
+    const char* message;
+    const char* detail;
+  } cases[] = {
+      {8, ENOENT, "COM1:", "Could not open serial port \"COM1:\" (/dev/ttyS0): No such file or directory",
+       "error code 8, system error 2 (ENOENT)"},
+      {8, EACCES, "com12", "Could not open serial port \"com12\" (/dev/ttyS11): Permission denied",
+       "error code 8, system error 13 (EACCES)"},
+      {9, EIO, "/dev/ttyUSB0", "Could not write to serial port \"/dev/ttyUSB0\": Input/output error",
+       "error code 9, system error 5 (EIO)"},
+      {8, ENOENT, "printer", "Could not open serial port \"printer\": No such file or directory",
+       "error code 8, system error 2 (ENOENT)"},
+  };
+  for (const auto& c : cases) {
+    errno = c.reason;
+    const ECommError error(c.code, c.port);
+    EXPECT_EQ(std::string(error.what()), c.message);
+    EXPECT_EQ(DescribeCommError(error, c.port), c.message);
+    EXPECT_EQ(CommErrorDetail(error), c.detail);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -72,11 +73,46 @@ TEST_F(SendToHardwareTest, AnEmptyTextSendsOnlyPA2) {
               ElementsAre("Translate", "WriteFile 01", "Close"));
 }
 
-TEST_F(SendToHardwareTest, ANegativeDelayFromAnEditedFileWaitsNothing) {
-  settings.WriteDelayMs = -5;
-  SetCodes({0x20});
-  Send();
-  EXPECT_THAT(api.Calls, ::testing::Contains("Sleep 0"));
+// Whoever fills the record, the delay used is 0 to 9999 ms.
+TEST_F(SendToHardwareTest, TheDelayIsClampedWhenUsed) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {-5, "Sleep 0"}, {0x7fffffff, "Sleep 9999"}, {10000, "Sleep 9999"}, {9999, "Sleep 9999"}};
+  for (const auto& [delayMs, slept] : cases) {
+    api.Calls.clear();
+    settings.WriteDelayMs = delayMs;
+    SetCodes({0x20});
+    Send();
+    EXPECT_THAT(api.Calls, ::testing::Contains(slept)) << delayMs;
+  }
+}
+
+// A stop during the delay after the second code: the rest is left out, the closing 0x01 is not.
+TEST_F(SendToHardwareTest, AStopLeavesOutTheCodesNotYetSentButEndsWithPA2) {
+  SetCodes({0x10, 0x11, 0x12, 0x13});
+  const auto port = OpenHardwarePort(settings, api);
+  std::stop_source stop;
+  int delays = 0;
+  settings.WriteDelayMs = 0;
+  SendToHardware(*port, codes, settings, [&](std::int32_t ms) {
+    api.Calls.push_back("Sleep " + std::to_string(ms));
+    if (++delays == 2) stop.request_stop();
+  }, stop.get_token());
+  EXPECT_THAT(std::vector(api.Calls.end() - 8, api.Calls.end()),
+              ElementsAre("WriteFile 10", "Flush", "Sleep 0", "WriteFile 11", "Flush", "Sleep 0", "WriteFile 01",
+                          "Close"));
+}
+
+TEST(SleepUnlessStoppedTest, AStopEndsTheWait) {
+  std::stop_source stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop.request_stop();
+  });
+  SleepUnlessStopped(kMaxWriteDelayMs * 1000, stop.get_token());  // would be hours without the stop
+  stopper.join();
+  const auto start = std::chrono::steady_clock::now();
+  SleepUnlessStopped(20, {});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
 }
 
 TEST_F(SendToHardwareTest, WaitingForEachAllophoneWaitsForItsDurationInsteadOfTheDelay) {

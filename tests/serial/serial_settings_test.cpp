@@ -33,6 +33,20 @@ TEST(SerialSettings, WaitingForEachAllophoneIsOnOnlyWhenItsKeySaysSo) {
   }
 }
 
+// A delay beyond what the dialog's four digits show, or below zero, is brought into 0 to 9999 ms.
+TEST(SerialSettings, TheWriteDelayIsClampedWhenLoaded) {
+  testing::TTempFolder folder;
+  TIniFile ini(folder / "tellora.ini");
+  const struct {
+    const char* stored;
+    std::int32_t delayMs;
+  } cases[] = {{"12345", 9999}, {"0x7fffffff", 9999}, {"9999", 9999}, {"0", 0}, {"-5", 0}, {"-2147483648", 0}};
+  for (const auto& c : cases) {
+    testing::WriteFile(ini.Path(), std::string("[CommPortSettings]\nWriteDelay=") + c.stored + "\n");
+    EXPECT_EQ(LoadSerialSettings(ini).WriteDelayMs, c.delayMs) << c.stored;
+  }
+}
+
 TEST(SerialSettings, SavingWritesEveryKeyAndLoadsBackTheSame) {
   testing::TTempFolder folder;
   TIniFile ini(folder / "tellora.ini");

@@ -87,6 +87,26 @@ TEST_F(EmulatorSpeechTest, TestPhonemesPlaysAllSixtyFourAndKeepsTheCodeString) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(engine.GetCodes())), before);
 }
 
+// Started in the background, a sound plays on after the call returns, until it is stopped.
+TEST_F(EmulatorSpeechTest, StartedSoundPlaysOnUntilStopped) {
+  const std::pair<const char*, void (*)(TSP0256Emulator&)> starts[] = {
+      {"StartSpeaking", [](TSP0256Emulator& engine) { engine.StartSpeaking(Bytes("\x19\x08\x40")); }},
+      {"StartTestPhonemes", [](TSP0256Emulator& engine) { engine.StartTestPhonemes(); }},
+  };
+  for (const auto& [name, start] : starts) {
+    TRecordingOutput device;
+    device.beforeWrite = [&device] { device.WaitForStop(); };  // a sound that never ends by itself
+    TSP0256Emulator engine(Voice(), &device);
+    start(engine);
+    EXPECT_TRUE(engine.Playing()) << name;
+    engine.Stop();
+    engine.Wait();
+    EXPECT_FALSE(engine.Playing()) << name;
+    EXPECT_TRUE(device.Written().empty()) << name;
+    EXPECT_EQ(device.Drains(), 0) << name;
+  }
+}
+
 TEST_F(EmulatorSpeechTest, WithoutOutputOrVoiceEverythingIsSilent) {
   TSP0256Emulator noOutput(Voice());
   noOutput.Speak(Bytes("\x01\x19\x40"));
@@ -103,6 +123,9 @@ TEST_F(EmulatorSpeechTest, AFailingOutputIsThrownAndTheEngineGoesOn) {
   TSP0256Emulator engine(Voice(), &output);
   output.beforeWrite = [] { throw AudioOutputError("The sound device went away."); };
   EXPECT_THROW(engine.Speak(Bytes("\x08")), AudioOutputError);
+  engine.StartSpeaking(Bytes("\x08"));
+  EXPECT_THROW(engine.Wait(), AudioOutputError);
+  EXPECT_FALSE(engine.Playing());
   output.beforeWrite = nullptr;
   engine.Speak(Bytes("\x08"));
   EXPECT_EQ(output.Written(), Samples({7}));

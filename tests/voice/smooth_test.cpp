@@ -21,6 +21,8 @@
 
 using namespace tellora::voice;
 using namespace tellora::voice::test;
+using tellora::Code;
+using tellora::SmoothSettings;
 
 namespace {
 
@@ -35,8 +37,8 @@ int CodeOf(const std::string& name) {
 
 // Codes as the translator notes them, from allophone names: "|" is the pause between two
 // words, "." "?" and "," the pauses of those marks.
-std::vector<TSmoothCode> Codes(const std::string& text) {
-  std::vector<TSmoothCode> codes;
+std::vector<Code> Codes(const std::string& text) {
+  std::vector<Code> codes;
   std::istringstream in(text);
   std::string token;
   bool wordStart = true;
@@ -48,7 +50,7 @@ std::vector<TSmoothCode> Codes(const std::string& text) {
     } else if (token == "." || token == "?") {
       codes.push_back({3});
       codes.push_back({2});
-      for (int pause : {4, 4, 3}) codes.push_back({pause, false, token[0]});
+      for (std::uint8_t pause : {4, 4, 3}) codes.push_back({pause, false, token[0]});
       wordStart = true;
     } else if (token == ",") {
       codes.push_back({3});
@@ -56,7 +58,7 @@ std::vector<TSmoothCode> Codes(const std::string& text) {
       codes.push_back({4, false, ','});
       wordStart = true;
     } else {
-      codes.push_back({CodeOf(token), wordStart});
+      codes.push_back({static_cast<std::uint8_t>(CodeOf(token)), wordStart});
       wordStart = false;
     }
   }
@@ -64,11 +66,11 @@ std::vector<TSmoothCode> Codes(const std::string& text) {
 }
 
 // The codes of an English text as the translator gives them, without notes.
-std::vector<TSmoothCode> Translated(const std::string& text) {
+std::vector<Code> Translated(const std::string& text) {
   tellora::TSP0256Emulator engine;
   engine.Translate(text.c_str());
-  std::vector<TSmoothCode> codes;
-  for (const unsigned char* p = engine.GetCodes(); *p != 0; ++p) codes.push_back({*p - 1});
+  std::vector<Code> codes;
+  for (const unsigned char* p = engine.GetCodes(); *p != 0; ++p) codes.push_back({static_cast<std::uint8_t>(*p - 1)});
   return codes;
 }
 
@@ -77,8 +79,8 @@ class SmoothVoiceTest : public testing::Test {
   static void SetUpTestSuite() { voice = new TSmoothVoice(); }
   static void TearDownTestSuite() { delete voice; }
 
-  static std::vector<std::int16_t> Render(const std::vector<TSmoothCode>& codes,
-                                          const TSmoothSettings& settings = {}) {
+  static std::vector<std::int16_t> Render(const std::vector<Code>& codes,
+                                          const SmoothSettings& settings = {}) {
     TSmoothRendering rendering(*voice, codes, settings);
     std::vector<std::int16_t> pcm(rendering.SampleCount());
     EXPECT_EQ(rendering.Render(pcm), pcm.size());
@@ -93,7 +95,7 @@ class SmoothVoiceTest : public testing::Test {
 const std::string kSentence = "WW IY | WW ER2 | AO LL | IH NN1 | LL AY NN1 | AE ZZ | DH1 IY | SH OW .";
 
 TEST_F(SmoothVoiceTest, RendersTheSameBytesInPiecesOfAnySizeAndAgain) {
-  const std::vector<TSmoothCode> codes = Codes(kSentence);
+  const std::vector<Code> codes = Codes(kSentence);
   const std::vector<std::int16_t> whole = Render(codes);
   ASSERT_GT(whole.size(), SampleAt(1000));
   EXPECT_EQ(Render(codes), whole);
@@ -122,7 +124,7 @@ TEST_F(SmoothVoiceTest, NothingOrOnlyPausesGiveSilence) {
 // between two voiced sonorants makes a click: near the boundary the signal's sharpest bend is
 // no sharper than those of the glottal pulses around it.
 TEST_F(SmoothVoiceTest, JoinsWithoutGapsOrClicks) {
-  const std::vector<TSmoothCode> codes = Codes(kSentence);
+  const std::vector<Code> codes = Codes(kSentence);
   TSmoothRendering rendering(*voice, codes);
   std::vector<std::int16_t> pcm(rendering.SampleCount());
   rendering.Render(pcm);
@@ -252,7 +254,7 @@ TEST_F(SmoothVoiceTest, PitchFallsOverAStatementAndRisesAtAQuestion) {
 
 TEST_F(SmoothVoiceTest, SpeaksAroundTheBasePitch) {
   for (double pitch : {80.0, 200.0}) {
-    TSmoothSettings settings;
+    SmoothSettings settings;
     settings.pitchHz = pitch;
     std::vector<double> voiced;
     for (double f : PitchTrack(Render(Codes(kSentence), settings)))
@@ -267,26 +269,26 @@ const char* const kParagraph =
     "It is easy to tell the depth of a well. These days a chicken leg is a rare dish.";
 
 TEST_F(SmoothVoiceTest, SpeaksAtTheRateAskedFor) {
-  const std::vector<TSmoothCode> codes = Translated(kParagraph);
+  const std::vector<Code> codes = Translated(kParagraph);
   const double words = 34.0;
   auto minutes = [&](double wpm) {
-    TSmoothSettings settings;
+    SmoothSettings settings;
     settings.rateWpm = wpm;
     return TSmoothRendering(*voice, codes, settings).SampleCount() / kRateHz / 60.0;
   };
-  const double atDefault = minutes(TSmoothSettings::kDefaultRateWpm);
+  const double atDefault = minutes(SmoothSettings::kDefaultRateWpm);
   EXPECT_GE(words / atDefault, 150.0);
   EXPECT_LE(words / atDefault, 190.0);
-  for (double wpm : {TSmoothSettings::kMinRateWpm, 120.0, 250.0, TSmoothSettings::kMaxRateWpm})
-    EXPECT_NEAR(atDefault / minutes(wpm), wpm / TSmoothSettings::kDefaultRateWpm,
-                0.1 * wpm / TSmoothSettings::kDefaultRateWpm) << wpm << " words a minute";
+  for (double wpm : {SmoothSettings::kMinRateWpm, 120.0, 250.0, SmoothSettings::kMaxRateWpm})
+    EXPECT_NEAR(atDefault / minutes(wpm), wpm / SmoothSettings::kDefaultRateWpm,
+                0.1 * wpm / SmoothSettings::kDefaultRateWpm) << wpm << " words a minute";
 }
 
 // The function words are recognised by their codes as the letter rules say them.
 TEST(SmoothTablesTest, FunctionWordsAreWrittenAsTheLetterRulesSayThem) {
   for (const TFunctionWord& w : kFunctionWords) {
     std::string names;
-    for (const TSmoothCode& c : Translated(std::string(w.word)))
+    for (const Code& c : Translated(std::string(w.word)))
       if (c.allophone > 4) names += (names.empty() ? "" : " ") + std::string(tellora::kAllophoneNames[c.allophone]);
     EXPECT_EQ(names, w.allophones) << w.word;
   }
@@ -295,7 +297,7 @@ TEST(SmoothTablesTest, FunctionWordsAreWrittenAsTheLetterRulesSayThem) {
 }
 
 // Stress and accent, estimated from the codes: function words take none; a content word's
-// first full vowel does, or the one before "-tion".
+// first full vowel does, or the one before "-tion", or "-teen".
 TEST_F(SmoothVoiceTest, StressesTheFirstFullVowelOfContentWords) {
   struct TCase {
     const char* codes;
@@ -306,6 +308,8 @@ TEST_F(SmoothVoiceTest, StressesTheFirstFullVowelOfContentWords) {
       {"IH NN1 FF OR MM EY SH AX NN1 .", {false, false, true, false}},  // information
       {"SS IH TT2 IY .", {true, false}},                      // city
       {"BB2 ER2 CH .", {true}},                               // birch
+      {"FF OR TT2 IY NN1 .", {false, true}},                  // fourteen
+      {"FF OR TT2 IY .", {true, false}},                      // forty
   };
   for (const TCase& c : cases) {
     TSmoothPlan plan(Codes(c.codes), voice->Rows(), {});

@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <random>
 
-#include "file_descriptor.h"
-
 namespace tellora {
 
 namespace {
@@ -36,20 +34,19 @@ TReplacingFile::TReplacingFile(std::string targetPath, std::error_code& ec)
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string tempPath = TempPathFor(FTargetPath, random);
     // Mode 0666 as for any new file, so that the umask decides, as it would for the target.
-    comm::TFileDescriptor fd(comm::RetryOnInterrupt(
-        [&] { return ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
-    if (!fd.IsOpen() && errno == EEXIST) continue;
-    if (!fd.IsOpen()) break;
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
     // A file that is replaced keeps its permissions.
     struct stat target {};
-    if (::stat(FTargetPath.c_str(), &target) == 0) ::fchmod(fd.Get(), target.st_mode & 07777);
-    FStream = ::fdopen(fd.Get(), "wb");
+    if (::stat(FTargetPath.c_str(), &target) == 0) ::fchmod(fd, target.st_mode & 07777);
+    FStream = ::fdopen(fd, "wb");
     if (FStream == nullptr) {
       ec = LastError();
+      ::close(fd);
       ::unlink(tempPath.c_str());
       return;
     }
-    fd.Release();  // the stream owns it now
     FTempPath = tempPath;
     ec.clear();
     return;

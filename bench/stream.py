@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""How soon `tellora say` starts sounding on one long line, and how much memory it takes while it
+speaks, for lines of growing length: the speech is made piece by piece as it plays.
+
+    python3 bench/stream.py [--tellora build/cli/tellora] [--voice smooth]
+
+SDL's disk driver stands in for the sound device: the time to the first sound is the time until
+the first samples reach its file. Each run is stopped after a few seconds of speech.
+"""
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+LISTEN_S = 3.0
+
+
+def peak_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def run(tellora, voice, line, folder):
+    text = os.path.join(folder, "line.txt")
+    with open(text, "w") as f:
+        f.write(line + "\n")
+    sound = os.path.join(folder, "sound.raw")
+    if os.path.exists(sound):
+        os.remove(sound)
+    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
+    with open(text) as stdin:
+        start = time.perf_counter()
+        phonemes = os.path.join(os.path.dirname(os.path.dirname(tellora)), "phonemes")
+        child = subprocess.Popen([tellora, "say", "--voice", voice, "--phonemes", phonemes, "-"], stdin=stdin, env=env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        first = None
+        while time.perf_counter() - start < 30 and child.poll() is None:
+            if first is None and os.path.exists(sound) and os.path.getsize(sound) > 0:
+                first = time.perf_counter() - start
+            if first is not None and time.perf_counter() - start > first + LISTEN_S:
+                break
+            time.sleep(0.002)
+        peak = peak_kib(child.pid) if child.poll() is None else 0
+        child.send_signal(signal.SIGINT)
+        child.wait(timeout=10)
+    if first is None:
+        sys.exit(f"no sound within 30 s: {child.stderr.read().decode()}")
+    return first, peak
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--tellora", default=os.path.join(ROOT, "build", "cli", "tellora"))
+    parser.add_argument("--voice", default="smooth", choices=("smooth", "samples"))
+    args = parser.parse_args()
+    words = open(os.path.join(HERE, "data", "prose.txt")).read().split()
+    print(f"tellora say --voice {args.voice}, one line of prose; stopped after {LISTEN_S:.0f} s of sound")
+    print("| line | first sound | peak memory |")
+    print("| ---: | ---: | ---: |")
+    with tempfile.TemporaryDirectory() as folder:
+        for size in (1_000, 100_000, 10_000_000):
+            line, i = [], 0
+            length = 0
+            while length < size:
+                line.append(words[i % len(words)])
+                length += len(line[-1]) + 1
+                i += 1
+            first, peak = run(os.path.abspath(args.tellora), args.voice, " ".join(line), folder)
+            print(f"| {size:,} characters | {first * 1000:.0f} ms | {peak / 1024:.1f} MiB |")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,18 @@
+#pragma once
+// The module's configuration file, which speech-dispatcher names when it starts the module
+// (tellora.conf in its modules folder): lines of "Name value", '#' starting a comment.
+
+#include <string>
+
+#include "speaker.h"
+
+namespace tellora::speechd {
+
+struct TModuleConfig {
+  std::string phonemes;  // TelloraPhonemes: the folder of the voice; empty for the usual places
+};
+
+// A missing file gives the defaults; what the module cannot use is told to log.
+TModuleConfig ReadModuleConfig(const std::string& path, const TLogSink& log);
+
+}  // namespace tellora::speechd

@@ -1,0 +1,183 @@
+#include "module_protocol.h"
+
+#include <array>
+#include <exception>
+#include <vector>
+
+#include "message.h"
+#include "tellora/version.h"
+
+namespace tellora::speechd {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, TMessageKind>, 4> kMessageCommands = {{
+    {"SPEAK", TMessageKind::Text},
+    {"CHAR", TMessageKind::Character},
+    {"KEY", TMessageKind::Key},
+    {"SOUND_ICON", TMessageKind::SoundIcon},
+}};
+
+std::optional<std::string> ReadLine(std::istream& in) {
+  std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+// The lines up to the one that holds a single dot; a line that starts with a dot came with one
+// more. Nothing when the input ends first.
+std::optional<std::vector<std::string>> ReadBlock(std::istream& in) {
+  std::vector<std::string> lines;
+  for (;;) {
+    std::optional<std::string> line = ReadLine(in);
+    if (!line) return std::nullopt;
+    if (*line == ".") return lines;
+    if (line->starts_with("..")) line->erase(0, 1);
+    lines.push_back(std::move(*line));
+  }
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+}  // namespace
+
+TModuleProtocol::TModuleProtocol(AudioOutput& output, std::string phonemeFolder, TProtocolWriter write,
+                                 TLogSink log)
+    : FOutput(output),
+      FPhonemeFolder(std::move(phonemeFolder)),
+      FWrite(std::move(write)),
+      FLog(std::move(log)),
+      FSpeaker(output, [this](TSpeechEvent event, const std::string& mark) { Report(event, mark); }, FLog) {}
+
+void TModuleProtocol::Run(std::istream& in) {
+  while (const std::optional<std::string> command = ReadLine(in)) {
+    if (!Answer(*command, in)) return;
+  }
+  FSpeaker.Stop();
+}
+
+bool TModuleProtocol::Answer(const std::string& command, std::istream& in) {
+  for (const auto& [name, kind] : kMessageCommands) {
+    if (command == name) {
+      Speak(kind, in);
+      return true;
+    }
+  }
+  if (command == "INIT") {
+    Init();
+  } else if (command == "SET") {
+    Set(in);
+  } else if (command == "AUDIO") {
+    // Tellora plays the sound itself, whatever audio_output_method asks for.
+    return Acknowledge(in, "207 OK RECEIVING AUDIO SETTINGS\n", "203 OK AUDIO INITIALIZED\n");
+  } else if (command == "LOGLEVEL") {
+    // The log has one level: what went wrong.
+    return Acknowledge(in, "207 OK RECEIVING LOGLEVEL SETTINGS\n", "203 OK LOGLEVEL SET\n");
+  } else if (command == "LIST VOICES") {
+    ListVoices();
+  } else if (command == "STOP") {
+    FSpeaker.Stop();
+  } else if (command == "PAUSE") {
+    FSpeaker.Pause();
+  } else if (command == "QUIT") {
+    FSpeaker.Stop();
+    FWrite("210 OK QUIT\n");
+    return false;
+  } else {
+    FLog("unknown command: " + command);
+    FWrite("300 ERR UNKNOWN COMMAND\n");
+  }
+  return true;
+}
+
+// The sound device is opened here, so that the first message starts as quickly as the others;
+// when there is none yet, each message tries again.
+void TModuleProtocol::Init() {
+  try {
+    FVoices = TVoices::Load(FPhonemeFolder);
+  } catch (const std::exception& error) {
+    FLog(error.what());
+    FWrite("399-" + std::string(error.what()) + "\n399 ERR CANT INIT MODULE\n");
+    return;
+  }
+  for (const std::string& problem : FVoices->Problems()) FLog(problem);
+  try {
+    FOutput.Open(FVoices->Format());
+  } catch (const AudioOutputError& error) {
+    FLog(std::string("no sound device yet: ") + error.what());
+  }
+  FWrite("299-Tellora " TELLORA_VERSION_STRING ": voice " + FVoices->Description() +
+         "\n299 OK LOADED SUCCESSFULLY\n");
+}
+
+bool TModuleProtocol::Acknowledge(std::istream& in, std::string_view receiving, std::string_view done) {
+  FWrite(receiving);
+  if (!ReadBlock(in)) return false;
+  FWrite(done);
+  return true;
+}
+
+void TModuleProtocol::Set(std::istream& in) {
+  FWrite("203 OK RECEIVING SETTINGS\n");
+  const std::optional<std::vector<std::string>> lines = ReadBlock(in);
+  if (!lines) return;
+  bool valid = true;
+  for (const std::string& line : *lines) {
+    if (!ApplySetting(FSettings, line)) {
+      FLog("setting not taken: " + line);
+      valid = false;
+    }
+  }
+  FWrite(valid ? "203 OK SETTINGS RECEIVED\n" : "303 ERR INVALID SETTING\n");
+}
+
+void TModuleProtocol::Speak(TMessageKind kind, std::istream& in) {
+  FWrite("202 OK RECEIVING MESSAGE\n");
+  const std::optional<std::vector<std::string>> lines = ReadBlock(in);
+  if (!lines) return;
+  if (!FVoices) {
+    FWrite("401 ERR NOT INITIALIZED\n");
+    return;
+  }
+  if (FSpeaker.Speaking()) {
+    FWrite("401 ERR ALREADY SPEAKING\n");
+    return;
+  }
+  TMessage message = ReadMessage(FTranslator, kind, Joined(*lines), FSettings);
+  std::unique_ptr<Rendering> rendering = FVoices->Start(FSettings.voice, message.codes, VoiceSettingsFor(FSettings));
+  FWrite("200 OK SPEAKING\n");
+  FSpeaker.Speak(std::move(rendering), std::move(message.marks));
+}
+
+void TModuleProtocol::ListVoices() {
+  std::string reply;
+  for (const std::string& name : TVoices::Names()) reply += "200-" + name + "\ten\tnone\n";
+  FWrite(reply + "200 OK VOICE LIST SENT\n");
+}
+
+void TModuleProtocol::Report(TSpeechEvent event, const std::string& mark) {
+  switch (event) {
+    case TSpeechEvent::Begin:
+      FWrite("701 BEGIN\n");
+      break;
+    case TSpeechEvent::Mark:
+      FWrite("700-" + mark + "\n700 INDEX MARK\n");
+      break;
+    case TSpeechEvent::End:
+      FWrite("702 END\n");
+      break;
+    case TSpeechEvent::Stop:
+      FWrite("703 STOP\n");
+      break;
+    case TSpeechEvent::Pause:
+      FWrite("704 PAUSE\n");
+      break;
+  }
+}
+
+}  // namespace tellora::speechd

@@ -1,0 +1,51 @@
+#pragma once
+// The output module's side of speech-dispatcher's module protocol: commands and their text come
+// in as lines; replies, and events as the speech is heard, go out.
+
+#include <functional>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "message.h"
+#include "settings.h"
+#include "speaker.h"
+#include "tellora/translator.hpp"
+#include "voices.h"
+
+namespace tellora::speechd {
+
+// Sends whole lines, a reply of several lines in one call; called from more than one thread.
+using TProtocolWriter = std::function<void(std::string_view lines)>;
+
+class TModuleProtocol {
+ public:
+  // The voice is loaded from phonemeFolder (where FindPhonemeFolder looks when empty) at INIT.
+  TModuleProtocol(AudioOutput& output, std::string phonemeFolder, TProtocolWriter write, TLogSink log);
+
+  // Answers the commands of in until QUIT or the end of in.
+  void Run(std::istream& in);
+
+ private:
+  AudioOutput& FOutput;
+  const std::string FPhonemeFolder;
+  TProtocolWriter FWrite;
+  TLogSink FLog;
+  Translator FTranslator;  // its diagnostics go to standard error: the module's log
+  std::optional<TVoices> FVoices;
+  TSpeechSettings FSettings;
+  TSpeaker FSpeaker;
+
+  // False when the command ends the conversation.
+  bool Answer(const std::string& command, std::istream& in);
+  void Init();
+  // Takes a block of settings the module has no use for; false when the input ended.
+  bool Acknowledge(std::istream& in, std::string_view receiving, std::string_view done);
+  void Set(std::istream& in);
+  void Speak(TMessageKind kind, std::istream& in);
+  void ListVoices();
+  void Report(TSpeechEvent event, const std::string& mark);
+};
+
+}  // namespace tellora::speechd
