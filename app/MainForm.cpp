@@ -312,7 +312,7 @@ void TForm1::CreateMenu() {
   Options1 = menuBar()->addMenu(QStringLiteral("&Options"));
   Options1->setObjectName(QStringLiteral("Options1"));
   TestPhonemes2 = NamedAction(Options1, "TestPhonemes2", QStringLiteral("Test Phonemes"));
-  Allophones1 = NamedAction(Options1, "Allophones1", QStringLiteral("Allophones..."));
+  Allophones1 = NamedAction(Options1, "Allophones1", QStringLiteral("&Allophones..."));
   N4 = NamedSeparator(Options1, "N4");
   Voice1 = Options1->addMenu(QStringLiteral("Voice"));
   Voice1->setObjectName(QStringLiteral("Voice1"));
@@ -475,6 +475,7 @@ void TForm1::UpdateCommands() {
   Button1->setText(idle ? QStringLiteral("&Speak") : QStringLiteral("&Stop"));
   hardwareButton->setEnabled(idle && EnableSerialPort1->isChecked());
   TestPhonemes2->setEnabled(idle);
+  Allophones1->setEnabled(idle);
   Save1->setEnabled(idle);
   Voice1->setEnabled(idle);
   VoiceSettings1->setEnabled(idle);

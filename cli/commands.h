@@ -2,6 +2,7 @@
 // The tellora command, runnable in-process: its streams, its sound output and its exit status
 // are handed in, so that tests run it as the real program does.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iosfwd>
@@ -14,6 +15,7 @@
 #include "tellora/codes.hpp"
 #include "tellora/player.hpp"
 #include "tellora/voice.hpp"
+#include "text_input.h"
 
 namespace CLI {
 class App;
@@ -29,6 +31,10 @@ struct TCommandIo {
   std::function<std::unique_ptr<AudioOutput>()> openSoundOutput;
   // Where a long rendering draws its progress bar (a terminal), or null.
   std::FILE* progressTerminal = nullptr;
+  // Standard input is a terminal: a command that reads it says how to end the text.
+  bool inputIsTerminal = false;
+  // The length of standard input when it is a file, for the progress bar; 0 when not known.
+  std::uint64_t inputBytes = 0;
 };
 
 // Runs "tellora ARGS..." (argv[0] is the program's name); gives the exit status: 0, 1 when the
@@ -44,7 +50,23 @@ struct TCommandRun {
   void Fail(const std::string& message);
   // The same for what the user asked wrongly: the command exits with status 2.
   void UsageError(const std::string& message);
+  // False, after failing the command, when standard output could not be written.
+  bool OutputWritten();
+  // The text of the words of the command line joined by blanks, or standard input when there
+  // are none or only "-".
+  TTextInput Text(const std::vector<std::string>& words);
+  // The length of that text, or 0 when it is not known.
+  std::uint64_t TextBytes(const std::vector<std::string>& words) const;
+  // With --codes (codeList), the list of codes in the arguments is read before anything else is
+  // done: false, after a usage error naming the word that is no allophone.
+  bool CodeArgumentsRead(const std::vector<std::string>& words, bool codeList);
 };
+
+// The option that takes a command's text: "TEXT ...", words joined by blanks.
+void AddTextArgument(CLI::App& command, std::vector<std::string>& words, const std::string& what);
+
+// --codes, which every command that takes a text has.
+void AddCodesFlag(CLI::App& command, bool& codeList);
 
 // --voice, --phonemes, --rate and --pitch.
 struct TVoiceOptions {
@@ -56,15 +78,6 @@ struct TVoiceOptions {
 void AddVoiceOptions(CLI::App& command, TVoiceOptions& options);
 // The voice chosen, or nothing after telling why there is none.
 std::shared_ptr<const Voice> LoadVoice(const TVoiceOptions& options, TCommandRun& run);
-
-// The help of --codes, which every command that takes a text has.
-inline constexpr const char* kCodesHelp =
-    "TEXT is a list of allophone codes, not English: names (HH1 EH LL AX OW PA4), hex as tellora "
-    "hex prints it (0x1B, 0x07) or decimal, separated by blanks or commas";
-
-// The codes of a list written by hand (--codes), or nothing after a usage error that names the
-// word that is no allophone.
-std::optional<std::vector<Code>> ReadCodeList(const std::string& text, TCommandRun& run);
 
 // How long to wait after each code sent: --delay MS and --pace fixed|allophone.
 struct TPacingOptions {

@@ -2,9 +2,9 @@
 // names, or as a listing for firmware.
 #include <CLI/CLI.hpp>
 
-#include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "code_listing.h"
 #include "commands.h"
@@ -17,7 +17,7 @@ namespace tellora::cli {
 namespace {
 
 struct THexOptions {
-  std::string text;
+  std::vector<std::string> words;
   bool trace = false;
   bool codes = false;
   bool names = false;
@@ -32,34 +32,60 @@ TSerialSettings ArduinoSettings(const THexOptions& options) {
   return settings;
 }
 
-void Hex(const THexOptions& options, bool fromArguments, TCommandRun& run) {
+// One output line per line of text, its pieces' codes one after another, so that a long line
+// loses none.
+void PrintHex(TTextCodes& codes, TCommandRun& run) {
+  std::vector<Code> piece;
+  bool endsLine = false;
+  while (codes.Next(piece, endsLine)) {
+    run.io.out << HexList(piece);
+    if (endsLine) run.io.out << '\n';
+    if (!run.OutputWritten()) return;
+  }
+}
+
+// One entry per line of text, with the line and all its codes.
+void PrintListing(TCodeListing& listing, TTextInput& text, Translator& translator, bool codeList,
+                  TCommandRun& run) {
+  run.io.out << listing.Head();
+  std::string part, line;
+  std::vector<Code> lineCodes, piece;
+  bool endsLine = false;
+  while (text.Next(part, endsLine)) {
+    TTextInput partText(part);
+    TTextCodes codes(partText, translator, codeList);
+    bool pieceEndsLine = false;
+    while (codes.Next(piece, pieceEndsLine)) lineCodes.insert(lineCodes.end(), piece.begin(), piece.end());
+    line += part;
+    if (!endsLine) continue;
+    run.io.out << listing.Entry(line, lineCodes);
+    if (!run.OutputWritten()) return;
+    line.clear();
+    lineCodes.clear();
+  }
+}
+
+void Hex(const THexOptions& options, TCommandRun& run) {
   const TListingFormat format = options.names ? TListingFormat::Names : *ListingFormatByName(options.format);
   if (format != TListingFormat::Arduino && options.pacing.Given()) {
     run.UsageError("--delay and --pace go with --format arduino");
     return;
   }
-  TCodeListing listing(format, format == TListingFormat::Arduino ? ArduinoSettings(options) : TSerialSettings{});
+  if (!run.CodeArgumentsRead(options.words, options.codes)) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
   translator.SetRuleTrace(options.trace);
-  CodeString translated;
-  const auto print = [&](const std::string& line) {
-    if (options.codes) {
-      const auto codes = ReadCodeList(line, run);
-      if (codes) run.io.out << listing.Entry(line, *codes);
-      return codes.has_value();
+  TTextInput text = run.Text(options.words);
+  try {
+    if (format == TListingFormat::Hex) {
+      TTextCodes codes(text, translator, options.codes);
+      PrintHex(codes, run);
+      return;
     }
-    translator.Translate(line, translated);
-    run.io.out << listing.Entry(line, translated);
-    return true;
-  };
-  run.io.out << listing.Head();
-  if (fromArguments) {
-    print(options.text);
-    return;
-  }
-  std::string line;
-  while (std::getline(run.io.in, line) && print(line)) {
+    TCodeListing listing(format, format == TListingFormat::Arduino ? ArduinoSettings(options) : TSerialSettings{});
+    PrintListing(listing, text, translator, options.codes, run);
+  } catch (const CodeListError& error) {
+    run.UsageError(error.what());
   }
 }
 
@@ -70,20 +96,18 @@ void AddHexCommand(CLI::App& app, TCommandRun& run) {
   CLI::App* hex = app.add_subcommand(
       "hex", "Print the allophone codes of TEXT (or of each line of standard input) in hex, as "
              "names, or as a listing for firmware");
-  CLI::Option* text =
-      hex->add_option("TEXT", options->text, "Text to translate; - or none reads standard input");
-  CLI::Option* codes = hex->add_flag("--codes", options->codes, kCodesHelp);
-  hex->add_flag("--trace", options->trace, "Write each rule that fires to standard error")->excludes(codes);
+  AddTextArgument(*hex, options->words, "Text to translate");
+  AddCodesFlag(*hex, options->codes);
+  hex->add_flag("--trace", options->trace, "Write each rule that fires to standard error")->excludes("--codes");
   CLI::Option* names = hex->add_flag("--names", options->names, "Print allophone names instead of hex");
   hex->add_option("--format", options->format,
                   "hex (the default), names, c (a C array), arduino (a sketch fragment that sends "
                   "the codes on Serial), bin (the bytes) or json")
+      ->type_name("FORMAT")
       ->check(CLI::IsMember({"hex", "names", "c", "arduino", "bin", "json"}))
       ->excludes(names);
   AddPacingOptions(*hex, options->pacing, "(--format arduino) ");
-  hex->callback([options, text, &run] {
-    Hex(*options, text->count() > 0 && options->text != "-", run);
-  });
+  hex->callback([options, &run] { Hex(*options, run); });
 }
 
 }  // namespace tellora::cli

@@ -2,10 +2,12 @@
 // with the timing of the window's Hardware button. Options left out come from the options file.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "comm_port.h"
 #include "commands.h"
@@ -19,15 +21,18 @@ namespace tellora::cli {
 
 namespace {
 
-struct SendOptions {
+struct TSendOptions {
   std::optional<std::string> port, baud, dataBits, parity, stopBits;
   TPacingOptions pacing;
   bool codes = false;
-  std::string text;
+  std::vector<std::string> words;
 };
 
-TSerialSettings ChosenSettings(const SendOptions& options) {
-  TSerialSettings settings = LoadSerialSettings(TIniFile(DefaultIniPath()));
+TSerialSettings ChosenSettings(const TSendOptions& options, TCommandIo& io) {
+  const TIniFile ini(DefaultIniPath());
+  if (const std::string refusal = ini.Refusal(); !refusal.empty())
+    io.err << "tellora send: the options file " << ini.Path() << " is not used: " << refusal << '\n';
+  TSerialSettings settings = LoadSerialSettings(ini);
   if (options.port) settings.Connector = *options.port;
   if (options.baud) settings.BaudRate = *options.baud;
   if (options.dataBits) settings.DataBits = *options.dataBits;
@@ -38,40 +43,81 @@ TSerialSettings ChosenSettings(const SendOptions& options) {
 }
 
 // The port is opened before the text is translated, as the window's Hardware button does it.
-// A list of codes is read before the port is opened, so that a word that is no allophone sends
-// nothing.
-void Send(const SendOptions& options, TCommandRun& run) {
-  std::optional<std::vector<Code>> list;
-  if (options.codes && !(list = ReadCodeList(options.text, run))) return;
-  const TSerialSettings settings = ChosenSettings(options);
+// Each piece of the text is printed and sent before the next is read. A list of codes in the
+// arguments is read before the port is opened, so that a word that is no allophone sends nothing.
+void Send(const TSendOptions& options, TCommandRun& run) {
+  if (!run.CodeArgumentsRead(options.words, options.codes)) return;
+  TCommandIo& io = run.io;
+  const TSerialSettings settings = ChosenSettings(options, io);
   try {
     const std::unique_ptr<TCommPort> port = OpenHardwarePort(settings);
-    TStreamSink sink(run.io.err);
+    TStreamSink sink(io.err);
     Translator translator(&sink);
-    CodeString translated;
-    if (!list) translator.Translate(options.text, translated);
-    const std::span<const Code> codes = list ? std::span<const Code>(*list) : std::span<const Code>(translated);
-    run.io.out << HexList(codes) << std::endl;
-    SendToHardware(*port, codes, settings);
+    TTextInput text = run.Text(options.words);
+    TTextCodes pieces(text, translator, options.codes);
+    std::vector<Code> codes;
+    bool endsLine = false;
+    try {
+      while (pieces.Next(codes, endsLine)) {
+        io.out << HexList(codes);
+        if (endsLine) io.out << '\n';
+        io.out.flush();
+        SendCodes(*port, codes, settings);
+      }
+    } catch (const CodeListError& error) {
+      // What was sent is closed as usual.
+      run.UsageError(error.what());
+    }
+    EndTransmission(*port);
     return;
   } catch (const ECommError& error) {
-    run.io.err << "tellora send: " << error.what() << '\n';
+    io.err << "tellora send: " << error.what() << '\n';
   } catch (const EConvertError& error) {
-    run.io.err << "tellora send: " << error.Message << '\n';
+    io.err << "tellora send: " << error.Message << '\n';
   }
   run.status = 1;
+}
+
+// Checks an option's text when the command line is read, with a plain message.
+CLI::Validator WholeNumber(long long lowest, long long highest, const std::string& what) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        long long value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest ||
+            value > highest) {
+          return "'" + text + "' is not " + what;
+        }
+        return "";
+      },
+      "");
+}
+
+CLI::Validator OneOf(const std::vector<std::string>& names, bool anyCase) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        for (const std::string& name : names) {
+          if (anyCase ? CLI::detail::to_lower(text) == name : text == name) return "";
+        }
+        return "'" + text + "' is not one of " + list;
+      },
+      "");
 }
 
 }  // namespace
 
 void AddPacingOptions(CLI::App& command, TPacingOptions& options, const std::string& helpPrefix) {
-  command.add_option("--delay", options.delayMs, helpPrefix + "Write delay after each code, in milliseconds")
-      ->check(CLI::NonNegativeNumber);
+  command.add_option("--delay", options.delayMs, helpPrefix + "Write delay after each code: 0 to 9999 milliseconds")
+      ->type_name("MS")
+      ->check(WholeNumber(0, kMaxWriteDelayMs, "a write delay: 0 to 9999 milliseconds"));
   command.add_option("--pace", options.pace,
                      helpPrefix + "Wait after each code: fixed, the write delay; allophone, as long as "
                                   "each allophone plays, for a board that cannot see the chip's "
                                   "load request")
-      ->check(CLI::IsMember({"fixed", "allophone"}));
+      ->type_name("PACE")
+      ->check(OneOf({"fixed", "allophone"}, false));
 }
 
 void ApplyPacingOptions(const TPacingOptions& options, TSerialSettings& settings) {
@@ -80,23 +126,32 @@ void ApplyPacingOptions(const TPacingOptions& options, TSerialSettings& settings
 }
 
 void AddSendCommand(CLI::App& app, TCommandRun& run) {
-  auto options = std::make_shared<SendOptions>();
+  auto options = std::make_shared<TSendOptions>();
   CLI::App* send = app.add_subcommand(
       "send",
-      "Send the allophone codes of TEXT over a serial port to speech hardware: one byte per "
-      "code, each followed by the write delay, then 0x01. Prints the codes in hex.");
+      "Send the allophone codes of TEXT (or of each line of standard input) over a serial port to "
+      "speech hardware: one byte per code, each followed by the write delay, then 0x01. Prints "
+      "the codes in hex.");
   send->add_option("--port", options->port,
                    "Serial port: COM1: to COM9: (/dev/ttyS0 to /dev/ttyS8) or a device path "
-                   "such as /dev/ttyUSB0");
-  send->add_option("--baud", options->baud, "Bits per second, such as 9600");
-  send->add_option("--data-bits", options->dataBits, "Data bits: 5 to 8");
+                   "such as /dev/ttyUSB0")
+      ->type_name("DEV")
+      ->check(CLI::Validator([](std::string& name) { return name.empty() ? "the port's name is empty" : ""; }, ""));
+  send->add_option("--baud", options->baud, "Bits per second, such as 9600")
+      ->type_name("RATE")
+      ->check(WholeNumber(1, 4294967295, "a number of bits per second, such as 9600"));
+  send->add_option("--data-bits", options->dataBits, "Data bits: 5 to 8")
+      ->type_name("N")
+      ->check(WholeNumber(5, 8, "a number of data bits: 5 to 8"));
   send->add_option("--parity", options->parity, "Parity: none, odd, even, mark or space")
-      ->check(CLI::IsMember({"none", "odd", "even", "mark", "space"}, CLI::ignore_case));
+      ->type_name("PARITY")
+      ->check(OneOf({"none", "odd", "even", "mark", "space"}, true));
   send->add_option("--stop-bits", options->stopBits, "Stop bits: 1, 1.5 or 2")
-      ->check(CLI::IsMember({"1", "1.5", "2"}));
+      ->type_name("N")
+      ->check(OneOf({"1", "1.5", "2"}, false));
   AddPacingOptions(*send, options->pacing);
-  send->add_flag("--codes", options->codes, kCodesHelp);
-  send->add_option("TEXT", options->text, "Text to translate and send")->required();
+  AddTextArgument(*send, options->words, "Text to translate and send");
+  AddCodesFlag(*send, options->codes);
   send->footer("Options left out are taken from the options file that the window's Serial Port "
                "Settings dialog writes (TELLORA_CONFIG, else "
                "$XDG_CONFIG_HOME/tellora/tellora.ini, else ~/.config/tellora/tellora.ini).");
