@@ -51,7 +51,11 @@ void TTextInput::Start() {
     for (std::size_t i = 0; agrees && i < mark.bytes.size(); ++i) {
       if (i == FLookAhead.size()) {
         const int byte = StreamByte();
-        if (byte == kEnd) return;
+        // The input ends inside this mark; a shorter one may still be whole ("\xFF\xFE").
+        if (byte == kEnd) {
+          agrees = false;
+          break;
+        }
         FLookAhead += static_cast<char>(byte);
       }
       agrees = FLookAhead[i] == mark.bytes[i];

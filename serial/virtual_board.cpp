@@ -37,13 +37,13 @@ void PlaceLink(const std::string& target, const std::string& link) {
 }  // namespace
 
 TVirtualBoard::TVirtualBoard(std::string link) {
-  FMaster = comm::TFileDescriptor(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  FMaster = TFileDescriptor(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!FMaster.IsOpen() || grantpt(FMaster.Get()) != 0 || unlockpt(FMaster.Get()) != 0)
     ThrowErrno("cannot open a pseudo-terminal");
   char path[128];
   if (ptsname_r(FMaster.Get(), path, sizeof path) != 0) ThrowErrno("cannot name the pseudo-terminal");
   FPath = path;
-  FTerminal = comm::TFileDescriptor::Open(FPath, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  FTerminal = TFileDescriptor::Open(FPath, O_RDWR | O_NOCTTY | O_CLOEXEC);
   // Bytes pass as they are, also from a writer that does not set the line up itself.
   termios line{};
   if (tcgetattr(FTerminal.Get(), &line) != 0) ThrowErrno("cannot set up " + FPath);
@@ -71,7 +71,7 @@ void TVirtualBoard::Run(int stopFd, const std::function<void(std::span<const std
     // opened to the next sender.
     ioctl(FTerminal.Get(), TIOCNXCL);
     pollfd waits[] = {{FMaster.Get(), POLLIN, 0}, {stopFd, POLLIN, 0}};
-    const int ready = comm::RetryOnInterrupt([&] { return poll(waits, 2, quietPending ? quietMs : -1); });
+    const int ready = RetryOnInterrupt([&] { return poll(waits, 2, quietPending ? quietMs : -1); });
     if (ready == -1) ThrowErrno("cannot wait for " + FPath);
     if (waits[1].revents != 0) return;
     if (ready == 0) {
@@ -80,7 +80,7 @@ void TVirtualBoard::Run(int stopFd, const std::function<void(std::span<const std
       continue;
     }
     std::uint8_t bytes[256];
-    const ssize_t count = comm::RetryOnInterrupt([&] { return read(FMaster.Get(), bytes, sizeof bytes); });
+    const ssize_t count = RetryOnInterrupt([&] { return read(FMaster.Get(), bytes, sizeof bytes); });
     if (count == -1) ThrowErrno("cannot read " + FPath);
     receive({bytes, static_cast<std::size_t>(count)});
     quietPending = true;

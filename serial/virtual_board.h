@@ -31,9 +31,9 @@ class TVirtualBoard {
            const std::function<void()>& quiet, int quietMs = 500);
 
  private:
-  comm::TFileDescriptor FMaster;
+  TFileDescriptor FMaster;
   // The board keeps the terminal open itself, so that it stays set up between senders.
-  comm::TFileDescriptor FTerminal;
+  TFileDescriptor FTerminal;
   std::string FPath;
   std::string FLink;
 };

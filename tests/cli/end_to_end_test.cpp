@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-
 #include <thread>
+#include <vector>
 
 #include "pty_speech_device.h"
 #include "tellora/version.h"
@@ -231,12 +231,17 @@ TEST_F(EndToEndTest, TheBoardSpeaksWhatSendSendsItAsTelloraWavSpeaksTheText) {
   EXPECT_TRUE(std::equal(recorded.begin() + 8, recorded.begin() + 40, expected.begin() + 8));  // the format
 }
 
-// hex and send start with the C++ runtime and the core library only: neither Qt nor SDL loads.
+// hex and send load no library but the C library's: the core and (but for a sanitizer's build)
+// the C++ runtime are linked in, and neither Qt nor SDL loads.
 TEST_F(EndToEndTest, HexAndSendLoadNeitherQtNorSdl) {
+  std::vector<const char*> unwanted = {"libQt6", "libSDL2", "libsndfile", "libtellora"};
+#ifdef TELLORA_STATIC_RUNTIME
+  unwanted.push_back("libstdc++");
+#endif
   for (const std::string args : {"hex hi", "send --port /dev/tellora-no-such-port hi"}) {
     const TRun run = Run("LD_DEBUG=files", args);
-    EXPECT_NE(run.err.find("libtellora.so"), std::string::npos) << args;
-    for (const char* library : {"libQt6", "libSDL2", "libsndfile"}) {
+    EXPECT_NE(run.err.find("libc.so"), std::string::npos) << args;
+    for (const char* library : unwanted) {
       EXPECT_EQ(run.err.find(library), std::string::npos) << args << " loads " << library;
     }
   }

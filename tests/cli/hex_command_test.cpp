@@ -111,6 +111,7 @@ TEST(HexCommand, ReadsUtf16AndUtf32InputByItsByteOrderMarkAndSkipsNulBytes) {
       {"UTF-32LE", std::string("\xFF\xFE\0\0", 4) + utf32le, expected, ""},
       {"UTF-32BE", std::string("\0\0\xFE\xFF", 4) + utf32be, expected, ""},
       {"UTF-8 with a mark", "\xEF\xBB\xBF" + text, expected, ""},
+      {"UTF-16LE mark alone", "\xFF\xFE", "", ""},
       {"UTF-16LE pasted quote", "\xFF\xFE" + Utf16Le("don") + "\x19\x20" + Utf16Le("t\n"), ExpectedHex("don't") + "\n", ""},
       {"UTF-16LE surrogate pair", "\xFF\xFE" + Utf16Le("a") + std::string("\x3D\xD8\x00\xDE", 4) + Utf16Le("b\n"),
        ExpectedHex("a\xBF" "b") + "\n", ""},
