@@ -197,4 +197,15 @@ bool TCodePieces::Next(CodeString& codes, bool& endsLine) {
   return true;
 }
 
+bool TTextCodes::Next(std::vector<Code>& codes, bool& endsLine) {
+  if (FCodeList) {
+    if (!FInput.Next(FPart, endsLine)) return false;
+    codes = ParseCodeList(FPart);
+    return true;
+  }
+  if (!FPieces.Next(FPiece, endsLine)) return false;
+  codes.assign(FPiece.begin(), FPiece.end());
+  return true;
+}
+
 }  // namespace tellora::cli
