@@ -84,6 +84,37 @@ std::string JoinedText(const TSpeechOptions& options) {
   return text;
 }
 
+// Standard input is read in blocks of this size at most, so that a line of any length is spoken
+// with bounded memory.
+constexpr std::size_t kInputBlockBytes = 64 * 1024;
+
+// Each line of in to fn; a line longer than a block in parts, each cut after its last blank.
+template <typename Fn>
+void ForEachLinePart(std::istream& in, Fn fn) {
+  std::vector<char> block(kInputBlockBytes + 1);
+  std::string part;
+  for (;;) {
+    in.getline(block.data(), static_cast<std::streamsize>(block.size()));
+    if (in.bad()) break;
+    const auto count = static_cast<std::size_t>(in.gcount());
+    const bool blockFull = in.fail() && !in.eof();
+    const bool lineEnded = !in.fail() && !in.eof();  // the newline was read, and counted
+    if (count == 0 && !blockFull) break;
+    part.append(block.data(), lineEnded ? count - 1 : count);
+    if (!blockFull) {
+      fn(part);
+      part.clear();
+      if (in.eof()) break;
+      continue;
+    }
+    in.clear();
+    const std::size_t blank = part.rfind(' ');
+    const std::size_t cut = blank == std::string::npos ? part.size() : blank + 1;
+    fn(part.substr(0, cut));
+    part.erase(0, cut);
+  }
+}
+
 // The text of the arguments, or of standard input line by line, to fn.
 template <typename Fn>
 void ForEachText(const TSpeechOptions& options, TCommandRun& run, Fn fn) {
@@ -91,8 +122,7 @@ void ForEachText(const TSpeechOptions& options, TCommandRun& run, Fn fn) {
     fn(JoinedText(options));
     return;
   }
-  std::string line;
-  while (std::getline(run.io.in, line)) fn(line);
+  ForEachLinePart(run.io.in, fn);
 }
 
 // Loads the voice, opens the sound output, and hands speak a function that plays each code
