@@ -71,28 +71,34 @@ def run(tellora, voice, line, folder):
     return first, peak
 
 
+def measure(tellora, voice):
+    """(label, best first sound in seconds, largest peak in KiB) for each length of line."""
+    words = open(os.path.join(HERE, "data", "prose.txt")).read().split()
+    rows = []
+    with tempfile.TemporaryDirectory() as folder:
+        for size in (1, 1_000, 100_000, 10_000_000):
+            line, i, length = [], 0, 0
+            while length < size:
+                line.append(words[i % len(words)])
+                length += len(line[-1]) + 1
+                i += 1
+            runs = [run(os.path.abspath(tellora), voice, " ".join(line), folder) for _ in range(RUNS)]
+            label = "one word" if size == 1 else f"{size:,} characters"
+            rows.append((label, min(r[0] for r in runs), max(r[1] for r in runs)))
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--tellora", default=os.path.join(ROOT, "build", "cli", "tellora"))
     parser.add_argument("--voice", default="smooth", choices=("smooth", "samples"))
     args = parser.parse_args()
-    words = open(os.path.join(HERE, "data", "prose.txt")).read().split()
     print(f"tellora say --voice {args.voice}, one line of prose; stopped after {LISTEN_S:.0f} s of sound; "
           f"first sound the best of {RUNS} runs, peak memory the largest")
     print("| line | first sound | peak memory |")
     print("| ---: | ---: | ---: |")
-    with tempfile.TemporaryDirectory() as folder:
-        for size in (1, 1_000, 100_000, 10_000_000):
-            line, i = [], 0
-            length = 0
-            while length < size:
-                line.append(words[i % len(words)])
-                length += len(line[-1]) + 1
-                i += 1
-            runs = [run(os.path.abspath(args.tellora), args.voice, " ".join(line), folder) for _ in range(RUNS)]
-            first, peak = min(r[0] for r in runs), max(r[1] for r in runs)
-            label = "one word" if size == 1 else f"{size:,} characters"
-            print(f"| {label} | {first * 1000:.0f} ms | {peak / 1024:.1f} MiB |")
+    for label, first, peak in measure(args.tellora, args.voice):
+        print(f"| {label} | {first * 1000:.0f} ms | {peak / 1024:.1f} MiB |")
 
 
 if __name__ == "__main__":
