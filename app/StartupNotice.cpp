@@ -10,6 +10,12 @@ TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth, con
                            "folder of the 64 samples.")
                 .arg(QString::fromStdString(tellora::PhonemeFolderCandidates()))};
   }
+  if (!smooth && !voice->Usable() && !voice->Failures().empty()) {
+    return {QStringLiteral("No voice"),
+            QStringLiteral("No sample of the voice could be loaded (%1: %2): nothing will be heard.")
+                .arg(QString::fromStdString(voice->Failures().front().path),
+                     QString::fromStdString(voice->Failures().front().reason))};
+  }
   if (!outputError.isEmpty()) {
     return {QStringLiteral("No sound"),
             QStringLiteral("No sound output (%1): nothing will be heard, but File > Save... works.")
@@ -24,4 +30,11 @@ TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth, con
                 .arg(QString::fromStdString(failures.front().path), QString::fromStdString(failures.front().reason))};
   }
   return {};
+}
+
+TStartupNotice WithOptionsFileRefusal(TStartupNotice notice, const std::string& refusal) {
+  if (refusal.empty()) return notice;
+  const QString told = QStringLiteral("The options file is not used: %1.").arg(QString::fromStdString(refusal));
+  if (notice.brief.isEmpty()) return {QStringLiteral("Options not used"), told};
+  return {notice.brief + QStringLiteral(", options not used"), notice.detail + QLatin1Char(' ') + told};
 }

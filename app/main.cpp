@@ -15,6 +15,7 @@
 #include "MainForm.h"
 #include "ProgramIcon.h"
 #include "StartupNotice.h"
+#include "ini_file.h"
 #include "sdl_output.h"
 #include "tellora/version.h"
 #include "tellora/voice.hpp"
@@ -106,7 +107,8 @@ int RunWindows() {
   Form1->UseDialogs(CommSettingsForm, AboutForm);
   Form1->show();
   // Told on the status line, so that a machine without sound still starts without a question.
-  Form1->ShowNotice(SilenceNotice(voice.get(), Form1->UsesSmoothVoice(), outputError));
+  Form1->ShowNotice(WithOptionsFileRefusal(SilenceNotice(voice.get(), Form1->UsesSmoothVoice(), outputError),
+                                           tellora::TIniFile(tellora::DefaultIniPath()).Refusal()));
   const int status = QApplication::exec();
   AboutForm = nullptr;
   aboutForm.reset();

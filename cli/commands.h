@@ -2,12 +2,16 @@
 // The tellora command, runnable in-process: its streams, its sound output and its exit status
 // are handed in, so that tests run it as the real program does.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tellora/player.hpp"
+#include "text_input.h"
 
 namespace CLI {
 class App;
@@ -23,6 +27,10 @@ struct TCommandIo {
   std::function<std::unique_ptr<AudioOutput>()> openSoundOutput;
   // Where a long rendering draws its progress bar (a terminal), or null.
   std::FILE* progressTerminal = nullptr;
+  // Standard input is a terminal: a command that reads it says how to end the text.
+  bool inputIsTerminal = false;
+  // The length of standard input when it is a file, for the progress bar; 0 when not known.
+  std::uint64_t inputBytes = 0;
 };
 
 // Runs "tellora ARGS..." (argv[0] is the program's name); gives the exit status: 0, 1 when the
@@ -36,7 +44,17 @@ struct TCommandRun {
 
   // Says what failed in one line on the error stream, and fails the command.
   void Fail(const std::string& message);
+  // False, after failing the command, when standard output could not be written.
+  bool OutputWritten();
+  // The text of the words of the command line joined by blanks, or standard input when there
+  // are none or only "-".
+  TTextInput Text(const std::vector<std::string>& words);
+  // The length of that text, or 0 when it is not known.
+  std::uint64_t TextBytes(const std::vector<std::string>& words) const;
 };
+
+// The option that takes a command's text: "TEXT ...", words joined by blanks.
+void AddTextArgument(CLI::App& command, std::vector<std::string>& words, const std::string& what);
 
 void AddHexCommand(CLI::App& app, TCommandRun& run);
 void AddSpeechCommands(CLI::App& app, TCommandRun& run);

@@ -2,10 +2,12 @@
 // with the timing of the window's Hardware button. Options left out come from the options file.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "comm_port.h"
 #include "commands.h"
@@ -19,14 +21,17 @@ namespace tellora::cli {
 
 namespace {
 
-struct SendOptions {
+struct TSendOptions {
   std::optional<std::string> port, baud, dataBits, parity, stopBits;
   std::optional<int> delayMs;
-  std::string text;
+  std::vector<std::string> words;
 };
 
-TSerialSettings ChosenSettings(const SendOptions& options) {
-  TSerialSettings settings = LoadSerialSettings(TIniFile(DefaultIniPath()));
+TSerialSettings ChosenSettings(const TSendOptions& options, TCommandIo& io) {
+  const TIniFile ini(DefaultIniPath());
+  if (const std::string refusal = ini.Refusal(); !refusal.empty())
+    io.err << "tellora send: the options file " << ini.Path() << " is not used: " << refusal << '\n';
+  TSerialSettings settings = LoadSerialSettings(ini);
   if (options.port) settings.Connector = *options.port;
   if (options.baud) settings.BaudRate = *options.baud;
   if (options.dataBits) settings.DataBits = *options.dataBits;
@@ -37,49 +42,96 @@ TSerialSettings ChosenSettings(const SendOptions& options) {
 }
 
 // The port is opened before the text is translated, as the window's Hardware button does it.
-int Send(const SendOptions& options, TCommandIo& io) {
-  const TSerialSettings settings = ChosenSettings(options);
+// Each piece of the text is printed and sent before the next is read.
+void Send(const TSendOptions& options, TCommandRun& run) {
+  TCommandIo& io = run.io;
+  const TSerialSettings settings = ChosenSettings(options, io);
   try {
     const std::unique_ptr<TCommPort> port = OpenHardwarePort(settings);
     TStreamSink sink(io.err);
     Translator translator(&sink);
+    TTextInput text = run.Text(options.words);
+    TCodePieces pieces(text, translator);
     CodeString codes;
-    translator.Translate(options.text, codes);
-    io.out << HexList(codes) << std::endl;
-    SendToHardware(*port, codes, settings.WriteDelayMs);
-    return 0;
+    bool endsLine = false;
+    while (pieces.Next(codes, endsLine)) {
+      io.out << HexList(codes);
+      if (endsLine) io.out << '\n';
+      io.out.flush();
+      SendCodes(*port, codes, settings.WriteDelayMs);
+    }
+    EndTransmission(*port);
+    return;
   } catch (const ECommError& error) {
     io.err << "tellora send: " << error.what() << '\n';
   } catch (const EConvertError& error) {
     io.err << "tellora send: " << error.Message << '\n';
   }
-  return 1;
+  run.status = 1;
+}
+
+// Checks an option's text when the command line is read, with a plain message.
+CLI::Validator WholeNumber(long long lowest, long long highest, const std::string& what) {
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        long long value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest ||
+            value > highest) {
+          return "'" + text + "' is not " + what;
+        }
+        return "";
+      },
+      "");
+}
+
+CLI::Validator OneOf(const std::vector<std::string>& names, bool anyCase) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        for (const std::string& name : names) {
+          if (anyCase ? CLI::detail::to_lower(text) == name : text == name) return "";
+        }
+        return "'" + text + "' is not one of " + list;
+      },
+      "");
 }
 
 }  // namespace
 
 void AddSendCommand(CLI::App& app, TCommandRun& run) {
-  auto options = std::make_shared<SendOptions>();
+  auto options = std::make_shared<TSendOptions>();
   CLI::App* send = app.add_subcommand(
       "send",
-      "Send the allophone codes of TEXT over a serial port to speech hardware: one byte per "
-      "code, each followed by the write delay, then 0x01. Prints the codes in hex.");
+      "Send the allophone codes of TEXT (or of each line of standard input) over a serial port to "
+      "speech hardware: one byte per code, each followed by the write delay, then 0x01. Prints "
+      "the codes in hex.");
   send->add_option("--port", options->port,
                    "Serial port: COM1: to COM9: (/dev/ttyS0 to /dev/ttyS8) or a device path "
-                   "such as /dev/ttyUSB0");
-  send->add_option("--baud", options->baud, "Bits per second, such as 9600");
-  send->add_option("--data-bits", options->dataBits, "Data bits: 5 to 8");
+                   "such as /dev/ttyUSB0")
+      ->type_name("DEV")
+      ->check(CLI::Validator([](std::string& name) { return name.empty() ? "the port's name is empty" : ""; }, ""));
+  send->add_option("--baud", options->baud, "Bits per second, such as 9600")
+      ->type_name("RATE")
+      ->check(WholeNumber(1, 4294967295, "a number of bits per second, such as 9600"));
+  send->add_option("--data-bits", options->dataBits, "Data bits: 5 to 8")
+      ->type_name("N")
+      ->check(WholeNumber(5, 8, "a number of data bits: 5 to 8"));
   send->add_option("--parity", options->parity, "Parity: none, odd, even, mark or space")
-      ->check(CLI::IsMember({"none", "odd", "even", "mark", "space"}, CLI::ignore_case));
+      ->type_name("PARITY")
+      ->check(OneOf({"none", "odd", "even", "mark", "space"}, true));
   send->add_option("--stop-bits", options->stopBits, "Stop bits: 1, 1.5 or 2")
-      ->check(CLI::IsMember({"1", "1.5", "2"}));
-  send->add_option("--delay", options->delayMs, "Write delay after each code, in milliseconds")
-      ->check(CLI::NonNegativeNumber);
-  send->add_option("TEXT", options->text, "Text to translate and send")->required();
+      ->type_name("N")
+      ->check(OneOf({"1", "1.5", "2"}, false));
+  send->add_option("--delay", options->delayMs, "Write delay after each code: 0 to 9999 milliseconds")
+      ->type_name("MS")
+      ->check(WholeNumber(0, kMaxWriteDelayMs, "a write delay: 0 to 9999 milliseconds"));
+  AddTextArgument(*send, options->words, "Text to translate and send");
   send->footer("Options left out are taken from the options file that the window's Serial Port "
                "Settings dialog writes (TELLORA_CONFIG, else "
                "$XDG_CONFIG_HOME/tellora/tellora.ini, else ~/.config/tellora/tellora.ini).");
-  send->callback([options, &run] { run.status = Send(*options, run.io); });
+  send->callback([options, &run] { Send(*options, run); });
 }
 
 }  // namespace tellora::cli

@@ -2,13 +2,12 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
-#include <istream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "commands.h"
-#include "piece_rendering.h"
 #include "progress_bar.h"
 #include "stream_sink.h"
 #include "tellora/allophones.hpp"
@@ -25,16 +24,31 @@ namespace {
 constexpr std::chrono::seconds kProgressDelay{2};
 
 struct TSpeechOptions {
-  std::vector<std::string> text;
+  std::vector<std::string> words;
   std::string voice = "samples";
   std::string phonemes;
   SmoothSettings smooth;
   std::string output;
 };
 
-// The sample voice, or nothing after telling why there is none. Samples that did not load are
-// named in one line; the voice speaks without them.
-std::shared_ptr<const Voice> LoadSampleVoice(const TSpeechOptions& options, TCommandRun& run) {
+// The voice chosen; samples is the same voice when it speaks with samples, null for the smooth
+// voice, which needs none.
+struct TChosenVoice {
+  std::shared_ptr<const Voice> voice;
+  std::shared_ptr<const SampleVoice> samples;
+};
+
+// Text whose speech needs a sample that did not load.
+class EMissingSample : public std::runtime_error {
+ public:
+  explicit EMissingSample(int code)
+      : std::runtime_error(std::string("the text needs the allophone ") + Allophone(code).name +
+                           ", whose sample did not load") {}
+};
+
+// The sample voice, or nothing after telling why there is none. Each sample that did not load is
+// named with the reason, once; a voice of which none loaded is told in one line.
+std::shared_ptr<const SampleVoice> LoadSampleVoice(const TSpeechOptions& options, TCommandRun& run) {
   const std::string folder = FindPhonemeFolder(options.phonemes);
   std::error_code ec;
   if (!options.phonemes.empty() && !std::filesystem::is_directory(folder, ec)) {
@@ -43,22 +57,44 @@ std::shared_ptr<const Voice> LoadSampleVoice(const TSpeechOptions& options, TCom
   }
   if (folder.empty()) {
     run.Fail("cannot find the voice: none of " + PhonemeFolderCandidates() +
-             " is a folder; name one with --phonemes DIR");
+             " is a folder; name one with --phonemes DIR or in TELLORA_PHONEMES");
     return nullptr;
   }
   auto voice = std::make_shared<const SampleVoice>(SampleVoice::Load(folder));
-  if (const auto& failures = voice->Failures(); !failures.empty()) {
-    run.io.err << "tellora: " << failures.size()
-               << " of the 64 samples could not be loaded and stay silent; " << failures.front().path
-               << ": " << failures.front().reason << '\n';
+  const auto& failures = voice->Failures();
+  if (!voice->Usable()) {
+    run.Fail("no sample of the voice in " + folder + " could be loaded (" + failures.front().path + ": " +
+             failures.front().reason + ", and " + std::to_string(failures.size() - 1) + " more)");
+    return nullptr;
   }
+  for (const SampleFailure& failure : failures) run.io.err << "tellora: " << failure.path << ": " << failure.reason << '\n';
   return voice;
 }
 
-// The voice chosen, or nothing after telling why there is none.
-std::shared_ptr<const Voice> LoadVoice(const TSpeechOptions& options, TCommandRun& run) {
-  if (options.voice == "smooth") return std::make_shared<const SmoothVoice>(options.smooth);
-  return LoadSampleVoice(options, run);
+// The voice chosen, or no voice after telling why there is none.
+TChosenVoice LoadVoice(const TSpeechOptions& options, TCommandRun& run) {
+  if (options.voice == "smooth") return {std::make_shared<const SmoothVoice>(options.smooth), nullptr};
+  auto samples = LoadSampleVoice(options, run);
+  return {samples, samples};
+}
+
+void CheckSamples(const TChosenVoice& voice, std::span<const Code> codes) {
+  if (!voice.samples) return;
+  for (const Code& code : codes)
+    if (!voice.samples->HasSample(code.allophone)) throw EMissingSample(code.allophone);
+}
+
+// The codes of the text piece by piece, each checked against the voice before it is rendered.
+CodeSource PiecesFor(TCodePieces& pieces, const TChosenVoice& voice, const std::function<void()>& onPiece = {}) {
+  return [&pieces, &voice, onPiece](std::vector<Code>& codes) {
+    CodeString piece;
+    bool endsLine = false;
+    if (!pieces.Next(piece, endsLine)) return false;
+    CheckSamples(voice, piece);
+    codes.assign(piece.begin(), piece.end());
+    if (onPiece) onPiece();
+    return true;
+  };
 }
 
 // The output opened for the voice, or nothing after telling why there is none.
@@ -74,64 +110,11 @@ std::unique_ptr<AudioOutput> OpenOutput(const Voice& voice, TCommandRun& run) {
   }
 }
 
-bool ReadsStandardInput(const TSpeechOptions& options) {
-  return options.text.empty() || (options.text.size() == 1 && options.text[0] == "-");
-}
-
-std::string JoinedText(const TSpeechOptions& options) {
-  std::string text;
-  for (const std::string& word : options.text) text += (text.empty() ? "" : " ") + word;
-  return text;
-}
-
-// Standard input is read in blocks of this size at most, so that a line of any length is spoken
-// with bounded memory.
-constexpr std::size_t kInputBlockBytes = 64 * 1024;
-
-// Each line of in to fn; a line longer than a block in parts, each cut after its last blank.
-template <typename Fn>
-void ForEachLinePart(std::istream& in, Fn fn) {
-  std::vector<char> block(kInputBlockBytes + 1);
-  std::string part;
-  for (;;) {
-    in.getline(block.data(), static_cast<std::streamsize>(block.size()));
-    if (in.bad()) break;
-    const auto count = static_cast<std::size_t>(in.gcount());
-    const bool blockFull = in.fail() && !in.eof();
-    const bool lineEnded = !in.fail() && !in.eof();  // the newline was read, and counted
-    if (count == 0 && !blockFull) break;
-    part.append(block.data(), lineEnded ? count - 1 : count);
-    if (!blockFull) {
-      fn(part);
-      part.clear();
-      if (in.eof()) break;
-      continue;
-    }
-    in.clear();
-    const std::size_t blank = part.rfind(' ');
-    const std::size_t cut = blank == std::string::npos ? part.size() : blank + 1;
-    fn(part.substr(0, cut));
-    part.erase(0, cut);
-  }
-}
-
-// The text of the arguments, or of standard input line by line, to fn.
-template <typename Fn>
-void ForEachText(const TSpeechOptions& options, TCommandRun& run, Fn fn) {
-  if (!ReadsStandardInput(options)) {
-    fn(JoinedText(options));
-    return;
-  }
-  ForEachLinePart(run.io.in, fn);
-}
-
-// Loads the voice, opens the sound output, and hands speak a function that plays each code
-// sequence it is given to its end. What stops the sound ends the command.
+// Opens the sound output and hands speak a function that plays a rendering to its end. What
+// stops the sound ends the command.
 template <typename Speak>
-void Play(const TSpeechOptions& options, TCommandRun& run, Speak speak) {
-  const auto voice = LoadVoice(options, run);
-  if (!voice) return;
-  const auto output = OpenOutput(*voice, run);
+void Play(const Voice& voice, TCommandRun& run, Speak speak) {
+  const auto output = OpenOutput(voice, run);
   if (!output) return;
   Player player(*output);
   const auto play = [&](std::unique_ptr<Rendering> rendering) {
@@ -139,70 +122,101 @@ void Play(const TSpeechOptions& options, TCommandRun& run, Speak speak) {
     player.Wait();
   };
   try {
-    speak(*voice, play);
+    speak(play);
   } catch (const AudioOutputError& error) {
     run.Fail(error.what());
+  } catch (const EMissingSample& missing) {
+    run.Fail(missing.what());
   }
 }
 
-// Each line is spoken as it is translated, piece by piece.
+// Plays while the next piece is read and translated, so that the sound starts after the first.
 void Say(const TSpeechOptions& options, TCommandRun& run) {
+  const TChosenVoice voice = LoadVoice(options, run);
+  if (!voice.voice) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
-  Play(options, run, [&](const Voice& voice, const auto& play) {
-    ForEachText(options, run, [&](const std::string& text) {
-      play(std::make_unique<TPieceRendering>(voice, translator, text));
-    });
-  });
+  TTextInput text = run.Text(options.words);
+  TCodePieces pieces(text, translator);
+  Play(*voice.voice, run, [&](const auto& play) { play(RenderPieces(*voice.voice, PiecesFor(pieces, voice))); });
 }
 
 // The sample voice plays its samples end to end; the smooth voice says each allophone apart,
 // since joined into one utterance they would run together.
 void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
+  const TChosenVoice voice = LoadVoice(options, run);
+  if (!voice.voice) return;
   std::vector<Code> all;
   for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code), true});
-  Play(options, run, [&](const Voice& voice, const auto& play) {
-    if (options.voice != "smooth") {
-      play(voice.Start(all));
+  try {
+    CheckSamples(voice, all);
+  } catch (const EMissingSample& missing) {
+    run.Fail(missing.what());
+    return;
+  }
+  Play(*voice.voice, run, [&](const auto& play) {
+    if (voice.samples) {
+      play(voice.voice->Start(all));
       return;
     }
-    for (const Code& code : all) play(voice.Start(std::span(&code, 1)));
+    for (const Code& code : all) play(voice.voice->Start(std::span(&code, 1)));
   });
 }
 
+// Standard output ("-") cannot go back to mend the header, so its codes are held whole.
+void WriteToStandardOutput(const TChosenVoice& voice, TCodePieces& pieces, TCommandRun& run) {
+  const CodeSource source = PiecesFor(pieces, voice);
+  std::vector<Code> all, piece;
+  while (source(piece)) {
+    all.insert(all.end(), piece.begin(), piece.end());
+    piece.clear();
+  }
+  const std::error_code ec = WriteWav(run.io.out, *voice.voice, all);
+  if (ec) run.Fail("cannot write the speech to standard output: " + ec.message());
+}
+
 void Wav(const TSpeechOptions& options, TCommandRun& run) {
-  const auto voice = LoadVoice(options, run);
-  if (!voice) return;
+  const TChosenVoice voice = LoadVoice(options, run);
+  if (!voice.voice) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
-  std::vector<Code> codes;
-  ForEachText(options, run, [&](const std::string& text) { TranslateText(translator, text, codes); });
-  TProgressBar bar(run.io.progressTerminal, kProgressDelay);
-  const std::error_code ec = WriteWavFile(options.output, *voice, codes,
-                                          [&bar](std::size_t done, std::size_t total) { bar.Update(done, total); });
-  if (ec) run.Fail("cannot write " + options.output + ": " + ec.message());
+  TTextInput text = run.Text(options.words);
+  TCodePieces pieces(text, translator);
+  try {
+    if (options.output == "-") {
+      WriteToStandardOutput(voice, pieces, run);
+      return;
+    }
+    TProgressBar bar(run.io.progressTerminal, kProgressDelay);
+    const std::uint64_t total = run.TextBytes(options.words);
+    const auto progress = [&] { bar.Update(text.BytesRead(), total); };
+    const std::error_code ec = WriteWavFile(options.output, *voice.voice, PiecesFor(pieces, voice, progress));
+    if (ec) run.Fail("cannot write " + options.output + ": " + ec.message());
+  } catch (const EMissingSample& missing) {
+    run.Fail(missing.what() + std::string("; nothing was written"));
+  }
 }
 
 void AddVoiceOptions(CLI::App& command, TSpeechOptions& options) {
   command.add_option("--voice", options.voice,
                      "samples (the default): one sample per allophone, as the chip speaks; smooth: "
                      "the same codes synthesized with transitions, rhythm and intonation")
+      ->type_name("VOICE")
       ->check(CLI::IsMember({"samples", "smooth"}));
   command.add_option("--phonemes", options.phonemes,
-                     "Folder of the 64 sample files (default: ./phonemes, then "
-                     "$TELLORA_PHONEMES, then the installed voice); the smooth voice needs none");
+                     "Folder of the 64 sample files (default: ./phonemes, $TELLORA_PHONEMES, the "
+                     "voice of the build or of the installation); the smooth voice needs none")
+      ->type_name("DIR");
   command.add_option("--rate", options.smooth.rateWpm,
                      "Words a minute of the smooth voice, 80 to 350 (default 170); the sample voice "
                      "ignores it")
+      ->type_name("WPM")
       ->check(CLI::Range(SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm));
   command.add_option("--pitch", options.smooth.pitchHz,
                      "Base pitch of the smooth voice in Hz, 60 to 300 (default 110); the sample voice "
                      "ignores it")
+      ->type_name("HZ")
       ->check(CLI::Range(SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz));
-}
-
-void AddTextArgument(CLI::App& command, TSpeechOptions& options) {
-  command.add_option("TEXT", options.text, "Text to speak; - or none reads standard input");
 }
 
 }  // namespace
@@ -211,14 +225,18 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<TSpeechOptions>();
 
   CLI::App* say = app.add_subcommand("say", "Speak TEXT (or each line of standard input)");
-  AddTextArgument(*say, *options);
+  AddTextArgument(*say, options->words, "Text to speak");
   AddVoiceOptions(*say, *options);
   say->callback([options, &run] { Say(*options, run); });
 
   CLI::App* wav = app.add_subcommand("wav", "Write the speech of TEXT (or of standard input) "
                                             "to a WAV file");
-  wav->add_option("-o,--output", options->output, "The WAV file to write")->required();
-  AddTextArgument(*wav, *options);
+  wav->add_option("-o,--output", options->output, "The WAV file to write; - writes it to standard output")
+      ->required()
+      ->type_name("FILE")
+      ->check(CLI::Validator([](std::string& name) { return name.empty() ? "the name of the file is empty" : ""; },
+                             ""));
+  AddTextArgument(*wav, options->words, "Text to speak");
   AddVoiceOptions(*wav, *options);
   wav->callback([options, &run] { Wav(*options, run); });
 

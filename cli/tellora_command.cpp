@@ -1,5 +1,7 @@
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "commands.h"
@@ -7,9 +9,44 @@
 
 namespace tellora::cli {
 
+namespace {
+
+bool ReadsStandardInput(const std::vector<std::string>& words) {
+  return words.empty() || (words.size() == 1 && words[0] == "-");
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+}  // namespace
+
 void TCommandRun::Fail(const std::string& message) {
   io.err << "tellora: " << message << '\n';
   status = 1;
+}
+
+bool TCommandRun::OutputWritten() {
+  if (io.out.good()) return true;
+  if (status == 0) Fail(std::string("cannot write to standard output: ") + std::strerror(errno ? errno : EIO));
+  return false;
+}
+
+TTextInput TCommandRun::Text(const std::vector<std::string>& words) {
+  if (!ReadsStandardInput(words)) return TTextInput(Joined(words));
+  if (io.inputIsTerminal) io.err << "tellora: reading the text from the terminal, a line at a time; Ctrl-D ends it\n";
+  return TTextInput(io.in, io.err);
+}
+
+std::uint64_t TCommandRun::TextBytes(const std::vector<std::string>& words) const {
+  return ReadsStandardInput(words) ? io.inputBytes : Joined(words).size();
+}
+
+void AddTextArgument(CLI::App& command, std::vector<std::string>& words, const std::string& what) {
+  command.add_option("TEXT", words, what + "; its words are joined by blanks; - or none reads standard input")
+      ->type_name("");
 }
 
 int RunTellora(int argc, const char* const* argv, TCommandIo& io) {
@@ -20,13 +57,24 @@ int RunTellora(int argc, const char* const* argv, TCommandIo& io) {
   AddHexCommand(app, run);
   AddSpeechCommands(app, run);
   AddSendCommand(app, run);
+  // After the commands, which would take it over as their own.
+  app.footer(
+      "Examples:\n"
+      "  tellora wav -o hello.wav \"Hello, world\"\n"
+      "  fortune | tellora say\n"
+      "\n"
+      "See man tellora for every command, option and file.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e, io.out, io.err);  // --help, --version
-    io.err << "tellora: " << e.what() << " (see tellora --help)\n";
-    return 2;
+    if (e.get_exit_code() != 0) {
+      io.err << "tellora: " << e.what() << " (see tellora --help)\n";
+      return 2;
+    }
+    app.exit(e, io.out, io.err);  // --help, --version
   }
+  io.out.flush();
+  run.OutputWritten();
   return run.status;
 }
 

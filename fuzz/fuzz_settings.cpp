@@ -36,6 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(gPath, std::ios::binary | std::ios::trunc) << input;
   tellora::TIniFile ini(gPath);
   const tellora::TSerialSettings loaded = tellora::LoadSerialSettings(ini);
+  if (!ini.Refusal().empty()) {
+    // Too large to be an options file: read as none, and not written over.
+    try {
+      tellora::SaveSerialSettings(ini, loaded);
+      Fail("a file that is not read was written over", input.substr(0, 64));
+    } catch (const tellora::EIniWriteError&) {
+    }
+    return 0;
+  }
   const std::string otherBefore = ini.ReadString("ProgramOptions", "EnableHardware", "<none>");
   try {
     tellora::SaveSerialSettings(ini, loaded);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace tellora {
 
@@ -37,24 +38,60 @@ void TCommPort::Open() {
   FHandle = FApi.CreateFile(FPortName);
   if (FHandle == comm::kInvalidHandle) throw ECommError(kOpen, FPortName);
   if (!FApi.GetCommState(FHandle, FDcb)) CloseAndThrow(kGetState);
+  const comm::TDcb reported = FDcb;
   FDcb.BaudRate = chosen.BaudRate;
   FDcb.ByteSize = chosen.ByteSize;
   FDcb.Parity = chosen.Parity;
   FDcb.StopBits = chosen.StopBits;
-  if (!FApi.SetCommState(FHandle, FDcb)) CloseAndThrow(kSetState);
+  if (!FApi.SetCommState(FHandle, FDcb)) {
+    const int reason = errno;
+    const std::string refused = RefusedSetting(reported, chosen);
+    errno = reason;
+    CloseAndThrow(kSetState, refused);
+  }
   if (!FApi.SetupComm(FHandle, kInQueueBytes, kOutQueueBytes)) CloseAndThrow(kSetupQueues);
   FTimeouts = kPortTimeouts;
   if (!FApi.SetCommTimeouts(FHandle, FTimeouts)) CloseAndThrow(kSetTimeouts);
   FOpen = true;
 }
 
+namespace {
+
+std::string ParityName(std::uint8_t parity) {
+  static constexpr const char* kNames[] = {"none", "odd", "even", "mark", "space"};
+  return parity < std::size(kNames) ? kNames[parity] : "code " + std::to_string(parity);
+}
+
+std::string StopBitsText(std::uint8_t stopBits) {
+  static constexpr const char* kTexts[] = {"1", "1.5", "2"};
+  return stopBits < std::size(kTexts) ? kTexts[stopBits] : "code " + std::to_string(stopBits);
+}
+
+}  // namespace
+
+// Which of the four settings the device refuses: they are handed over one at a time, each with
+// those before it, from the state the driver reported; the first that fails is named. Empty
+// when each is taken on its own.
+std::string TCommPort::RefusedSetting(const comm::TDcb& reported, const comm::TDcb& chosen) {
+  comm::TDcb trial = reported;
+  trial.BaudRate = chosen.BaudRate;
+  if (!FApi.SetCommState(FHandle, trial)) return "bit rate " + std::to_string(chosen.BaudRate);
+  trial.ByteSize = chosen.ByteSize;
+  if (!FApi.SetCommState(FHandle, trial)) return "data bits " + std::to_string(chosen.ByteSize);
+  trial.Parity = chosen.Parity;
+  if (!FApi.SetCommState(FHandle, trial)) return "parity " + ParityName(chosen.Parity);
+  trial.StopBits = chosen.StopBits;
+  if (!FApi.SetCommState(FHandle, trial)) return "stop bits " + StopBitsText(chosen.StopBits);
+  return "";
+}
+
 // The handle goes before the record is built; the failed call's reason is kept across the
 // close, so that the record tells why the port could not be opened.
-void TCommPort::CloseAndThrow(std::uint8_t errorCode) {
+void TCommPort::CloseAndThrow(std::uint8_t errorCode, const std::string& setting) {
   const int reason = errno;
   FApi.CloseHandle(FHandle);
   errno = reason;
-  throw ECommError(errorCode, FPortName);
+  throw ECommError(errorCode, FPortName, setting);
 }
 
 void TCommPort::Close() {
@@ -138,14 +175,17 @@ const char* StepOf(std::uint8_t errorCode) {
 
 }  // namespace
 
-ECommError::ECommError(std::uint8_t errorCode, const std::string& portName)
-    : ErrorCode(errorCode), LastError(comm::GetLastError()) {
+ECommError::ECommError(std::uint8_t errorCode, const std::string& portName, const std::string& setting)
+    : ErrorCode(errorCode), LastError(comm::GetLastError()), Setting(setting) {
   FMessage = DescribeCommError(*this, portName);
 }
 
 std::string DescribeCommError(const ECommError& error, const std::string& portName) {
-  return "Could not " + std::string(StepOf(error.ErrorCode)) + " serial port \"" + portName + "\"" +
-         DeviceNote(portName) + ": " + std::strerror(static_cast<int>(error.LastError));
+  const std::string step = error.ErrorCode == kSetState && !error.Setting.empty()
+                               ? "apply the " + error.Setting + " to"
+                               : StepOf(error.ErrorCode);
+  return "Could not " + step + " serial port \"" + portName + "\"" + DeviceNote(portName) + ": " +
+         std::strerror(static_cast<int>(error.LastError));
 }
 
 std::string CommErrorDetail(const ECommError& error) {

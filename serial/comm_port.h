@@ -13,11 +13,14 @@ namespace tellora {
 // The record every port failure throws: which operation failed, and the system's reason.
 class ECommError : public std::exception {
  public:
-  // Reads the system's reason first, before anything else can change it.
-  explicit ECommError(std::uint8_t errorCode, const std::string& portName = "");
+  // Reads the system's reason first, before anything else can change it. setting names the line
+  // setting that the device refused, when that is known ("stop bits 1.5").
+  explicit ECommError(std::uint8_t errorCode, const std::string& portName = "",
+                      const std::string& setting = "");
 
   std::uint8_t ErrorCode;
   std::uint32_t LastError;  // errno when the record was built
+  std::string Setting;
 
   // The failed step in plain words, with the port's name and the system's reason.
   const char* what() const noexcept override { return FMessage.c_str(); }
@@ -63,7 +66,8 @@ class TCommPort {
   template <typename Member>
   void SetLineMember(Member comm::TDcb::*member, Member value, std::uint8_t errorCode);
   void WriteOne(const std::uint8_t* byte);
-  [[noreturn]] void CloseAndThrow(std::uint8_t errorCode);
+  std::string RefusedSetting(const comm::TDcb& reported, const comm::TDcb& chosen);
+  [[noreturn]] void CloseAndThrow(std::uint8_t errorCode, const std::string& setting = "");
 };
 
 // Error codes of ECommError.

@@ -71,14 +71,17 @@ std::int32_t SettingNumber(const std::string& text, const char* setting) {
 }  // namespace
 
 std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, comm::TCommApi& api) {
-  const auto baudRate = static_cast<std::uint32_t>(SettingNumber(settings.BaudRate, "Bits per second"));
+  const std::int32_t baudRate = SettingNumber(settings.BaudRate, "Bits per second");
+  // Taken as unsigned, "-1" would ask for 4294967295 bits per second.
+  if (baudRate <= 0)
+    throw EConvertError("Bits per second: '" + settings.BaudRate + "' is not a number of bits per second");
   const std::int32_t dataBits = SettingNumber(settings.DataBits, "Data bits");
   // Cut to 8 bits, "264" would pass for 8; a text out of range is refused here instead.
   if (dataBits < 0 || dataBits > 255)
     throw EConvertError("Data bits: '" + settings.DataBits + "' is not a number of data bits");
   auto port = std::make_unique<TCommPort>(api);
   port->SetPortName(settings.Connector);
-  port->SetBaudRate(baudRate);
+  port->SetBaudRate(static_cast<std::uint32_t>(baudRate));
   port->SetByteSize(static_cast<std::uint8_t>(dataBits));
   port->SetParity(ParityCode(settings.Parity));
   port->SetStopBits(StopBitsCode(settings.StopBits));
@@ -86,16 +89,26 @@ std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, com
   return port;
 }
 
-void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
-                    const std::function<void(std::int32_t)>& sleep, std::stop_token stop) {
+// The delay is clamped here too, so that a delay from any source never waits for weeks.
+void SendCodes(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+               const std::function<void(std::int32_t)>& sleep, std::stop_token stop) {
   const std::int32_t delayMs = ClampedWriteDelay(writeDelayMs);
   for (const Code& code : codes) {
     if (stop.stop_requested()) break;
     port.Write(&code.allophone, 1);
     sleep(delayMs);
   }
+}
+
+void EndTransmission(TCommPort& port) {
   port.WriteByte(kEndByte);
   port.Close();
+}
+
+void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+                    const std::function<void(std::int32_t)>& sleep, std::stop_token stop) {
+  SendCodes(port, codes, writeDelayMs, sleep, stop);
+  EndTransmission(port);
 }
 
 }  // namespace tellora

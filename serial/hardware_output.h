@@ -45,9 +45,14 @@ void SleepUnlessStopped(std::int32_t delayMs, std::stop_token stop);
 std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings,
                                             comm::TCommApi& api = comm::SystemCommApi());
 
-// Sends the codes and the closing 0x01 down an open port and closes it. Throws ECommError; the
-// bytes already written stay sent. A stop leaves out the codes not yet sent, but not the 0x01,
-// which leaves the chip quiet.
+// Sends each code down an open port, each followed by the write delay (clamped, see
+// ClampedWriteDelay). Throws ECommError; the bytes already written stay sent. A stop leaves out
+// the codes not yet sent.
+void SendCodes(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+               const std::function<void(std::int32_t)>& sleep = SleepMs, std::stop_token stop = {});
+// Sends the closing 0x01 (PA2), which leaves the chip quiet, and closes the port.
+void EndTransmission(TCommPort& port);
+// Both: the codes and the closing 0x01, which a stop does not leave out.
 void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
                     const std::function<void(std::int32_t)>& sleep = SleepMs, std::stop_token stop = {});
 

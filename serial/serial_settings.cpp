@@ -1,5 +1,7 @@
 #include "serial_settings.h"
 
+#include "hardware_output.h"
+
 namespace tellora {
 
 namespace {

@@ -5,9 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "regular_file.h"
 #include "replacing_file.h"
 
 namespace tellora::voice {
@@ -17,7 +16,7 @@ namespace {
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
-// Larger than the longest sample at the highest rate in the widest format with a few channels.
+// Room for the longest sample at the highest rate in the widest format with a few channels.
 constexpr std::size_t kLargestFileBytes = 64u << 20;
 
 void PutLe(std::uint8_t* at, std::uint32_t value, int bytes) {
@@ -104,11 +103,14 @@ TWavData ParseWav(std::span<const std::uint8_t> file) {
   for (std::size_t at = 12; at + 8 <= file.size();) {
     const std::uint32_t size = GetLe(file, at + 4, 4);
     const std::size_t body = at + 8;
-    // A file cut short inside its data keeps what is there.
     const std::size_t available = std::min<std::size_t>(size, file.size() - body);
     if (std::memcmp(&file[at], "fmt ", 4) == 0 && formatBody.empty()) {
       formatBody = file.subspan(body, available);
     } else if (std::memcmp(&file[at], "data", 4) == 0 && !haveData) {
+      if (available < size) {
+        Refuse("it is cut short: " + std::to_string(available) + " of the " + std::to_string(size) +
+               " bytes of its sound are there");
+      }
       data = file.subspan(body, available);
       haveData = true;
     }
@@ -134,17 +136,14 @@ TWavData ParseWav(std::span<const std::uint8_t> file) {
 }
 
 TWavData ReadWav(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw EWavError(path, std::string("cannot open it: ") + std::strerror(errno));
-  file.seekg(0, std::ios::end);
-  const auto size = static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0));
-  if (size > kLargestFileBytes) throw EWavError(path, "it is too large for a sample");
-  file.seekg(0);
-  std::vector<std::uint8_t> bytes(size);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-    throw EWavError(path, "it cannot be read");
+  std::string bytes;
   try {
-    return ParseWav(bytes);
+    bytes = ReadRegularFile(path, kLargestFileBytes);
+  } catch (const EFileRefused& refused) {
+    throw EWavError(path, refused.what());
+  }
+  try {
+    return ParseWav({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   } catch (const EWavError& error) {
     throw EWavError(path, error.Reason());
   }

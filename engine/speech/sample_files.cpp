@@ -13,12 +13,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The voice that goes with the running program: in a build tree (the folder above the program's
+// holds CMakeCache.txt) the build's phonemes, else the installed voice under the program's own
+// prefix, wherever the installation was moved.
+std::string ProgramsVoice() {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const fs::path above = program.parent_path().parent_path();
+  if (fs::exists(above / "CMakeCache.txt", ec)) return (above / "phonemes").string();
+  return (above / "share" / "tellora" / "phonemes").string();
+}
+
 std::vector<std::string> CandidateFolders() {
   std::vector<std::string> folders{"phonemes"};
   if (const char* env = std::getenv("TELLORA_PHONEMES"); env != nullptr && *env != '\0') {
     folders.emplace_back(env);
   }
-  folders.emplace_back(TELLORA_DATA_DIR "/phonemes");
+  for (const std::string& installed : {ProgramsVoice(), std::string(TELLORA_DATA_DIR "/phonemes")}) {
+    if (!installed.empty() && std::find(folders.begin(), folders.end(), installed) == folders.end()) {
+      folders.push_back(installed);
+    }
+  }
   return folders;
 }
 

@@ -1,5 +1,6 @@
 // The sample voice: one sample per allophone, loaded once, played end to end.
 #include <algorithm>
+#include <optional>
 
 #include "speech/allophones.h"
 #include "speech/pcm_convert.h"
@@ -17,11 +18,22 @@ PcmFormat FormatOf(const voice::TWavData& wav) {
   return {static_cast<std::uint32_t>(wav.sampleRateHz), static_cast<std::uint32_t>(wav.channels)};
 }
 
+// A voice speaks in one or two channels: a sample of many channels converted to many channels
+// would make every other sample as large, read from however small a file.
+constexpr std::uint32_t kMostVoiceChannels = 2;
+
+PcmFormat VoiceFormatOf(const voice::TWavData& wav) {
+  PcmFormat format = FormatOf(wav);
+  format.channels = std::min(format.channels, kMostVoiceChannels);
+  return format;
+}
+
 }  // namespace
 
 struct [[gnu::visibility("hidden")]] SampleVoice::Bank {
   PcmFormat format;
   std::array<std::vector<std::int16_t>, kAllophoneCount> samples;
+  std::array<bool, kAllophoneCount> loaded{};
   std::vector<SampleFailure> failures;
 };
 
@@ -68,27 +80,35 @@ SampleVoice::SampleVoice() : FBank(std::make_shared<Bank>()) {}
 
 SampleVoice::SampleVoice(std::shared_ptr<const Bank> bank) : FBank(std::move(bank)) {}
 
+// The voice's format comes first, so that each sample is converted as soon as it is read and
+// only one is held as read at a time.
 SampleVoice SampleVoice::Load(const std::string& folder) {
   auto bank = std::make_shared<Bank>();
   const auto paths = SampleFilePaths(folder);
-  std::array<voice::TWavData, kAllophoneCount> read;
-  std::array<bool, kAllophoneCount> loaded{};
-  for (int code = 0; code < kAllophoneCount; ++code) {
+  std::array<std::optional<std::string>, kAllophoneCount> refused;
+  const auto read = [&](int code) -> std::optional<voice::TWavData> {
     try {
-      read[code] = voice::ReadWav(paths[code]);
-      loaded[code] = true;
+      return voice::ReadWav(paths[code]);
     } catch (const voice::EWavError& error) {
-      bank->failures.push_back({code, paths[code], error.Reason()});
+      refused[code] = error.Reason();
+      return std::nullopt;
     }
+  };
+  std::optional<voice::TWavData> first = read(kFormatCode);
+  int firstCode = kFormatCode;
+  for (int code = 0; !first && code < kAllophoneCount; ++code) {
+    if (code != kFormatCode) first = read(firstCode = code);
   }
-  const auto first = std::find(loaded.begin(), loaded.end(), true);
-  if (loaded[kFormatCode]) {
-    bank->format = FormatOf(read[kFormatCode]);
-  } else if (first != loaded.end()) {
-    bank->format = FormatOf(read[first - loaded.begin()]);
+  if (first) bank->format = VoiceFormatOf(*first);
+  for (int code = 0; code < kAllophoneCount; ++code) {
+    if (refused[code]) continue;
+    std::optional<voice::TWavData> wav = code == firstCode ? std::move(first) : read(code);
+    if (!wav) continue;
+    bank->samples[code] = ConvertPcm(wav->samples, FormatOf(*wav), bank->format);
+    bank->loaded[code] = true;
   }
   for (int code = 0; code < kAllophoneCount; ++code) {
-    if (loaded[code]) bank->samples[code] = ConvertPcm(read[code].samples, FormatOf(read[code]), bank->format);
+    if (refused[code]) bank->failures.push_back({code, paths[code], *refused[code]});
   }
   return SampleVoice(std::move(bank));
 }
@@ -100,6 +120,14 @@ std::unique_ptr<Rendering> SampleVoice::Start(std::span<const Code> codes) const
 }
 
 const std::vector<SampleFailure>& SampleVoice::Failures() const { return FBank->failures; }
+
+bool SampleVoice::HasSample(int code) const {
+  return code >= 0 && code < kAllophoneCount && FBank->loaded[code];
+}
+
+bool SampleVoice::Usable() const {
+  return std::find(FBank->loaded.begin(), FBank->loaded.end(), true) != FBank->loaded.end();
+}
 
 std::span<const std::int16_t> SampleVoice::Sample(int code) const {
   if (code < 0 || code >= kAllophoneCount) return {};

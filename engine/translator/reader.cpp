@@ -44,6 +44,8 @@ void Translator::Impl::StartReading(std::string_view text, CodeString& codes, Te
   FTextEnd = text.data() + text.size();
   FUtf8 = encoding == TextEncoding::Utf8 ||
           (encoding == TextEncoding::Detect && DetectEncoding(text) == TextEncoding::Utf8);
+  FPending.size = 0;
+  FPendingNext = 0;
   FWordStart = false;
   FPause = 0;
 }
@@ -56,9 +58,13 @@ void Translator::Impl::EndReading() {
 // The next character of the text as the window holds it: an 8-bit character taken as a signed
 // value; 0 at the end.
 std::int32_t Translator::Impl::ReadChar() {
+  const auto asWindow = [](unsigned char byte) { return static_cast<std::int32_t>(static_cast<signed char>(byte)); };
+  if (FPendingNext < FPending.size) return asWindow(FPending.bytes[FPendingNext++]);
   if (FReadPos == FTextEnd) return 0;
-  const auto byte = FUtf8 ? Latin1Of(FReadPos, FTextEnd) : static_cast<unsigned char>(*FReadPos++);
-  return static_cast<std::int32_t>(static_cast<signed char>(byte));
+  if (!FUtf8) return asWindow(static_cast<unsigned char>(*FReadPos++));
+  FPending = Latin1Of(FReadPos, FTextEnd);
+  FPendingNext = 1;
+  return asWindow(FPending.bytes[0]);
 }
 
 void Translator::Impl::NextChar() {

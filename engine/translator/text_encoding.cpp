@@ -32,17 +32,49 @@ std::size_t Utf8SequenceLength(std::string_view text) {
   return extra + 1;
 }
 
-unsigned char Latin1Of(const char*& p, const char* end) {
+namespace {
+
+// Characters beyond Latin-1 that pasted text is full of, and what they read as.
+struct TTypographic {
+  char32_t first, last;
+  const char* ascii;
+};
+
+constexpr TTypographic kTypographic[] = {
+    {0x00A0, 0x00A0, " "},  // no-break space
+    {0x1680, 0x1680, " "},  // ogham space mark
+    {0x2000, 0x200A, " "},  // en quad to hair space
+    {0x2010, 0x2015, "-"},  // hyphen, non-breaking hyphen, figure dash, en dash, em dash, bar
+    {0x2018, 0x201B, "'"},  // ‘ ’ ‚ ‛
+    {0x201C, 0x201F, "\""},  // “ ” „ ‟
+    {0x2026, 0x2026, "..."},
+    {0x202F, 0x202F, " "},  // narrow no-break space
+    {0x205F, 0x205F, " "},  // medium mathematical space
+    {0x2212, 0x2212, "-"},  // minus sign
+    {0x3000, 0x3000, " "},  // ideographic space
+};
+
+TLatin1Text OneByte(unsigned char byte) { return {{byte}, 1}; }
+
+}  // namespace
+
+TLatin1Text Latin1Of(const char*& p, const char* end) {
   const std::size_t length = Utf8SequenceLength({p, static_cast<std::size_t>(end - p)});
   const auto lead = static_cast<unsigned char>(*p);
   if (length <= 1) {
     ++p;
-    return lead;
+    return OneByte(lead);
   }
   char32_t cp = lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(p[k]) & 0x3F);
   p += length;
-  return cp <= 0xFF ? static_cast<unsigned char>(cp) : kUnrepresentable;
+  for (const TTypographic& mark : kTypographic) {
+    if (cp < mark.first || cp > mark.last) continue;
+    TLatin1Text text{{}, 0};
+    for (const char* c = mark.ascii; *c != '\0'; ++c) text.bytes[text.size++] = static_cast<unsigned char>(*c);
+    return text;
+  }
+  return OneByte(cp <= 0xFF ? static_cast<unsigned char>(cp) : kUnrepresentable);
 }
 
 TextEncoding DetectEncoding(std::string_view text) {
@@ -54,9 +86,7 @@ TextEncoding DetectEncoding(std::string_view text) {
   return TextEncoding::Utf8;
 }
 
-// Bytes of the first `characters` characters of text (all of it when shorter).
-static std::size_t BytesOfCharacters(std::string_view text, std::size_t characters,
-                                     TextEncoding encoding) {
+std::size_t BytesOfCharacters(std::string_view text, std::size_t characters, TextEncoding encoding) {
   if (encoding == TextEncoding::Detect) encoding = DetectEncoding(text);
   if (encoding != TextEncoding::Utf8) return std::min(characters, text.size());
   std::size_t bytes = 0;
@@ -64,6 +94,16 @@ static std::size_t BytesOfCharacters(std::string_view text, std::size_t characte
     bytes += std::max<std::size_t>(1, Utf8SequenceLength(text.substr(bytes)));
   }
   return bytes;
+}
+
+std::size_t CharacterCount(std::string_view text, TextEncoding encoding) {
+  if (encoding == TextEncoding::Detect) encoding = DetectEncoding(text);
+  if (encoding != TextEncoding::Utf8) return text.size();
+  std::size_t count = 0;
+  for (std::size_t bytes = 0; bytes < text.size(); ++count) {
+    bytes += std::max<std::size_t>(1, Utf8SequenceLength(text.substr(bytes)));
+  }
+  return count;
 }
 
 std::string_view NextPiece(std::string_view& text, TextEncoding encoding) {

@@ -1,5 +1,8 @@
 // The public face of the translator: each call binds the caller's code string for its duration.
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "translator/text_encoding.h"
 #include "translator/translator_impl.h"
@@ -57,6 +60,61 @@ int Translator::Impl::MatchRuleList(const char* text, int pos, const TRule* list
   return With(FCodes, codes, [&] { return MatchRuleList(text, pos, list); });
 }
 
+namespace {
+
+// Diagnostics kept until it is known whether the translation that made them stands.
+class THeldDiagnostics final : public DiagnosticSink {
+ public:
+  void Report(DiagnosticKind kind, std::string_view line) override { FLines.emplace_back(kind, line); }
+  void HandOn(DiagnosticSink& sink) const {
+    for (const auto& [kind, line] : FLines) sink.Report(kind, line);
+  }
+
+ private:
+  std::vector<std::pair<DiagnosticKind, std::string>> FLines;
+};
+
+// Puts the translator's sink back however the translation ends.
+class TSinkSwap {
+ public:
+  TSinkSwap(Translator::Impl& impl, DiagnosticSink& sink) : FImpl(impl), FSaved(impl.Sink()) { impl.SetSink(&sink); }
+  ~TSinkSwap() { FImpl.SetSink(&FSaved); }
+  TSinkSwap(const TSinkSwap&) = delete;
+  TSinkSwap& operator=(const TSinkSwap&) = delete;
+
+ private:
+  Translator::Impl& FImpl;
+  DiagnosticSink& FSaved;
+};
+
+}  // namespace
+
+void Translator::TranslatePiece(std::string_view& text, CodeString& codes, TextEncoding encoding) {
+  if (encoding == TextEncoding::Detect) encoding = DetectEncoding(text);
+  std::string_view rest = text;
+  std::string_view piece = NextPiece(rest, encoding);
+  for (;;) {
+    THeldDiagnostics held;
+    {
+      const TSinkSwap swap(*FImpl, held);
+      FImpl->Translate(piece, codes, encoding);
+    }
+    const std::size_t characters = CharacterCount(piece, encoding);
+    if (!codes.Truncated() || characters <= 1) {
+      held.HandOn(FImpl->Sink());
+      text = rest;
+      return;
+    }
+    // A piece is a prefix of text; a shorter one is cut from text again.
+    const std::size_t middle = BytesOfCharacters(piece, characters / 2, encoding);
+    const std::size_t blank = piece.rfind(' ', middle);
+    const bool atBlank = blank != std::string_view::npos && blank != 0;
+    const std::size_t end = atBlank ? blank : middle;
+    piece = text.substr(0, end);
+    rest = text.substr(atBlank ? end + 1 : end);
+  }
+}
+
 void TranslateText(Translator& translator, std::string_view text, std::vector<Code>& codes) {
   CodeString piece;
   for (;;) {
@@ -64,7 +122,7 @@ void TranslateText(Translator& translator, std::string_view text, std::vector<Co
     std::string_view line = text.substr(0, lineEnd);
     const TextEncoding encoding = DetectEncoding(line);
     do {
-      translator.Translate(NextPiece(line, encoding), piece, encoding);
+      translator.TranslatePiece(line, piece, encoding);
       codes.insert(codes.end(), piece.begin(), piece.end());
     } while (!line.empty());
     if (lineEnd == std::string_view::npos) return;

@@ -8,6 +8,7 @@
 
 #include "tellora/translator.hpp"
 #include "translator/rules.h"
+#include "translator/text_encoding.h"
 
 namespace tellora {
 
@@ -16,6 +17,7 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   explicit Impl(DiagnosticSink* sink) { SetSink(sink); }
 
   void SetSink(DiagnosticSink* sink) { FSink = sink != nullptr ? sink : &StandardErrorSink(); }
+  DiagnosticSink& Sink() const { return *FSink; }
   void SetRuleTrace(bool on) { FRuleTrace = on; }
 
   void Translate(std::string_view text, CodeString& codes, TextEncoding encoding);
@@ -34,6 +36,8 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   const char* FReadPos = nullptr;
   const char* FTextEnd = nullptr;
   bool FUtf8 = false;
+  TLatin1Text FPending{};  // the 8-bit characters of the last character read
+  std::size_t FPendingNext = 0;
   bool FWordStart = false;  // the next code begins a word
   char FPause = 0;          // the punctuation whose pause is being emitted
 

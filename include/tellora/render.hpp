@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
 #include <system_error>
@@ -24,13 +26,32 @@ TELLORA_API bool RenderTo(const Voice& voice, std::span<const Code> codes, const
 
 TELLORA_API std::vector<std::int16_t> RenderToBuffer(const Voice& voice, std::span<const Code> codes);
 
+// Gives the codes of a long text piece by piece: fills codes with the next piece and returns
+// true, or returns false once there is none. What it throws comes out of the rendering.
+using CodeSource = std::function<bool(std::vector<Code>& codes)>;
+
+// One rendering of every piece of source, end to end, as if the pieces were one sequence. Each
+// piece is asked for when the one before it has been rendered, so that only one is held at a
+// time; CodeCount() counts the codes of the pieces asked for so far.
+TELLORA_API std::unique_ptr<Rendering> RenderPieces(const Voice& voice, CodeSource source);
+
 // Called as the rendering goes on.
 using RenderProgress = std::function<void(std::size_t codesDone, std::size_t codeCount)>;
 
-// Writes the speech of codes as a 16-bit PCM WAV file in the voice's format. The file at path is
-// replaced only by a complete file: on failure it stays as it was, and the reason is returned.
+// Writes the speech of codes as a 16-bit PCM WAV file in the voice's format, and returns why
+// that failed. A regular file at path is replaced only by a complete file: on failure it stays
+// as it was, and no temporary file is left behind; a replaced file keeps its permissions, and a
+// symbolic link is followed to the file it names. Anything else at path (a device, a FIFO) is
+// written straight; when it cannot seek, the speech is rendered twice, once to learn its length
+// for the header.
 TELLORA_API std::error_code WriteWavFile(const std::string& path, const Voice& voice,
                                          std::span<const Code> codes,
                                          const RenderProgress& progress = {});
+// The same for the pieces of source, held one at a time when path can seek and all at once
+// when it cannot.
+TELLORA_API std::error_code WriteWavFile(const std::string& path, const Voice& voice,
+                                         const CodeSource& source);
+// The same onto a stream, such as standard output; the speech is rendered twice.
+TELLORA_API std::error_code WriteWav(std::ostream& out, const Voice& voice, std::span<const Code> codes);
 
 }  // namespace tellora

@@ -59,9 +59,16 @@ class TELLORA_API Translator {
   void SetRuleTrace(bool on);
 
   // Replaces codes with the translation of text. Reading stops at the end of text or at a NUL.
+  // Codes beyond the capacity of a CodeString are dropped (DiagnosticKind::CodeStringFull).
   void Translate(std::string_view text, CodeString& codes,
                  TextEncoding encoding = TextEncoding::Detect);
 
+  // Takes the next piece off the front of text and replaces codes with its translation, dropping
+  // no code: the piece is cut as NextPiece cuts it, and cut again (at the last blank before its
+  // middle, else at its middle) until all its codes fit. The diagnostics of a try that did not
+  // fit are held back. Unlike Translate, it may allocate.
+  void TranslatePiece(std::string_view& text, CodeString& codes,
+                      TextEncoding encoding = TextEncoding::Detect);
   // Replaces codes with the spoken names of the characters of text, one word each, as the
   // translator names a character it has no other reading for: 'b' as "bee", ',' as "comma",
   // '5' as "five", ' ' as "space". Reading stops at the end of text or at a NUL.
@@ -83,7 +90,7 @@ class TELLORA_API Translator {
 };
 
 // Translates a text of any length, line by line (the encoding detected for each line) and piece
-// by piece (NextPiece), appending every code. Unlike Translate, it allocates.
+// by piece (TranslatePiece), appending every code. Unlike Translate, it allocates.
 TELLORA_API void TranslateText(Translator& translator, std::string_view text, std::vector<Code>& codes);
 
 }  // namespace tellora

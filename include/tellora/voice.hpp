@@ -56,15 +56,20 @@ class TELLORA_API SampleVoice final : public Voice {
   // A voice without samples: every code is silent.
   SampleVoice();
   // Loads "<NAME>.wav" (names matched without regard to case) for each allophone from folder.
-  // A sample that cannot be loaded is silent and listed in Failures(). The voice speaks in the
-  // format of AA's sample (failing that, the first that loads) as 16-bit PCM; every sample is
-  // converted to it. A sample must have a rate of 4,000 to 192,000 Hz and last at most 5 s.
+  // A sample that cannot be loaded is silent and listed in Failures(), in code order. The voice
+  // speaks in the rate of AA's sample (failing that, the first that loads) and in its channels,
+  // one or two, as 16-bit PCM; every sample is converted to it. A sample must be a regular file,
+  // have a rate of 4,000 to 192,000 Hz, last at most 5 s and hold all the sound it claims.
   static SampleVoice Load(const std::string& folder);
 
   PcmFormat Format() const override;
   std::unique_ptr<Rendering> Start(std::span<const Code> codes) const override;
 
   const std::vector<SampleFailure>& Failures() const;
+  // Whether the sample of code loaded; a code without one is silent.
+  bool HasSample(int code) const;
+  // Whether any sample loaded at all.
+  bool Usable() const;
   // The PCM of one allophone in the voice's format; empty when it failed to load.
   std::span<const std::int16_t> Sample(int code) const;
 
@@ -104,7 +109,9 @@ class TELLORA_API SmoothVoice final : public Voice {
 };
 
 // The folder of the voice: chosen when not empty; otherwise the first folder that exists of
-// ./phonemes, $TELLORA_PHONEMES and the installed voice. Empty when there is none.
+// ./phonemes, $TELLORA_PHONEMES, the voice of the running program (phonemes in its build tree,
+// or share/tellora/phonemes under its prefix) and the voice installed with the library. Empty
+// when there is none.
 TELLORA_API std::string FindPhonemeFolder(const std::string& chosen = {});
 // The folders FindPhonemeFolder tries, for messages: "phonemes, /usr/share/tellora/phonemes".
 TELLORA_API std::string PhonemeFolderCandidates();

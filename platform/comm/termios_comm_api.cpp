@@ -66,8 +66,9 @@ void SetRate(termios2& tio, std::uint32_t rateHz) {
 }
 
 // A UART reaches a rate only through a divisor of its clock; 2 % off still frames correctly.
+// In 64 bits: fifty times a 32-bit difference does not fit in 32.
 bool RateClose(std::uint32_t wantedHz, std::uint32_t gotHz) {
-  const auto difference = wantedHz > gotHz ? wantedHz - gotHz : gotHz - wantedHz;
+  const std::uint64_t difference = wantedHz > gotHz ? wantedHz - gotHz : gotHz - wantedHz;
   return difference * 50 <= wantedHz;
 }
 

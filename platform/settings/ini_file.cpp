@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
+#include "regular_file.h"
 #include "replacing_file.h"
+#include "utf8.h"
 
 namespace tellora {
 
@@ -25,24 +25,6 @@ std::string_view Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-void AppendUtf8(std::string& out, unsigned long cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | cp >> 6);
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | cp >> 12);
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | cp >> 18);
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Keys and section names as Qt writes them: characters other than letters, digits and a few
@@ -92,17 +74,23 @@ TLine Parse(std::string_view line) {
   return parsed;
 }
 
-// The file's text; empty when there is no file to read (a folder by its name is none).
-std::string Text(const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return {};
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+// An options file is a few hundred bytes; this leaves room for any that a person writes.
+constexpr std::size_t kLargestFileBytes = 1024 * 1024;
+
+// The file's text; empty when there is none. A file that is refused (see regular_file.h) reads
+// as none too, unless strict, when the refusal is thrown.
+std::string Text(const std::string& path, bool strict) {
+  try {
+    return ReadRegularFile(path, kLargestFileBytes);
+  } catch (const EFileRefused& refused) {
+    if (strict && refused.Code() != std::errc::no_such_file_or_directory) throw;
+    return {};
+  }
 }
 
 // The file's lines, a byte-order mark and carriage returns left out.
-std::vector<std::string> Lines(const std::string& path) {
-  std::string text = Text(path);
+std::vector<std::string> Lines(const std::string& path, bool strict = false) {
+  std::string text = Text(path, strict);
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < text.size();) {
@@ -235,6 +223,15 @@ std::string EscapeIniValue(std::string_view value) {
   return needsQuotes ? "\"" + stored + "\"" : stored;
 }
 
+std::string TIniFile::Refusal() const {
+  try {
+    Text(FPath, true);
+  } catch (const EFileRefused& refused) {
+    return refused.what();
+  }
+  return {};
+}
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
   return Find(Lines(FPath), section, key).value_or(defaultValue);
@@ -263,9 +260,13 @@ void TIniFile::WriteStrings(const std::string& section,
   if (!folder.empty() && !fs::is_directory(folder, ec) && !fs::create_directories(folder, ec)) {
     fail("cannot create its folder (" + (ec ? ec.message() : std::string("a file is in the way")) + ")");
   }
-  if (fs::exists(FPath, ec) && !fs::is_regular_file(FPath, ec)) fail("it is not a file");
-  if (fs::exists(FPath, ec) && !std::ifstream(FPath, std::ios::binary)) fail(std::strerror(errno));
-  std::vector<std::string> lines = Lines(FPath);
+  // What cannot be read cannot be kept: the file is left as it is.
+  std::vector<std::string> lines;
+  try {
+    lines = Lines(FPath, true);
+  } catch (const EFileRefused& refused) {
+    fail(refused.what());
+  }
   SetKeys(lines, section, values);
   std::string text;
   for (const std::string& line : lines) text += line + "\n";

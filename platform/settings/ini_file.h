@@ -24,6 +24,10 @@ class TIniFile {
 
   const std::string& Path() const { return FPath; }
 
+  // Why the file cannot be read ("it is a FIFO, not a regular file"), or "" when it can or
+  // when there is none. Only a regular file of at most 1 MiB is read.
+  std::string Refusal() const;
+
   // A key present with an empty value reads as "", not as the default. A file that cannot be
   // read reads as an empty one.
   std::string ReadString(const std::string& section, const std::string& key,
@@ -32,7 +36,8 @@ class TIniFile {
   int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
 
   // Sets the keys of one section, creating file, folder and section when missing.
-  // Either all of them reach the file or, with EIniWriteError thrown, none.
+  // Either all of them reach the file or, with EIniWriteError thrown, none. A file that cannot
+  // be read is not written either.
   void WriteStrings(const std::string& section,
                     const std::vector<std::pair<std::string, std::string>>& values);
 

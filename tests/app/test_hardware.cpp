@@ -181,7 +181,7 @@ class TestHardware : public QObject {
                                << "Data bits: '' is not a valid integer value" << "";
     QTest::newRow("framing the line cannot carry")
         << QByteArray("Parity=Even\nDataBits=7")
-        << "Could not apply the line settings (bit rate, data bits, parity, stop bits) to serial port"
+        << "Could not apply the data bits 7 to serial port"
         << "error code 15, system error 22 (EINVAL)";
   }
   void failuresAreShownAndTheProgramGoesOn() {

@@ -511,6 +511,7 @@ class TestMainWindow : public QObject {
     QTest::newRow("no sound") << "no sound" << "No sound"
                               << "No sound output (Could not open audio device): nothing will be heard";
     QTest::newRow("silent samples") << "silent samples" << "1 sample silent" << "1 of the 64 samples could not";
+    QTest::newRow("no usable sample") << "no usable sample" << "No voice" << "No sample of the voice could be loaded";
   }
   void startupNoticeStaysInSight() {
     QFETCH(QString, kind);
@@ -520,15 +521,21 @@ class TestMainWindow : public QObject {
     tellora::testing::WriteVoice(folder.path().toStdString(), {22050, 1, 16}, 40);
     QFile::remove(folder.filePath("UH.wav"));
     const auto damaged = tellora::SampleVoice::Load(folder.path().toStdString());
-    const TStartupNotice notice = kind == "no voice"   ? SilenceNotice(nullptr, false, "")
-                                  : kind == "no sound" ? SilenceNotice(test::TestVoice().get(), false, "Could not open audio device")
-                                                       : SilenceNotice(&damaged, false, "");
+    QTemporaryDir emptyFolder;
+    const auto unusable = tellora::SampleVoice::Load(emptyFolder.path().toStdString());
+    const TStartupNotice notice = kind == "no voice"           ? SilenceNotice(nullptr, false, "")
+                                  : kind == "no sound"         ? SilenceNotice(test::TestVoice().get(), false, "Could not open audio device")
+                                  : kind == "no usable sample" ? SilenceNotice(&unusable, false, "")
+                                                               : SilenceNotice(&damaged, false, "");
     QCOMPARE(notice.brief, brief);
     QVERIFY2(notice.detail.startsWith(detailStart), qPrintable(notice.detail));
     QCOMPARE(SilenceNotice(test::TestVoice().get(), false, ""), TStartupNotice{});
     // The smooth voice needs no samples.
     QCOMPARE(SilenceNotice(nullptr, true, ""), TStartupNotice{});
     QCOMPARE(SilenceNotice(&damaged, true, ""), TStartupNotice{});
+    QCOMPARE(WithOptionsFileRefusal(TStartupNotice{}, "it is a FIFO, not a regular file"),
+             (TStartupNotice{"Options not used", "The options file is not used: it is a FIFO, not a regular file."}));
+    QCOMPARE(WithOptionsFileRefusal(notice, "").detail, notice.detail);
 
     window->ShowNotice(notice);
     auto* label = Find<QLabel>("NoticeLabel");

@@ -67,13 +67,13 @@ TEST(WavReader, FloatsBeyondFullScaleAreClipped) {
   EXPECT_EQ(voice::ReadWav(folder / "x.wav").samples, (std::vector<std::int16_t>{32767, -32767, 16384}));
 }
 
-TEST(WavReader, AFileCutShortInItsDataGivesTheWholeFramesThatAreThere) {
+TEST(WavReader, AFileWithHalfAFrameGivesTheWholeFrames) {
   TTempFolder folder;
   const TWavFormat stereo{22050, 2, 16};
   TBytes data = testing::Pcm(stereo, 100, 1);
   data.resize(data.size() - 2);  // half a frame
-  WriteWav(folder / "cut.wav", stereo, data, /*declaredDataBytes=*/50000);
-  EXPECT_EQ(voice::ReadWav(folder / "cut.wav").Frames(), 99u);
+  WriteWav(folder / "odd.wav", stereo, data);
+  EXPECT_EQ(voice::ReadWav(folder / "odd.wav").Frames(), 99u);
 }
 
 // Each refusal names the file and says why, in words.
@@ -110,6 +110,11 @@ TEST(WavReader, RefusesWhatCannotBeASampleAndSaysWhy) {
        "its sample rate of 192001 Hz is outside 4,000 to 192,000 Hz"},
       {"long.wav", [](const std::string& p) { WriteWav(p, {8000, 1, 16}, testing::Pcm({8000, 1, 16}, 40001, 1)); },
        "it lasts 5.0 s; a sample may last at most 5 s"},
+      // A file cut short in its sound is damaged, not a shorter sample.
+      {"cut.wav", [](const std::string& p) { WriteWav(p, {22050, 2, 16}, testing::Pcm({22050, 2, 16}, 100, 1), 50000); },
+       "it is cut short: 400 of the 50000 bytes of its sound are there"},
+      {"folder.wav", [](const std::string& p) { std::filesystem::create_directory(p); },
+       "it is a folder, not a regular file"},
   };
   for (const auto& c : cases) {
     const std::string path = folder / c.name;

@@ -21,7 +21,7 @@ TTempFolder::~TTempFolder() {
   std::error_code ec;
   // Folders that a test made read-only must be writable again to be removed.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(FPath, ec)) {
-    if (entry.is_directory()) {
+    if (std::filesystem::is_directory(entry.symlink_status(ec))) {  // a link, even a loop, is no folder
       std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::add, ec);
     }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,18 @@ class TCommand {
   int outputsOpened = 0;
   // Set to make the sound output fail to open, as without a sound device.
   std::string noSoundBecause;
+  // Set to make standard output a full disk, or standard input a terminal.
+  bool outputFull = false;
+  bool inputIsTerminal = false;
 
   // Runs "tellora ARGS" with input on its standard input.
   TCommandResult Run(const std::vector<std::string>& args, const std::string& input = "") {
     std::istringstream in(input);
     std::ostringstream out, err;
-    cli::TCommandIo io{in, out, err, [this] { return OpenOutput(); }, nullptr};
+    TFullDisk full;
+    std::ostream fullOut(&full);
+    cli::TCommandIo io{in, outputFull ? fullOut : out, err, [this] { return OpenOutput(); }, nullptr,
+                       inputIsTerminal};
     std::vector<const char*> argv{"tellora"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     TCommandResult result;
@@ -40,6 +48,19 @@ class TCommand {
   }
 
  private:
+  // Takes nothing, as a full disk.
+  class TFullDisk final : public std::streambuf {
+   protected:
+    int_type overflow(int_type) override {
+      errno = ENOSPC;
+      return traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize) override {
+      errno = ENOSPC;
+      return 0;
+    }
+  };
+
   // The command owns the output it opens; this one forwards to the recorder.
   class TForwardingOutput final : public AudioOutput {
    public:

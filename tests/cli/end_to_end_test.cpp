@@ -1,7 +1,10 @@
 // The built tellora program, run through the shell as a user runs it: one table of cases, each
 // a command line with its environment and what it must print, exit with and leave behind.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,10 +32,12 @@ class EndToEndTest : public ::testing::Test {
     testing::WriteVoice(folder / "voice", {22050, 1, 16}, 220);
   }
   // Runs "env ENV tellora ARGS < stdin.txt" in the test's folder.
+  // With no arguments, runs script.sh instead.
   TRun Run(const std::string& env, const std::string& args, const std::string& input = "") {
     testing::WriteFile(folder / "stdin.txt", input);
+    const std::string program = args.empty() ? "sh script.sh" : "'" TELLORA_BINARY "' " + args;
     const std::string command = "cd '" + folder.Path() + "' && env -u TELLORA_PHONEMES TELLORA_CONFIG=none.ini " +
-                                env + " '" TELLORA_BINARY "' " + args + " < stdin.txt > stdout.txt 2> stderr.txt";
+                                env + " " + program + " < stdin.txt > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     TRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -41,7 +46,24 @@ class EndToEndTest : public ::testing::Test {
     run.err.assign(err.begin(), err.end());
     return run;
   }
+  // Runs a shell script in the test's folder, with $TELLORA naming the program.
+  TRun Shell(const std::string& script) {
+    testing::WriteFile(folder / "script.sh", script);
+    return Run("TELLORA='" TELLORA_BINARY "'", "", "");
+  }
   bool Exists(const std::string& name) const { return std::filesystem::exists(folder / name); }
+  std::string Contents(const std::string& name) const {
+    const auto bytes = ReadFile(folder / name);
+    return {bytes.begin(), bytes.end()};
+  }
+  // The names in the test's folder that begin with a dot: what an unfinished file leaves.
+  std::vector<std::string> Hidden() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      if (entry.path().filename().string().front() == '.') names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
 
   TTempFolder folder;
 };
@@ -61,6 +83,8 @@ TEST_F(EndToEndTest, EachCommandAsAUserRunsIt) {
       {"", "--version", "", 0, "tellora " TELLORA_VERSION_STRING "\n", "", nullptr},
       {"", "frobnicate", "", 2, "", "tellora: ", nullptr},
       {"", "wav --phonemes voice -o hi.wav hi", "", 0, "", "", "hi.wav"},
+      // No voice here and none named: the build's own.
+      {"", "wav -o build-voice.wav hi", "", 0, "", "", "build-voice.wav"},
       {"", "wav --phonemes missing -o x.wav hi", "", 1, "", "tellora: no phonemes folder at missing", nullptr},
       // Only the commands that play open the sound device (the disk driver makes its file).
       {disk, "say --phonemes voice hi", "", 0, "", "", "device.raw"},
@@ -102,6 +126,77 @@ TEST_F(EndToEndTest, HexAndSendLoadNeitherQtNorSdl) {
   const TRun say = Run("LD_DEBUG=files SDL_AUDIODRIVER=dummy", "say --phonemes voice hi");
   EXPECT_NE(say.err.find("tellora-sdl-output.so"), std::string::npos);
   EXPECT_NE(say.err.find("libSDL2"), std::string::npos);
+}
+
+// A device or a FIFO is written straight; a link leads to the file it names, which keeps its
+// permissions; standard output takes the WAV with "-o -"; a write that fails is an error.
+TEST_F(EndToEndTest, EachKindOfOutputGetsTheWavAsItsKindAllows) {
+  ASSERT_EQ(Run("", "wav --phonemes voice -o reference.wav 'Hello there'").status, 0);
+  const std::string reference = Contents("reference.wav");
+  const struct {
+    const char* script;
+    int status;
+    const char* result;  // the file that must hold the WAV, or null
+    const char* errStart;
+  } cases[] = {
+      {"mkfifo out.fifo; cat out.fifo > from-fifo.wav & \"$TELLORA\" wav --phonemes voice -o out.fifo 'Hello there'; "
+       "s=$?; wait; test -p out.fifo || exit 9; exit $s", 0, "from-fifo.wav", ""},
+      {"echo old > real.wav; chmod 600 real.wav; ln -s real.wav link.wav; "
+       "\"$TELLORA\" wav --phonemes voice -o link.wav 'Hello there' || exit; "
+       "test -L link.wav && test \"$(stat -c %a real.wav)\" = 600 || exit 9", 0, "real.wav", ""},
+      {"\"$TELLORA\" wav --phonemes voice -o - 'Hello there' > piped.wav", 0, "piped.wav", ""},
+      {"\"$TELLORA\" wav --phonemes voice -o - 'Hello there' | cat > through-pipe.wav", 0, "through-pipe.wav", ""},
+      {"\"$TELLORA\" hex hi > /dev/full", 1, nullptr, "tellora: cannot write to standard output: No space left on device\n"},
+      {"\"$TELLORA\" wav --phonemes voice -o - hi > /dev/full", 1, nullptr,
+       "tellora: cannot write the speech to standard output: No space left on device\n"},
+      // The file-size limit fails the command, and the file that was there stays.
+      {"echo old > limited.wav; ulimit -f 8; "
+       "yes 'The quick brown fox jumps over the lazy dog.' | head -n 50 | \"$TELLORA\" wav --phonemes voice -o limited.wav",
+       1, nullptr, "tellora: cannot write limited.wav: File too large\n"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Shell(c.script);
+    EXPECT_EQ(run.status, c.status) << c.script << ": " << run.err;
+    EXPECT_EQ(run.err, c.errStart) << c.script;
+    if (c.result != nullptr) {
+      EXPECT_EQ(Contents(c.result), reference) << c.script;
+    }
+    EXPECT_EQ(Hidden(), std::vector<std::string>{}) << c.script;
+  }
+  EXPECT_EQ(Contents("limited.wav"), "old\n");
+}
+
+// A render stopped by a signal leaves no temporary file, and the file it would have replaced.
+TEST_F(EndToEndTest, ARenderStoppedByASignalLeavesNothingBehind) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    testing::WriteFile(folder / "out.wav", "old");
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    std::vector<std::string> args{TELLORA_BINARY, "wav", "--phonemes", folder / "voice", "-o", folder / "out.wav"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    const std::string text = "Hello there, this is a render in progress.\n";
+    ASSERT_EQ(::write(input[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    // The command renders what it has read and waits for more, with its temporary file open.
+    for (int wait = 0; wait < 1000 && Hidden().empty(); ++wait) ::usleep(10000);
+    EXPECT_EQ(Hidden().size(), 1u) << signal;
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(input[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    EXPECT_EQ(Hidden(), std::vector<std::string>{}) << signal;
+    EXPECT_EQ(Contents("out.wav"), "old") << signal;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,27 @@ std::string ExpectedHex(const std::string& text) {
   return HexList(codes);
 }
 
+// Every code of a text of any length, as the translator gives it piece by piece.
+std::string WholeHex(const std::string& text) {
+  Translator translator;
+  std::vector<Code> codes;
+  TranslateText(translator, text, codes);
+  return HexList(codes);
+}
+
+std::string Repeated(const std::string& text, std::size_t times) {
+  std::string all;
+  for (std::size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// Little-endian UTF-16 of ASCII text.
+std::string Utf16Le(const std::string& ascii) {
+  std::string units;
+  for (const char c : ascii) units += std::string{c, '\0'};
+  return units;
+}
+
 TEST(HexCommand, PrintsTheHexListOfItsArgumentOrOfEachLineOfStandardInput) {
   TCommand tellora;
   const struct {
@@ -24,9 +45,12 @@ TEST(HexCommand, PrintsTheHexListOfItsArgumentOrOfEachLineOfStandardInput) {
       {{"hex", ""}, "%", "\n"},
       {{"hex"}, "%\n\n&.\n", ExpectedHex("%") + "\n\n" + ExpectedHex("&.") + "\n"},
       {{"hex", "-"}, "%\n", ExpectedHex("%") + "\n"},
-      // UTF-8 and Latin-1 alike.
+      // UTF-8 and Latin-1 alike; typographic punctuation as its plain form.
       {{"hex", "caf\xC3\xA9 \xE2\x82\xAC"}, "", ExpectedHex("caf\xE9 \xBF") + "\n"},
       {{"hex"}, "caf\xE9 \xBF\n", ExpectedHex("caf\xE9 \xBF") + "\n"},
+      {{"hex", "don\u2019t\u2026"}, "", ExpectedHex("don't...") + "\n"},
+      // Words are joined by blanks, as say and wav join them.
+      {{"hex", "Hello,", "world"}, "", ExpectedHex("Hello, world") + "\n"},
   };
   for (const auto& c : cases) {
     const TCommandResult run = tellora.Run(c.args, c.input);
@@ -37,10 +61,87 @@ TEST(HexCommand, PrintsTheHexListOfItsArgumentOrOfEachLineOfStandardInput) {
   EXPECT_EQ(tellora.outputsOpened, 0);
 }
 
+// 100 signs or four long numbers need more codes than one translation holds; none is lost, and
+// each line of text is still one line of codes, however long.
+TEST(HexCommand, PrintsEveryCodeOfALineOnOneLine) {
+  TCommand tellora;
+  const std::string numbers = "7777777 7777777 7777777 7777777";
+  const std::string longLine = Repeated("hi ", 100000);  // longer than a block of input
+  const std::string longWord = Repeated("\xC3\xA9", 40000);  // no blank to cut at, two bytes a character
+  const struct {
+    std::vector<std::string> args;
+    std::string input, out;
+  } cases[] = {
+      {{"hex", std::string(100, '%')}, "", WholeHex(std::string(100, '%')) + "\n"},
+      {{"hex", numbers}, "", WholeHex(numbers) + "\n"},
+      {{"hex"}, numbers + "\n%\n", WholeHex(numbers) + "\n" + ExpectedHex("%") + "\n"},
+      {{"hex"}, longLine + "\n", WholeHex(longLine) + "\n"},
+      {{"hex"}, longWord, Repeated(ExpectedHex("\xC3\xA9"), 40000) + "\n"},
+  };
+  for (const auto& c : cases) {
+    const TCommandResult run = tellora.Run(c.args, c.input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out) << c.input.size();
+    EXPECT_EQ(run.err, "");  // in particular no "Code string full"
+  }
+  EXPECT_GT(WholeHex(numbers).size(), 6 * CodeString::kCapacity);
+}
+
+// A byte-order mark says how to read standard input; NUL bytes without one are skipped, and
+// said so once.
+TEST(HexCommand, ReadsUtf16AndUtf32InputByItsByteOrderMarkAndSkipsNulBytes) {
+  TCommand tellora;
+  const std::string text = "Hi there.\n42\n";
+  const std::string expected = ExpectedHex("Hi there.") + "\n" + ExpectedHex("42") + "\n";
+  std::string utf32be;
+  for (const char c : text) utf32be += std::string{'\0', '\0', '\0', c};
+  std::string utf32le;
+  for (const char c : text) utf32le += std::string{c, '\0', '\0', '\0'};
+  const struct {
+    const char* name;
+    std::string input, out, err;
+  } cases[] = {
+      {"UTF-16LE", "\xFF\xFE" + Utf16Le(text), expected, ""},
+      {"UTF-16BE", "\xFE\xFF" + ('\0' + Utf16Le(text)).substr(0, 2 * text.size()), expected, ""},
+      {"UTF-32LE", std::string("\xFF\xFE\0\0", 4) + utf32le, expected, ""},
+      {"UTF-32BE", std::string("\0\0\xFE\xFF", 4) + utf32be, expected, ""},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + text, expected, ""},
+      {"UTF-16LE pasted quote", "\xFF\xFE" + Utf16Le("don") + "\x19\x20" + Utf16Le("t\n"), ExpectedHex("don't") + "\n", ""},
+      {"UTF-16LE surrogate pair", "\xFF\xFE" + Utf16Le("a") + std::string("\x3D\xD8\x00\xDE", 4) + Utf16Le("b\n"),
+       ExpectedHex("a\xBF" "b") + "\n", ""},
+      {"UTF-16LE lone surrogate", "\xFF\xFE" + Utf16Le("a") + "\x3D\xD8" + Utf16Le("b\n"),
+       ExpectedHex("a\xBF" "b") + "\n", ""},
+      {"UTF-16 without a mark", Utf16Le(text), expected,
+       "tellora: the input holds NUL bytes, which are skipped (UTF-16 or UTF-32 text is read as such "
+       "only after a byte-order mark)\n"},
+  };
+  for (const auto& c : cases) {
+    const TCommandResult run = tellora.Run({"hex"}, c.input);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+  }
+}
+
+TEST(HexCommand, AFailedWriteToStandardOutputFailsTheCommand) {
+  TCommand tellora;
+  tellora.outputFull = true;
+  const TCommandResult run = tellora.Run({"hex", "hello"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tellora: cannot write to standard output: No space left on device\n");
+}
+
+TEST(HexCommand, ReadingATerminalSaysHowToEndTheTextOnce) {
+  TCommand tellora;
+  tellora.inputIsTerminal = true;
+  const std::string hint = "tellora: reading the text from the terminal, a line at a time; Ctrl-D ends it\n";
+  EXPECT_EQ(tellora.Run({"hex"}, "hi\nthere\n").err, hint);
+  EXPECT_EQ(tellora.Run({"hex", "-"}, "hi\n").err, hint);
+  EXPECT_EQ(tellora.Run({"hex", "hi"}).err, "");
+}
+
 TEST(HexCommand, WritesTheTranslatorsDiagnosticsAndTheTraceOnStandardError) {
   TCommand tellora;
-  const TCommandResult full = tellora.Run({"hex", std::string(100, '%')});
-  EXPECT_EQ(full.err, "Code string full: codes after the first 254 are dropped.\n");
   const TCommandResult traced = tellora.Run({"hex", "--trace", "he"});
   EXPECT_EQ(traced.out, ExpectedHex("he") + "\n");
   EXPECT_NE(traced.err.find("[H]# -> \"h\"\n"), std::string::npos) << traced.err;
@@ -58,10 +159,40 @@ TEST(Command, UsageErrorsExitWithStatusTwoAndHelpAndVersionWithZero) {
   }
   const TCommandResult help = tellora.Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("hex"), std::string::npos);
+  for (const char* shown : {"hex", "tellora wav -o hello.wav \"Hello, world\"", "| tellora say", "man tellora"}) {
+    EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
+  }
   const TCommandResult version = tellora.Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "tellora " TELLORA_VERSION_STRING "\n");
+}
+
+// Every value is checked when the command line is read, and a bad one named in plain words.
+TEST(Command, OptionValuesAreCheckedAtOnceWithAPlainMessage) {
+  TCommand tellora;
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"send", "--baud", "-1", "x"}, "--baud: '-1' is not a number of bits per second, such as 9600"},
+      {{"send", "--baud", "4294967296", "x"}, "--baud: '4294967296' is not a number of bits per second"},
+      {{"send", "--baud", "fast", "x"}, "--baud: 'fast' is not a number of bits per second"},
+      {{"send", "--data-bits", "9", "x"}, "--data-bits: '9' is not a number of data bits: 5 to 8"},
+      {{"send", "--delay", "-1", "x"}, "--delay: '-1' is not a write delay: 0 to 9999 milliseconds"},
+      {{"send", "--delay", "10000", "x"}, "--delay: '10000' is not a write delay"},
+      {{"send", "--parity", "odd-ish", "x"}, "--parity: 'odd-ish' is not one of none, odd, even, mark, space"},
+      {{"send", "--stop-bits", "3", "x"}, "--stop-bits: '3' is not one of 1, 1.5, 2"},
+      {{"send", "--port", "", "x"}, "--port: the port's name is empty"},
+      {{"wav", "-o", "", "x"}, "the name of the file is empty"},
+  };
+  for (const auto& c : cases) {
+    const TCommandResult run = tellora.Run(c.args);
+    EXPECT_EQ(run.status, 2) << c.args[1] << " " << c.args[2];
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_LT(run.err.size(), 160u) << run.err;
+  }
+  EXPECT_EQ(tellora.Run({"send", "--port", "/dev/tellora-no-such-port", "--parity", "ODD", "x"}).status, 1);
 }
 
 }  // namespace

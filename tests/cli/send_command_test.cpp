@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "cli_test_support.h"
 #include "pty_speech_device.h"
 #include "tellora/translator.hpp"
@@ -53,6 +55,48 @@ TEST_F(SendCommandTest, SendsTheCodesOfTheTextThenPA2WithTheDelay) {
   EXPECT_EQ(run.out, HexList(codes) + "\n");
 }
 
+// Standard input line by line, and a line of any length whole: every code, then 0x01.
+TEST_F(SendCommandTest, SendsEveryCodeOfStandardInputThenPA2) {
+  const std::string numbers = "7777777 7777777 7777777 7777777";
+  const TCommandResult run = tellora.Run({"send", "--port", board.PortPath(), "--delay", "0"}, "Hi.\n" + numbers + "\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  Translator translator;
+  std::vector<Code> hi, all;
+  TranslateText(translator, "Hi.", hi);
+  TranslateText(translator, "Hi.\n" + numbers, all);
+  std::vector<std::uint8_t> expected;
+  for (const Code& code : all) expected.push_back(code.allophone);
+  expected.push_back(0x01);
+  EXPECT_GT(expected.size(), CodeString::kCapacity);
+  EXPECT_THAT(Values(board.Received(2000)), ElementsAreArray(expected));
+  EXPECT_EQ(run.out.substr(0, HexList(hi).size() + 1), HexList(hi) + "\n");
+  EXPECT_EQ(Lines(run.out), 2);
+}
+
+// A FIFO would hang the command, a huge file swell it: neither is read, and the user is told.
+TEST_F(SendCommandTest, AnOptionsFileThatCannotBeReadIsNamedAndTheDefaultsServe) {
+  std::filesystem::remove(ini);
+  ::mkfifo(ini.c_str(), 0600);
+  const TCommandResult fifo = tellora.Run({"send", "--port", board.PortPath(), "--delay", "0", ""});
+  EXPECT_EQ(fifo.status, 0) << fifo.err;
+  EXPECT_EQ(fifo.err, "tellora send: the options file " + ini + " is not used: it is a FIFO, not a regular file\n");
+  std::filesystem::remove(ini);
+  // Read, its stop bits would be refused when the port is opened.
+  std::ofstream(ini) << "[CommPortSettings]\nStopBits=7\n" << std::string(2 << 20, ';') << "\n";
+  const TCommandResult large = tellora.Run({"send", "--port", board.PortPath(), "--delay", "0", ""});
+  EXPECT_EQ(large.status, 0) << large.err;
+  EXPECT_EQ(large.err, "tellora send: the options file " + ini + " is not used: it is larger than 1 MiB, too large "
+                       "to be read\n");
+  // A bit rate in the file that is no number stops the command before the port is touched.
+  std::filesystem::remove(ini);
+  std::ofstream(ini) << "[CommPortSettings]\nBAUDRate=fast\n";
+  const TCommandResult fast = tellora.Run({"send", "--port", board.PortPath(), "hello"});
+  EXPECT_EQ(fast.status, 1);
+  EXPECT_EQ(fast.err, "tellora send: Bits per second: 'fast' is not a valid integer value\n");
+  EXPECT_EQ(fast.out, "");
+}
+
 TEST_F(SendCommandTest, OptionsLeftOutComeFromTheOptionsFile) {
   std::ofstream(ini) << "[CommPortSettings]\nConnector=" << board.PortPath() << "\nWriteDelay=0\nStopBits=2\n";
   const TCommandResult run = tellora.Run({"send", ""});
@@ -68,11 +112,12 @@ TEST_F(SendCommandTest, FailuresAreOneLineOnStandardErrorAndANonZeroStatus) {
       {{"send", "--port", "/dev/tellora-no-such-port", "hello"},
        "tellora send: Could not open serial port \"/dev/tellora-no-such-port\": No such file or "
        "directory\n"},
-      {{"send", "--port", board.PortPath(), "--baud", "fast", "hello"},
-       "tellora send: Bits per second: 'fast' is not a valid integer value\n"},
       {{"send", "--port", board.PortPath(), "--data-bits", "7", "--parity", "even", "hello"},
-       "tellora send: Could not apply the line settings (bit rate, data bits, parity, stop bits) "
-       "to serial port \"" + board.PortPath() + "\": Invalid argument\n"},
+       "tellora send: Could not apply the data bits 7 to serial port \"" + board.PortPath() +
+           "\": Invalid argument\n"},
+      {{"send", "--port", board.PortPath(), "--data-bits", "8", "--stop-bits", "1.5", "hello"},
+       "tellora send: Could not apply the stop bits 1.5 to serial port \"" + board.PortPath() +
+           "\": Invalid argument\n"},
   };
   for (const auto& c : cases) {
     const TCommandResult run = tellora.Run(c.args);

@@ -1,14 +1,18 @@
 // tellora say, wav and test-phonemes, run in-process with a voice of test samples.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "cli_test_support.h"
 #include "progress_bar.h"
 #include "tellora/render.hpp"
 #include "tellora/translator.hpp"
+#include "tellora/voice.hpp"
 #include "wav_fixtures.h"
 
 namespace tellora::test {
@@ -108,14 +112,88 @@ TEST_F(SpeechCommandsTest, FindsTheVoiceInTheCurrentFolderOrThroughTheEnvironmen
   EXPECT_EQ(Wav("here.wav"), Wav("named.wav"));
 }
 
-TEST_F(SpeechCommandsTest, SamplesThatFailToLoadAreNamedInOneLineAndTheRestSpeaks) {
-  testing::WriteFile(voice + "/HH1.wav", "not a sound");
-  std::filesystem::remove(voice + "/AY.wav");
-  const TCommandResult run = tellora.Run({"wav", "--phonemes", "voice", "-o", "x.wav", "hi"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "tellora: 2 of the 64 samples could not be loaded and stay silent; voice/AY.wav: "
-                     "cannot open it: No such file or directory\n");
-  EXPECT_EQ(Data(Wav("x.wav")), testing::Bytes(Speech("hi")));  // without HH1 and AY: what remains
+// Each kind of damage is named with its reason, once; a text that does not need the sample is
+// spoken, one that does fails and leaves no file.
+TEST_F(SpeechCommandsTest, EachDamagedSampleIsNamedAndATextThatNeedsItFails) {
+  const std::string oy = voice + "/OY.wav";  // "boy" needs it, "hi" does not
+  const struct {
+    const char* kind;
+    std::function<void()> damage;
+    std::string reason;
+  } cases[] = {
+      {"truncated", [&] { testing::WriteWav(oy, {22050, 1, 16}, testing::Pcm({22050, 1, 16}, 220, 5), 50000); },
+       "it is cut short: 440 of the 50000 bytes of its sound are there"},
+      {"random bytes", [&] { testing::WriteFile(oy, "\x8F\x03garbage\xFF\x17"); }, "it is not a WAV file"},
+      {"empty", [&] { testing::WriteFile(oy, ""); }, "it is not a WAV file"},
+      {"missing", [] {}, "cannot open it: No such file or directory"},
+      {"symlink loop", [&] { std::filesystem::create_symlink("OY.wav", oy); },
+       "cannot open it: Too many levels of symbolic links"},
+      {"folder", [&] { std::filesystem::create_directory(oy); }, "it is a folder, not a regular file"},
+      {"FIFO", [&] { ::mkfifo(oy.c_str(), 0600); }, "it is a FIFO, not a regular file"},
+      {"absurd header", [&] { testing::WriteWav(oy, {1, 1, 16}, testing::Pcm({1, 1, 16}, 220, 5)); },
+       "its sample rate of 1 Hz is outside 4,000 to 192,000 Hz"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(oy);
+    c.damage();
+    const std::string named = "tellora: voice/OY.wav: " + c.reason + "\n";
+    const TCommandResult spoken = tellora.Run({"wav", "--phonemes", "voice", "-o", "hi.wav", "hi"});
+    EXPECT_EQ(spoken.status, 0) << c.kind;
+    EXPECT_EQ(spoken.err, named) << c.kind;
+    EXPECT_EQ(Data(Wav("hi.wav")), testing::Bytes(Speech("hi"))) << c.kind;
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"wav", "--phonemes", "voice", "-o", "boy.wav", "a boy"}, {"say", "--phonemes", "voice", "a boy"}}) {
+      const TCommandResult failed = tellora.Run(args);
+      EXPECT_EQ(failed.status, 1) << c.kind << " " << args[0];
+      EXPECT_EQ(failed.err.substr(0, named.size()), named) << c.kind;
+      EXPECT_NE(failed.err.find("tellora: the text needs the allophone OY, whose sample did not load"),
+                std::string::npos) << failed.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "boy.wav")) << c.kind;
+    EXPECT_EQ(tellora.Run({"test-phonemes", "--phonemes", "voice"}).status, 1) << c.kind;
+    std::filesystem::remove(oy);
+  }
+}
+
+TEST_F(SpeechCommandsTest, AVoiceOfWhichNothingLoadsFailsInOneLineAndWritesNothing) {
+  std::filesystem::create_directory(folder / "empty");
+  testing::WriteFile(folder / "empty/AA.wav", "not a sound");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"wav", "--phonemes", "empty", "-o", "x.wav", "hello world"},
+           {"say", "--phonemes", "empty", "hello world"},
+           {"test-phonemes", "--phonemes", "empty"}}) {
+    TCommand run;
+    const TCommandResult result = run.Run(args);
+    EXPECT_EQ(result.status, 1) << args[0];
+    EXPECT_EQ(result.err, "tellora: no sample of the voice in empty could be loaded (empty/PA1.wav: cannot open it: "
+                          "No such file or directory, and 63 more)\n");
+    EXPECT_EQ(run.outputsOpened, 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "x.wav"));
+}
+
+// Pieces of 128 characters of numbers can need more codes than a translation holds.
+TEST_F(SpeechCommandsTest, LongNumbersAreSpokenWhole) {
+  const std::string numbers = "7777777 7777777 7777777 7777777";
+  const TCommandResult run = tellora.Run({"wav", "--phonemes", "voice", "-o", "n.wav", numbers});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Data(Wav("n.wav")), testing::Bytes(Speech(numbers)));
+  EXPECT_EQ(Speech(numbers).size(), 4 * Speech("7777777").size());
+  ASSERT_EQ(tellora.Run({"say", "--phonemes", "voice"}, numbers + "\n").status, 0);
+  EXPECT_EQ(tellora.output.Written(), Speech(numbers));
+}
+
+TEST_F(SpeechCommandsTest, WavToStandardOutputWritesTheSameFile) {
+  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "file.wav", "hi there"}).status, 0);
+  const TCommandResult piped = tellora.Run({"wav", "--phonemes", "voice", "-o", "-"}, "hi there\n");
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(TBytes(piped.out.begin(), piped.out.end()), Wav("file.wav"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+  tellora.outputFull = true;
+  const TCommandResult full = tellora.Run({"wav", "--phonemes", "voice", "-o", "-", "hi"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "tellora: cannot write the speech to standard output: No space left on device\n");
 }
 
 TEST_F(SpeechCommandsTest, FailuresGiveOneLineAndStatusOne) {
@@ -129,10 +207,11 @@ TEST_F(SpeechCommandsTest, FailuresGiveOneLineAndStatusOne) {
       {{"wav", "--phonemes", "voice", "-o", "no/such/folder/x.wav", "hi"},
        "tellora: cannot write no/such/folder/x.wav: No such file or directory\n"},
   };
-  if (!std::filesystem::exists(TELLORA_DATA_DIR "/phonemes")) {  // no voice installed
-    cases.push_back({{"wav", "-o", "x.wav", "hi"}, "tellora: cannot find the voice: none of phonemes, "
-                                                   TELLORA_DATA_DIR "/phonemes is a folder; name one with "
-                                                   "--phonemes DIR\n"});
+  if (FindPhonemeFolder().empty()) {  // no voice installed
+    cases.push_back({{"wav", "-o", "x.wav", "hi"}, "tellora: cannot find the voice: none of " +
+                                                       PhonemeFolderCandidates() +
+                                                       " is a folder; name one with --phonemes DIR or "
+                                                       "in TELLORA_PHONEMES\n"});
   }
   for (const Case& c : cases) {
     const TCommandResult run = tellora.Run(c.args);

@@ -2,6 +2,7 @@
 // A comm layer that records every call and fails any of them on cue, for fault injection.
 
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ class TFakeCommApi final : public comm::TCommApi {
   }
   bool SetCommState(comm::THandle, const comm::TDcb& dcb) override {
     LastSetState = dcb;
+    if (Refuses && Refuses(dcb)) {
+      Calls.push_back("SetCommState refused");
+      errno = EINVAL;
+      return false;
+    }
     return !Failing("SetCommState", "SetCommState " + std::to_string(dcb.BaudRate) + " " +
                                         std::to_string(dcb.ByteSize) + " " +
                                         std::to_string(dcb.Parity) + " " +
@@ -80,6 +86,8 @@ class TFakeCommApi final : public comm::TCommApi {
   }
 
   comm::TDcb LastSetState;
+  // A device that takes only some line settings: SetCommState refuses those for which it is true.
+  std::function<bool(const comm::TDcb&)> Refuses;
 
  private:
   struct TFailure {

@@ -200,6 +200,90 @@ TEST(TranslateText, TranslatesEveryLineAndLongLinesPieceByPiece) {
   EXPECT_GT(codes.size(), CodeString::kCapacity);
 }
 
+// Pieces of 128 characters of numbers or signs can need more than 254 codes.
+TEST(TranslatePiece, CutsAPieceAgainUntilItsCodesFitSoThatNoCodeIsLost) {
+  const auto repeated = [](const std::string& text, int times, const std::string& between) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += (i > 0 ? between : "") + text;
+    return all;
+  };
+  const struct {
+    std::string text, unit;  // the text, and what it repeats
+    int times;
+  } cases[] = {
+      {repeated("7777777", 4, " "), "7777777", 4},
+      {repeated("%", 128, ""), "%", 128},  // no blank to cut at
+      {repeated("\xE2\x82\xAC", 120, ""), "\xE2\x82\xAC", 120},  // UTF-8: cut between characters
+      {repeated("$77,777,777.77", 9, " "), "$77,777,777.77", 9},
+  };
+  for (const auto& c : cases) {
+    Translator translator;
+    CodeString whole;
+    translator.Translate(c.text, whole);
+    ASSERT_TRUE(whole.Truncated()) << c.unit;  // what a plain Translate would lose
+
+    TRecordingSink sink;
+    translator.SetDiagnosticSink(&sink);
+    std::string_view rest = c.text;
+    std::vector<int> codes;
+    int pieces = 0;
+    do {
+      CodeString piece;
+      translator.TranslatePiece(rest, piece);
+      EXPECT_FALSE(piece.Truncated()) << c.unit;
+      const std::vector<int> these = Allophones(piece);
+      codes.insert(codes.end(), these.begin(), these.end());
+      ++pieces;
+    } while (!rest.empty());
+    std::vector<int> expected;
+    for (int i = 0; i < c.times; ++i) {
+      const std::vector<int> unit = CodesOf(c.unit);
+      expected.insert(expected.end(), unit.begin(), unit.end());
+    }
+    EXPECT_EQ(codes, expected) << c.unit;
+    EXPECT_GT(pieces, 1) << c.unit;
+    EXPECT_TRUE(sink.lines.empty()) << c.unit << ": " << sink.lines.front().second;
+  }
+}
+
+// The tries that did not fit say nothing: each diagnostic comes once, from the try that stands.
+TEST(TranslatePiece, ReportsTheDiagnosticsOfEachPieceOnce) {
+  const auto traced = [](std::string_view text, bool inPieces) {
+    Translator translator;
+    TRecordingSink sink;
+    translator.SetDiagnosticSink(&sink);
+    translator.SetRuleTrace(true);
+    CodeString codes;
+    if (!inPieces) translator.Translate(text, codes);
+    while (inPieces && !text.empty()) translator.TranslatePiece(text, codes);
+    return sink.lines;
+  };
+  EXPECT_EQ(traced("hello 7777777 7777777 7777777 7777777", true), traced("hello", false));
+}
+
+// Text pasted from a browser or a word processor reads as what it stands for, in UTF-8 text;
+// a byte of Latin-1 text stays as it is.
+TEST(TextEncoding, TypographicPunctuationAndUnicodeSpacesReadAsTheirAsciiForms) {
+  const struct {
+    std::string typographic, ascii;
+  } cases[] = {
+      {"don\u2019t", "don't"},
+      {"\u2018quoted\u2019 \u201Alow\u201B", "'quoted' 'low'"},
+      {"\u201CHi\u201D \u201Ethere\u201F", "\"Hi\" \"there\""},
+      {"a\u2013b\u2014c\u2012d\u2212e\u2010f\u2011g\u2015h", "a-b-c-d-e-f-g-h"},
+      {"Wait\u2026 and 3\u20264", "Wait... and 3...4"},
+      {"a\u00A0b\u2009c\u202Fd\u3000e\u1680f\u205Fg\u2000h\u200Ai", "a b c d e f g h i"},
+      {"1\u00A0000 \u201C$5\u201D", "1 000 \"$5\""},
+      // Beyond Latin-1 otherwise: named like "?", as before.
+      {"\u20AC \u2030 \u200B", "\xBF \xBF \xBF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CodesOf(c.typographic, TextEncoding::Utf8), CodesOf(c.ascii, TextEncoding::Latin1)) << c.ascii;
+    EXPECT_EQ(CodesOf(c.typographic), CodesOf(c.ascii, TextEncoding::Latin1)) << c.ascii;
+  }
+  EXPECT_NE(CodesOf("a\xA0" "b", TextEncoding::Latin1), CodesOf("a b"));  // 0xA0 is named "space"
+}
+
 TEST(Allophones, NameTokenAndDurationOfEachCode) {
   const auto all = tellora::Allophones();
   for (int code = 0; code < kAllophoneCount; ++code) {

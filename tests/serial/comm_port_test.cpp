@@ -1,5 +1,6 @@
 // TCommPort over a fake comm layer: the calls it makes, every error code and the state it leaves.
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,39 @@ TEST_F(CommPortTest, AFailedOpenLeavesNoHandleAndTheReasonOfTheFailedCall) {
     EXPECT_EQ(Thrown([&] { port.WriteByte(0); })->ErrorCode, 7);
     port.Open();
     EXPECT_EQ(api.OpenHandles, 1);
+  }
+}
+
+// The message names the one setting the device refuses, not all four.
+TEST_F(CommPortTest, AnOpenThatTheDeviceRefusesNamesTheRefusedSetting) {
+  using comm::TDcb;
+  const struct {
+    std::function<bool(const TDcb&)> refuses;
+    std::string named;
+  } cases[] = {
+      {[](const TDcb& d) { return d.BaudRate == 4800; }, "bit rate 4800"},
+      {[](const TDcb& d) { return d.ByteSize == 5; }, "data bits 5"},
+      {[](const TDcb& d) { return d.Parity == comm::MARKPARITY; }, "parity mark"},
+      {[](const TDcb& d) { return d.StopBits == comm::ONE5STOPBITS && d.ByteSize != 5; }, "stop bits 1.5"},
+      // Refused together only: the setting that completes the refused set is named.
+      {[](const TDcb& d) { return d.BaudRate == 4800 && d.StopBits == comm::ONE5STOPBITS; }, "stop bits 1.5"},
+  };
+  for (const auto& c : cases) {
+    test::TFakeCommApi api;
+    api.Refuses = c.refuses;
+    TCommPort port(api);
+    port.SetPortName("/dev/ttyUSB0");
+    port.SetBaudRate(4800);
+    port.SetByteSize(c.named == "data bits 5" ? 5 : 8);
+    port.SetParity(c.named == "parity mark" ? comm::MARKPARITY : comm::NOPARITY);
+    port.SetStopBits(c.named.starts_with("stop") ? comm::ONE5STOPBITS : comm::ONESTOPBIT);
+    const auto error = Thrown([&] { port.Open(); });
+    ASSERT_TRUE(error) << c.named;
+    EXPECT_EQ(error->ErrorCode, 15);
+    EXPECT_EQ(error->LastError, std::uint32_t{EINVAL});
+    EXPECT_STREQ(error->what(), ("Could not apply the " + c.named +
+                                 " to serial port \"/dev/ttyUSB0\": Invalid argument").c_str());
+    EXPECT_EQ(api.OpenHandles, 0);
   }
 }
 

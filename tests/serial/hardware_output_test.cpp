@@ -141,7 +141,9 @@ TEST_F(SendToHardwareTest, ABitRateOrDataBitsThatIsNoWholeNumberStopsBeforeThePo
     const char* dataBits;
     const char* named;
   } cases[] = {{"abc", "8", "'abc'"},  {"96 00", "8", "'96 00'"}, {"", "8", "''"},
-               {"9600", "8x", "'8x'"}, {"9600", "264", "'264'"}};
+               {"9600", "8x", "'8x'"}, {"9600", "264", "'264'"},
+               // Taken as unsigned, these would ask for 4294967295 and 0 bits per second.
+               {"-1", "8", "'-1'"},    {"0", "8", "'0'"}};
   for (const auto& c : cases) {
     test::TFakeCommApi api;
     settings.BaudRate = c.baud;

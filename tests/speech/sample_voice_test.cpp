@@ -119,6 +119,36 @@ TEST_F(SampleVoiceTest, SaysWhichSamplesFailedAndWhyAndKeepsTheRest) {
   EXPECT_EQ(RenderToBuffer(voice, Codes({kEH, kAA, kIY, kBB2, kAO})), Join({Data(kAA), Data(kAO)}));
 }
 
+// A crafted header must not make every other sample huge: 8 channels in AA's file give a
+// voice of two, and a rate of 1 Hz is refused before anything is converted.
+TEST_F(SampleVoiceTest, ACraftedHeaderKeepsTheVoiceSmall) {
+  Replace(kAA, {192000, 8, 16}, 100);
+  WriteWav(folder + "/" + Name(kEH), {1, 1, 16}, testing::Pcm({1, 1, 16}, 4, kEH));
+  const SampleVoice voice = SampleVoice::Load(folder);
+  EXPECT_EQ(voice.Format(), (PcmFormat{192000, 2}));
+  ASSERT_EQ(voice.Failures().size(), 1u);
+  EXPECT_EQ(voice.Failures()[0].reason, "its sample rate of 1 Hz is outside 4,000 to 192,000 Hz");
+  EXPECT_FALSE(voice.HasSample(kEH));
+  std::size_t values = 0;
+  for (int code = 0; code < kAllophoneCount; ++code) values += voice.Sample(code).size();
+  // AA's 100 frames in two channels; each other 300 frames at 22050 Hz, about 2612 at 192000 Hz.
+  EXPECT_NEAR(double(values), 2 * 100 + 62 * 2 * 300 * 192000.0 / 22050, 62 * 2 * 1.0);
+}
+
+TEST_F(SampleVoiceTest, TellsWhichSamplesLoadedAndWhetherAnyDid) {
+  std::filesystem::remove(folder + "/" + Name(kBB2));
+  WriteWav(folder + "/" + Name(kEH), kVoiceFormat, {});  // loads: a sample of no length
+  const SampleVoice voice = SampleVoice::Load(folder);
+  EXPECT_TRUE(voice.Usable());
+  EXPECT_FALSE(voice.HasSample(kBB2));
+  EXPECT_TRUE(voice.HasSample(kEH));
+  EXPECT_TRUE(voice.HasSample(kAA));
+  EXPECT_FALSE(voice.HasSample(64));
+  EXPECT_FALSE(voice.HasSample(-1));
+  EXPECT_FALSE(SampleVoice::Load(temp / "no-such-folder").Usable());
+  EXPECT_FALSE(SampleVoice().Usable());
+}
+
 TEST_F(SampleVoiceTest, FindsSampleFilesWhateverTheCaseOfTheirNames) {
   std::filesystem::rename(folder + "/AA.wav", folder + "/aa.wav");
   std::filesystem::rename(folder + "/EH.wav", folder + "/Eh.WAV");

@@ -1,0 +1,82 @@
+#pragma once
+// The text a command reads: its arguments, or standard input a line at a time. Standard input is
+// read in blocks of bounded size, so that a line of any length costs no more memory than a
+// block: a longer line comes in parts, each cut after a blank where there is one. A byte-order
+// mark makes UTF-16 or UTF-32 input read as such (and a UTF-8 one is dropped); NUL bytes are
+// skipped, with one warning.
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "tellora/codes.hpp"
+#include "tellora/translator.hpp"
+
+namespace tellora::cli {
+
+class TTextInput {
+ public:
+  // A part holds at most this many bytes.
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+  // The text of the arguments: one line, handed on whole.
+  explicit TTextInput(std::string text);
+  // Standard input; the warning about NUL bytes goes to err. blockBytes is smaller only in tests.
+  TTextInput(std::istream& in, std::ostream& err, std::size_t blockBytes = kBlockBytes);
+
+  // The next part of a line; endsLine tells whether its line ends with it. False at the end of
+  // the text.
+  bool Next(std::string& part, bool& endsLine);
+  // The bytes of the text read so far.
+  std::uint64_t BytesRead() const { return FBytesRead; }
+
+ private:
+  enum class TCoding { Bytes, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
+
+  std::istream* FIn = nullptr;
+  std::size_t FBlockBytes = kBlockBytes;
+  std::ostream* FErr = nullptr;
+  std::string FArguments;
+  bool FArgumentsGiven = false;
+  TCoding FCoding = TCoding::Bytes;
+  bool FStarted = false;
+  bool FInLine = false;      // a part of the current line has been handed on
+  bool FWarnedNul = false;
+  std::string FCarry;        // what followed the cut of the last part
+  std::string FLookAhead;    // bytes read while looking for a byte-order mark
+  std::string FDecoded;      // UTF-8 bytes of a character decoded but not yet taken
+  std::size_t FDecodedNext = 0;
+  std::optional<unsigned long> FHeldUnit;  // a UTF-16 unit read ahead of its turn
+  std::uint64_t FBytesRead = 0;
+
+  int StreamByte();
+  int RawByte();
+  void Start();
+  int NextByte();
+  bool DecodeCharacter();
+  void Cut(std::string& part);
+};
+
+// The codes of a command's text piece by piece, each piece translated whole (see
+// Translator::TranslatePiece).
+class TCodePieces {
+ public:
+  TCodePieces(TTextInput& input, Translator& translator) : FInput(input), FTranslator(translator) {}
+
+  // The codes of the next piece; endsLine tells whether it is the last piece of its line. False
+  // at the end of the text.
+  bool Next(CodeString& codes, bool& endsLine);
+
+ private:
+  TTextInput& FInput;
+  Translator& FTranslator;
+  std::string FPart;
+  std::string_view FRest;
+  TextEncoding FEncoding = TextEncoding::Detect;
+  bool FPartEndsLine = false;
+  bool FHavePart = false;
+};
+
+}  // namespace tellora::cli
