@@ -8,7 +8,7 @@ SDL's disk driver stands in for the sound device: the time to the first sound is
 the first samples that are not silence reach its file (the device writes silence from the
 moment it opens). Each run is stopped after a few seconds of speech. The first row,
 one word, is what starting the process and the sound device costs; the line's length should add
-nothing to it. Memory should not grow with the speech; it grows only by the line held as text.
+nothing to it, nor to the memory: standard input is read in blocks and spoken piece by piece.
 """
 import argparse
 import os

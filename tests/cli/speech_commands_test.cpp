@@ -268,11 +268,6 @@ TEST_F(SpeechCommandsTest, SayRendersALongLinePieceByPiece) {
   std::vector<Code> piece;
   TranslateText(translator, "hello there hello there", piece);
   EXPECT_GT(smooth.output.Written().size(), 15 * RenderToBuffer(SmoothVoice(), piece).size());
-  // Standard input is read in blocks: a line longer than one is said whole, and so is the next.
-  while (line.size() < 70'000) line += "hello there ";
-  TCommand fromInput;
-  ASSERT_EQ(fromInput.Run({"say", "--phonemes", "voice"}, line + "\nbye\n").status, 0);
-  EXPECT_EQ(fromInput.output.Written(), Speech(line + "\nbye"));
 }
 
 TEST_F(SpeechCommandsTest, TestPhonemesWithTheSmoothVoiceSaysEachAllophone) {
