@@ -66,7 +66,7 @@ TCommSettingsForm::TCommSettingsForm(std::string iniPath, QWidget* parent, TDevi
 
 void TCommSettingsForm::BuildComponents() {
   setWindowTitle("Serial Port Settings");
-  setFixedSize(Design(this, 378), Design(this, 265));
+  setFixedSize(Design(this, 378), Design(this, 289));
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
   OKButton = new QPushButton("&OK", this);
@@ -99,7 +99,7 @@ void TCommSettingsForm::BuildComponents() {
   StopBitsComboBox = PlacedList(kStopBits, PortSettingsGroup, 152, FSettings.StopBits);
 
   OptionsGroup = new QGroupBox("Options", this);
-  OptionsGroup->setGeometry(DesignRect(this, 8, 208, 281, 49));
+  OptionsGroup->setGeometry(DesignRect(this, 8, 208, 281, 73));
   Label6 = RowLabel("Write Delay", OptionsGroup, 16);
   WriteDelayMaskEdit = new QLineEdit(OptionsGroup);
   WriteDelayMaskEdit->setGeometry(DesignRect(this, kListLeft, 16, 39, kRowHeight));
@@ -109,6 +109,13 @@ void TCommSettingsForm::BuildComponents() {
       new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), WriteDelayMaskEdit));
   connect(WriteDelayMaskEdit, &QLineEdit::textChanged, this,
           &TCommSettingsForm::WriteDelayMaskEditChange);
+  // For a board that cannot see the chip's load request: the wait after each code is how long
+  // its allophone plays, and the write delay is not used.
+  WaitForEachAllophoneCheckBox = new QCheckBox("Wait for each allophone", OptionsGroup);
+  WaitForEachAllophoneCheckBox->adjustSize();
+  WaitForEachAllophoneCheckBox->move(Design(this, kListLeft), Design(this, 42));
+  connect(WaitForEachAllophoneCheckBox, &QCheckBox::clicked, this,
+          &TCommSettingsForm::WaitForEachAllophoneCheckBoxClick);
 
   // Each caption names its control, for screen readers too.
   const std::pair<QLabel*, QWidget*> rows[] = {
@@ -123,6 +130,7 @@ void TCommSettingsForm::BuildComponents() {
   setTabOrder(DataBitsComboBox, ParityComboBox);
   setTabOrder(ParityComboBox, StopBitsComboBox);
   setTabOrder(StopBitsComboBox, WriteDelayMaskEdit);
+  setTabOrder(WriteDelayMaskEdit, WaitForEachAllophoneCheckBox);
 }
 
 void TCommSettingsForm::ListConnectors() {
@@ -195,6 +203,11 @@ void TCommSettingsForm::WriteDelayMaskEditChange(const QString& text) {
   }
 }
 
+void TCommSettingsForm::WaitForEachAllophoneCheckBoxClick(bool checked) {
+  FSettings.WaitForEachAllophone = checked;
+  WriteDelayMaskEdit->setEnabled(!checked);
+}
+
 void TCommSettingsForm::LoadSettings() {
   FSettings = LoadSerialSettings(FIni);
   SelectConnector(FSettings.Connector);
@@ -203,6 +216,8 @@ void TCommSettingsForm::LoadSettings() {
   SelectItem(ParityComboBox, FSettings.Parity);
   SelectItem(StopBitsComboBox, FSettings.StopBits);
   WriteDelayMaskEdit->setText(QString::number(FSettings.WriteDelayMs));
+  WaitForEachAllophoneCheckBox->setChecked(FSettings.WaitForEachAllophone);
+  WriteDelayMaskEdit->setEnabled(!FSettings.WaitForEachAllophone);
 }
 
 // Selecting does not count as a pick: the setting keeps the text exactly as it was read.

@@ -3,6 +3,7 @@
 // effect for the whole run: the Hardware command reads them through the getters, and OK
 // stores them in section CommPortSettings of the options file.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -60,6 +61,7 @@ class TCommSettingsForm : public QDialog {
   QGroupBox* OptionsGroup;
   QLabel* Label6;
   QLineEdit* WriteDelayMaskEdit;
+  QCheckBox* WaitForEachAllophoneCheckBox;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -80,6 +82,7 @@ class TCommSettingsForm : public QDialog {
   void OKButtonClick();
   void CancelButtonClick();
   void WriteDelayMaskEditChange(const QString& text);
+  void WaitForEachAllophoneCheckBoxClick(bool checked);
 
   void LoadSettings();
   static void SelectItem(QComboBox* list, const std::string& text);

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "About.h"
+#include "Allophones.h"
 #include "CommSettings.h"
 #include "SaveName.h"
 #include "UserGuide.h"
@@ -70,11 +71,12 @@ class TStatusText {
 // during the write delays and a stop cuts them short. Destroying it stops and waits.
 class THardwareSend {
  public:
-  THardwareSend(std::unique_ptr<tellora::TCommPort> port, std::vector<tellora::Code> codes, std::int32_t delayMs)
-      : FWorker([this, port = std::move(port), codes = std::move(codes), delayMs](std::stop_token stop) {
+  THardwareSend(std::unique_ptr<tellora::TCommPort> port, std::vector<tellora::Code> codes,
+                const tellora::TSerialSettings& settings)
+      : FWorker([this, port = std::move(port), codes = std::move(codes), settings](std::stop_token stop) {
           try {
             tellora::SendToHardware(
-                *port, codes, delayMs, [stop](std::int32_t ms) { tellora::SleepUnlessStopped(ms, stop); }, stop);
+                *port, codes, settings, [stop](std::int32_t ms) { tellora::SleepUnlessStopped(ms, stop); }, stop);
           } catch (...) {
             FFailure = std::current_exception();
           }
@@ -310,6 +312,7 @@ void TForm1::CreateMenu() {
   Options1 = menuBar()->addMenu(QStringLiteral("&Options"));
   Options1->setObjectName(QStringLiteral("Options1"));
   TestPhonemes2 = NamedAction(Options1, "TestPhonemes2", QStringLiteral("Test Phonemes"));
+  Allophones1 = NamedAction(Options1, "Allophones1", QStringLiteral("&Allophones..."));
   N4 = NamedSeparator(Options1, "N4");
   Voice1 = Options1->addMenu(QStringLiteral("Voice"));
   Voice1->setObjectName(QStringLiteral("Voice1"));
@@ -345,6 +348,7 @@ void TForm1::ConnectHandlers() {
   on(Save1, &QAction::triggered, &TForm1::Save1Click);
   on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
   on(TestPhonemes2, &QAction::triggered, &TForm1::TestPhonemes2Click);
+  on(Allophones1, &QAction::triggered, &TForm1::Allophones1Click);
   on(EnableSerialPort1, &QAction::triggered, &TForm1::EnableSerialPort1Click);
   on(SerialPort1, &QAction::triggered, &TForm1::SerialPort1Click);
   on(VoiceSamples1, &QAction::triggered, &TForm1::VoiceSamples1Click);
@@ -471,6 +475,7 @@ void TForm1::UpdateCommands() {
   Button1->setText(idle ? QStringLiteral("&Speak") : QStringLiteral("&Stop"));
   hardwareButton->setEnabled(idle && EnableSerialPort1->isChecked());
   TestPhonemes2->setEnabled(idle);
+  Allophones1->setEnabled(idle);
   Save1->setEnabled(idle);
   Voice1->setEnabled(idle);
   VoiceSettings1->setEnabled(idle);
@@ -500,6 +505,15 @@ void TForm1::TestPhonemes2Click() {
 void TForm1::StartTestPhonemes() {
   PaintNow();
   Emulator->StartTestPhonemes();
+}
+
+// The window speaks through the same engine and sends with the settings in effect, while
+// Enable Serial Port is on.
+void TForm1::Allophones1Click() {
+  if (FAllophones == nullptr) FAllophones = new TAllophonesForm(*Emulator, *FDialogs, this);
+  const bool send = FCommSettings != nullptr && EnableSerialPort1->isChecked();
+  FAllophones->UseSerialSettings(send ? &FCommSettings->Settings() : nullptr);
+  FAllophones->exec();
 }
 
 void TForm1::Save1Click() {
@@ -575,7 +589,7 @@ void TForm1::SendToHardware() {
   TranslateInput();
   const tellora::CodeString& codes = Emulator->Codes();
   FHardwareSend = std::make_unique<THardwareSend>(std::move(port), std::vector<tellora::Code>(codes.begin(), codes.end()),
-                                                  settings.WriteDelayMs);
+                                                  settings);
 }
 
 // The check mark has already flipped when this runs.

@@ -16,6 +16,7 @@ class QAction;
 class QActionGroup;
 class QFileDialog;
 class TAboutForm;
+class TAllophonesForm;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -60,6 +61,7 @@ class TForm1 : public QMainWindow {
 
   void Button1Click();
   void TestPhonemes2Click();
+  void Allophones1Click();
   void Save1Click();
   void Exit1Click();
   void CancelButtonClick();
@@ -104,6 +106,7 @@ class TForm1 : public QMainWindow {
   QAction* Exit1;
   QMenu* Options1;
   QAction* TestPhonemes2;
+  QAction* Allophones1;
   QAction* N4;
   QMenu* Voice1;
   QActionGroup* VoiceGroup;
@@ -124,6 +127,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<TUserDialogs> FDialogs;
   tellora::TCommSettingsForm* FCommSettings = nullptr;
   TAboutForm* FAbout = nullptr;
+  TAllophonesForm* FAllophones = nullptr;  // made when first opened
   QStringList FGuidePlaces;
   std::shared_ptr<const tellora::Voice> FSampleVoice;
   tellora::SmoothSettings FSmoothSettings;

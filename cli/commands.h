@@ -7,10 +7,14 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "serial_settings.h"
+#include "tellora/codes.hpp"
 #include "tellora/player.hpp"
+#include "tellora/voice.hpp"
 #include "text_input.h"
 
 namespace CLI {
@@ -44,6 +48,8 @@ struct TCommandRun {
 
   // Says what failed in one line on the error stream, and fails the command.
   void Fail(const std::string& message);
+  // The same for what the user asked wrongly: the command exits with status 2.
+  void UsageError(const std::string& message);
   // False, after failing the command, when standard output could not be written.
   bool OutputWritten();
   // The text of the words of the command line joined by blanks, or standard input when there
@@ -51,13 +57,44 @@ struct TCommandRun {
   TTextInput Text(const std::vector<std::string>& words);
   // The length of that text, or 0 when it is not known.
   std::uint64_t TextBytes(const std::vector<std::string>& words) const;
+  // With --codes (codeList), the list of codes in the arguments is read before anything else is
+  // done: false, after a usage error naming the word that is no allophone.
+  bool CodeArgumentsRead(const std::vector<std::string>& words, bool codeList);
 };
 
 // The option that takes a command's text: "TEXT ...", words joined by blanks.
 void AddTextArgument(CLI::App& command, std::vector<std::string>& words, const std::string& what);
 
+// --codes, which every command that takes a text has.
+void AddCodesFlag(CLI::App& command, bool& codeList);
+
+// --voice, --phonemes, --rate and --pitch.
+struct TVoiceOptions {
+  std::string name = "samples";  // or "smooth"
+  std::string phonemes;
+  SmoothSettings smooth;
+};
+
+void AddVoiceOptions(CLI::App& command, TVoiceOptions& options);
+// The voice chosen, or nothing after telling why there is none.
+std::shared_ptr<const Voice> LoadVoice(const TVoiceOptions& options, TCommandRun& run);
+
+// How long to wait after each code sent: --delay MS and --pace fixed|allophone.
+struct TPacingOptions {
+  std::optional<int> delayMs;
+  std::optional<std::string> pace;
+
+  bool Given() const { return delayMs || pace; }
+};
+
+// helpPrefix begins the options' help texts.
+void AddPacingOptions(CLI::App& command, TPacingOptions& options, const std::string& helpPrefix = "");
+// The settings with the options given put in their place.
+void ApplyPacingOptions(const TPacingOptions& options, TSerialSettings& settings);
+
 void AddHexCommand(CLI::App& app, TCommandRun& run);
 void AddSpeechCommands(CLI::App& app, TCommandRun& run);
 void AddSendCommand(CLI::App& app, TCommandRun& run);
+void AddBoardCommand(CLI::App& app, TCommandRun& run);
 
 }  // namespace tellora::cli

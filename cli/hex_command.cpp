@@ -1,11 +1,14 @@
-// tellora hex: print the allophone codes of a text as the window's output box shows them.
+// tellora hex: print the allophone codes of a text as the window's output box shows them, or as
+// names, or as a listing for firmware.
 #include <CLI/CLI.hpp>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "code_listing.h"
 #include "commands.h"
+#include "ini_file.h"
 #include "stream_sink.h"
 #include "tellora/translator.hpp"
 
@@ -16,22 +19,73 @@ namespace {
 struct THexOptions {
   std::vector<std::string> words;
   bool trace = false;
+  bool codes = false;
+  bool names = false;
+  std::string format = "hex";
+  TPacingOptions pacing;
 };
+
+// The waits of the Arduino fragment: those tellora send would use.
+TSerialSettings ArduinoSettings(const THexOptions& options) {
+  TSerialSettings settings = LoadSerialSettings(TIniFile(DefaultIniPath()));
+  ApplyPacingOptions(options.pacing, settings);
+  return settings;
+}
 
 // One output line per line of text, its pieces' codes one after another, so that a long line
 // loses none.
-void PrintHex(const THexOptions& options, TCommandRun& run) {
+void PrintHex(TTextCodes& codes, TCommandRun& run) {
+  std::vector<Code> piece;
+  bool endsLine = false;
+  while (codes.Next(piece, endsLine)) {
+    run.io.out << HexList(piece);
+    if (endsLine) run.io.out << '\n';
+    if (!run.OutputWritten()) return;
+  }
+}
+
+// One entry per line of text, with the line and all its codes.
+void PrintListing(TCodeListing& listing, TTextInput& text, Translator& translator, bool codeList,
+                  TCommandRun& run) {
+  run.io.out << listing.Head();
+  std::string part, line;
+  std::vector<Code> lineCodes, piece;
+  bool endsLine = false;
+  while (text.Next(part, endsLine)) {
+    TTextInput partText(part);
+    TTextCodes codes(partText, translator, codeList);
+    bool pieceEndsLine = false;
+    while (codes.Next(piece, pieceEndsLine)) lineCodes.insert(lineCodes.end(), piece.begin(), piece.end());
+    line += part;
+    if (!endsLine) continue;
+    run.io.out << listing.Entry(line, lineCodes);
+    if (!run.OutputWritten()) return;
+    line.clear();
+    lineCodes.clear();
+  }
+}
+
+void Hex(const THexOptions& options, TCommandRun& run) {
+  const TListingFormat format = options.names ? TListingFormat::Names : *ListingFormatByName(options.format);
+  if (format != TListingFormat::Arduino && options.pacing.Given()) {
+    run.UsageError("--delay and --pace go with --format arduino");
+    return;
+  }
+  if (!run.CodeArgumentsRead(options.words, options.codes)) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
   translator.SetRuleTrace(options.trace);
   TTextInput text = run.Text(options.words);
-  TCodePieces pieces(text, translator);
-  CodeString codes;
-  bool endsLine = false;
-  while (pieces.Next(codes, endsLine)) {
-    run.io.out << HexList(codes);
-    if (endsLine) run.io.out << '\n';
-    if (!run.OutputWritten()) return;
+  try {
+    if (format == TListingFormat::Hex) {
+      TTextCodes codes(text, translator, options.codes);
+      PrintHex(codes, run);
+      return;
+    }
+    TCodeListing listing(format, format == TListingFormat::Arduino ? ArduinoSettings(options) : TSerialSettings{});
+    PrintListing(listing, text, translator, options.codes, run);
+  } catch (const CodeListError& error) {
+    run.UsageError(error.what());
   }
 }
 
@@ -40,10 +94,20 @@ void PrintHex(const THexOptions& options, TCommandRun& run) {
 void AddHexCommand(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<THexOptions>();
   CLI::App* hex = app.add_subcommand(
-      "hex", "Print the allophone codes of TEXT (or of each line of standard input) in hex");
+      "hex", "Print the allophone codes of TEXT (or of each line of standard input) in hex, as "
+             "names, or as a listing for firmware");
   AddTextArgument(*hex, options->words, "Text to translate");
-  hex->add_flag("--trace", options->trace, "Write each rule that fires to standard error");
-  hex->callback([options, &run] { PrintHex(*options, run); });
+  AddCodesFlag(*hex, options->codes);
+  hex->add_flag("--trace", options->trace, "Write each rule that fires to standard error")->excludes("--codes");
+  CLI::Option* names = hex->add_flag("--names", options->names, "Print allophone names instead of hex");
+  hex->add_option("--format", options->format,
+                  "hex (the default), names, c (a C array), arduino (a sketch fragment that sends "
+                  "the codes on Serial), bin (the bytes) or json")
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember({"hex", "names", "c", "arduino", "bin", "json"}))
+      ->excludes(names);
+  AddPacingOptions(*hex, options->pacing, "(--format arduino) ");
+  hex->callback([options, &run] { Hex(*options, run); });
 }
 
 }  // namespace tellora::cli

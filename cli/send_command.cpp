@@ -23,7 +23,8 @@ namespace {
 
 struct TSendOptions {
   std::optional<std::string> port, baud, dataBits, parity, stopBits;
-  std::optional<int> delayMs;
+  TPacingOptions pacing;
+  bool codes = false;
   std::vector<std::string> words;
 };
 
@@ -37,13 +38,15 @@ TSerialSettings ChosenSettings(const TSendOptions& options, TCommandIo& io) {
   if (options.dataBits) settings.DataBits = *options.dataBits;
   if (options.parity) settings.Parity = *options.parity;
   if (options.stopBits) settings.StopBits = *options.stopBits;
-  if (options.delayMs) settings.WriteDelayMs = *options.delayMs;
+  ApplyPacingOptions(options.pacing, settings);
   return settings;
 }
 
 // The port is opened before the text is translated, as the window's Hardware button does it.
-// Each piece of the text is printed and sent before the next is read.
+// Each piece of the text is printed and sent before the next is read. A list of codes in the
+// arguments is read before the port is opened, so that a word that is no allophone sends nothing.
 void Send(const TSendOptions& options, TCommandRun& run) {
+  if (!run.CodeArgumentsRead(options.words, options.codes)) return;
   TCommandIo& io = run.io;
   const TSerialSettings settings = ChosenSettings(options, io);
   try {
@@ -51,14 +54,19 @@ void Send(const TSendOptions& options, TCommandRun& run) {
     TStreamSink sink(io.err);
     Translator translator(&sink);
     TTextInput text = run.Text(options.words);
-    TCodePieces pieces(text, translator);
-    CodeString codes;
+    TTextCodes pieces(text, translator, options.codes);
+    std::vector<Code> codes;
     bool endsLine = false;
-    while (pieces.Next(codes, endsLine)) {
-      io.out << HexList(codes);
-      if (endsLine) io.out << '\n';
-      io.out.flush();
-      SendCodes(*port, codes, settings.WriteDelayMs);
+    try {
+      while (pieces.Next(codes, endsLine)) {
+        io.out << HexList(codes);
+        if (endsLine) io.out << '\n';
+        io.out.flush();
+        SendCodes(*port, codes, settings);
+      }
+    } catch (const CodeListError& error) {
+      // What was sent is closed as usual.
+      run.UsageError(error.what());
     }
     EndTransmission(*port);
     return;
@@ -100,6 +108,23 @@ CLI::Validator OneOf(const std::vector<std::string>& names, bool anyCase) {
 
 }  // namespace
 
+void AddPacingOptions(CLI::App& command, TPacingOptions& options, const std::string& helpPrefix) {
+  command.add_option("--delay", options.delayMs, helpPrefix + "Write delay after each code: 0 to 9999 milliseconds")
+      ->type_name("MS")
+      ->check(WholeNumber(0, kMaxWriteDelayMs, "a write delay: 0 to 9999 milliseconds"));
+  command.add_option("--pace", options.pace,
+                     helpPrefix + "Wait after each code: fixed, the write delay; allophone, as long as "
+                                  "each allophone plays, for a board that cannot see the chip's "
+                                  "load request")
+      ->type_name("PACE")
+      ->check(OneOf({"fixed", "allophone"}, false));
+}
+
+void ApplyPacingOptions(const TPacingOptions& options, TSerialSettings& settings) {
+  if (options.delayMs) settings.WriteDelayMs = *options.delayMs;
+  if (options.pace) settings.WaitForEachAllophone = *options.pace == "allophone";
+}
+
 void AddSendCommand(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<TSendOptions>();
   CLI::App* send = app.add_subcommand(
@@ -124,10 +149,9 @@ void AddSendCommand(CLI::App& app, TCommandRun& run) {
   send->add_option("--stop-bits", options->stopBits, "Stop bits: 1, 1.5 or 2")
       ->type_name("N")
       ->check(OneOf({"1", "1.5", "2"}, false));
-  send->add_option("--delay", options->delayMs, "Write delay after each code: 0 to 9999 milliseconds")
-      ->type_name("MS")
-      ->check(WholeNumber(0, kMaxWriteDelayMs, "a write delay: 0 to 9999 milliseconds"));
+  AddPacingOptions(*send, options->pacing);
   AddTextArgument(*send, options->words, "Text to translate and send");
+  AddCodesFlag(*send, options->codes);
   send->footer("Options left out are taken from the options file that the window's Serial Port "
                "Settings dialog writes (TELLORA_CONFIG, else "
                "$XDG_CONFIG_HOME/tellora/tellora.ini, else ~/.config/tellora/tellora.ini).");

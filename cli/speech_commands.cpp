@@ -25,9 +25,8 @@ constexpr std::chrono::seconds kProgressDelay{2};
 
 struct TSpeechOptions {
   std::vector<std::string> words;
-  std::string voice = "samples";
-  std::string phonemes;
-  SmoothSettings smooth;
+  bool codes = false;  // the text is a list of allophone codes
+  TVoiceOptions voice;
   std::string output;
 };
 
@@ -48,7 +47,7 @@ class EMissingSample : public std::runtime_error {
 
 // The sample voice, or nothing after telling why there is none. Each sample that did not load is
 // named with the reason, once; a voice of which none loaded is told in one line.
-std::shared_ptr<const SampleVoice> LoadSampleVoice(const TSpeechOptions& options, TCommandRun& run) {
+std::shared_ptr<const SampleVoice> LoadSampleVoice(const TVoiceOptions& options, TCommandRun& run) {
   const std::string folder = FindPhonemeFolder(options.phonemes);
   std::error_code ec;
   if (!options.phonemes.empty() && !std::filesystem::is_directory(folder, ec)) {
@@ -72,8 +71,8 @@ std::shared_ptr<const SampleVoice> LoadSampleVoice(const TSpeechOptions& options
 }
 
 // The voice chosen, or no voice after telling why there is none.
-TChosenVoice LoadVoice(const TSpeechOptions& options, TCommandRun& run) {
-  if (options.voice == "smooth") return {std::make_shared<const SmoothVoice>(options.smooth), nullptr};
+TChosenVoice ChooseVoice(const TVoiceOptions& options, TCommandRun& run) {
+  if (options.name == "smooth") return {std::make_shared<const SmoothVoice>(options.smooth), nullptr};
   auto samples = LoadSampleVoice(options, run);
   return {samples, samples};
 }
@@ -85,13 +84,11 @@ void CheckSamples(const TChosenVoice& voice, std::span<const Code> codes) {
 }
 
 // The codes of the text piece by piece, each checked against the voice before it is rendered.
-CodeSource PiecesFor(TCodePieces& pieces, const TChosenVoice& voice, const std::function<void()>& onPiece = {}) {
+CodeSource PiecesFor(TTextCodes& pieces, const TChosenVoice& voice, const std::function<void()>& onPiece = {}) {
   return [&pieces, &voice, onPiece](std::vector<Code>& codes) {
-    CodeString piece;
     bool endsLine = false;
-    if (!pieces.Next(piece, endsLine)) return false;
-    CheckSamples(voice, piece);
-    codes.assign(piece.begin(), piece.end());
+    if (!pieces.Next(codes, endsLine)) return false;
+    CheckSamples(voice, codes);
     if (onPiece) onPiece();
     return true;
   };
@@ -127,24 +124,27 @@ void Play(const Voice& voice, TCommandRun& run, Speak speak) {
     run.Fail(error.what());
   } catch (const EMissingSample& missing) {
     run.Fail(missing.what());
+  } catch (const CodeListError& error) {
+    run.UsageError(error.what());
   }
 }
 
 // Plays while the next piece is read and translated, so that the sound starts after the first.
 void Say(const TSpeechOptions& options, TCommandRun& run) {
-  const TChosenVoice voice = LoadVoice(options, run);
+  if (!run.CodeArgumentsRead(options.words, options.codes)) return;
+  const TChosenVoice voice = ChooseVoice(options.voice, run);
   if (!voice.voice) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
   TTextInput text = run.Text(options.words);
-  TCodePieces pieces(text, translator);
+  TTextCodes pieces(text, translator, options.codes);
   Play(*voice.voice, run, [&](const auto& play) { play(RenderPieces(*voice.voice, PiecesFor(pieces, voice))); });
 }
 
 // The sample voice plays its samples end to end; the smooth voice says each allophone apart,
 // since joined into one utterance they would run together.
 void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
-  const TChosenVoice voice = LoadVoice(options, run);
+  const TChosenVoice voice = ChooseVoice(options.voice, run);
   if (!voice.voice) return;
   std::vector<Code> all;
   for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code), true});
@@ -164,7 +164,7 @@ void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
 }
 
 // Standard output ("-") cannot go back to mend the header, so its codes are held whole.
-void WriteToStandardOutput(const TChosenVoice& voice, TCodePieces& pieces, TCommandRun& run) {
+void WriteToStandardOutput(const TChosenVoice& voice, TTextCodes& pieces, TCommandRun& run) {
   const CodeSource source = PiecesFor(pieces, voice);
   std::vector<Code> all, piece;
   while (source(piece)) {
@@ -176,12 +176,13 @@ void WriteToStandardOutput(const TChosenVoice& voice, TCodePieces& pieces, TComm
 }
 
 void Wav(const TSpeechOptions& options, TCommandRun& run) {
-  const TChosenVoice voice = LoadVoice(options, run);
+  if (!run.CodeArgumentsRead(options.words, options.codes)) return;
+  const TChosenVoice voice = ChooseVoice(options.voice, run);
   if (!voice.voice) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
   TTextInput text = run.Text(options.words);
-  TCodePieces pieces(text, translator);
+  TTextCodes pieces(text, translator, options.codes);
   try {
     if (options.output == "-") {
       WriteToStandardOutput(voice, pieces, run);
@@ -194,11 +195,19 @@ void Wav(const TSpeechOptions& options, TCommandRun& run) {
     if (ec) run.Fail("cannot write " + options.output + ": " + ec.message());
   } catch (const EMissingSample& missing) {
     run.Fail(missing.what() + std::string("; nothing was written"));
+  } catch (const CodeListError& error) {
+    run.UsageError(error.what());
   }
 }
 
-void AddVoiceOptions(CLI::App& command, TSpeechOptions& options) {
-  command.add_option("--voice", options.voice,
+}  // namespace
+
+std::shared_ptr<const Voice> LoadVoice(const TVoiceOptions& options, TCommandRun& run) {
+  return ChooseVoice(options, run).voice;
+}
+
+void AddVoiceOptions(CLI::App& command, TVoiceOptions& options) {
+  command.add_option("--voice", options.name,
                      "samples (the default): one sample per allophone, as the chip speaks; smooth: "
                      "the same codes synthesized with transitions, rhythm and intonation")
       ->type_name("VOICE")
@@ -219,14 +228,13 @@ void AddVoiceOptions(CLI::App& command, TSpeechOptions& options) {
       ->check(CLI::Range(SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz));
 }
 
-}  // namespace
-
 void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<TSpeechOptions>();
 
   CLI::App* say = app.add_subcommand("say", "Speak TEXT (or each line of standard input)");
   AddTextArgument(*say, options->words, "Text to speak");
-  AddVoiceOptions(*say, *options);
+  AddCodesFlag(*say, options->codes);
+  AddVoiceOptions(*say, options->voice);
   say->callback([options, &run] { Say(*options, run); });
 
   CLI::App* wav = app.add_subcommand("wav", "Write the speech of TEXT (or of standard input) "
@@ -237,11 +245,12 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
       ->check(CLI::Validator([](std::string& name) { return name.empty() ? "the name of the file is empty" : ""; },
                              ""));
   AddTextArgument(*wav, options->words, "Text to speak");
-  AddVoiceOptions(*wav, *options);
+  AddCodesFlag(*wav, options->codes);
+  AddVoiceOptions(*wav, options->voice);
   wav->callback([options, &run] { Wav(*options, run); });
 
   CLI::App* test = app.add_subcommand("test-phonemes", "Play all 64 allophones in code order");
-  AddVoiceOptions(*test, *options);
+  AddVoiceOptions(*test, options->voice);
   test->callback([options, &run] { TestPhonemes(*options, run); });
 }
 

@@ -28,6 +28,11 @@ void TCommandRun::Fail(const std::string& message) {
   status = 1;
 }
 
+void TCommandRun::UsageError(const std::string& message) {
+  io.err << "tellora: " << message << '\n';
+  status = 2;
+}
+
 bool TCommandRun::OutputWritten() {
   if (io.out.good()) return true;
   if (status == 0) Fail(std::string("cannot write to standard output: ") + std::strerror(errno ? errno : EIO));
@@ -44,6 +49,23 @@ std::uint64_t TCommandRun::TextBytes(const std::vector<std::string>& words) cons
   return ReadsStandardInput(words) ? io.inputBytes : Joined(words).size();
 }
 
+bool TCommandRun::CodeArgumentsRead(const std::vector<std::string>& words, bool codeList) {
+  if (!codeList || ReadsStandardInput(words)) return true;
+  try {
+    ParseCodeList(Joined(words));
+    return true;
+  } catch (const CodeListError& error) {
+    UsageError(error.what());
+    return false;
+  }
+}
+
+void AddCodesFlag(CLI::App& command, bool& codeList) {
+  command.add_flag("--codes", codeList,
+                   "TEXT is a list of allophone codes, not English: names (HH1 EH LL AX OW PA4), hex "
+                   "as tellora hex prints it (0x1B, 0x07) or decimal, separated by blanks or commas");
+}
+
 void AddTextArgument(CLI::App& command, std::vector<std::string>& words, const std::string& what) {
   command.add_option("TEXT", words, what + "; its words are joined by blanks; - or none reads standard input")
       ->type_name("");
@@ -57,11 +79,13 @@ int RunTellora(int argc, const char* const* argv, TCommandIo& io) {
   AddHexCommand(app, run);
   AddSpeechCommands(app, run);
   AddSendCommand(app, run);
+  AddBoardCommand(app, run);
   // After the commands, which would take it over as their own.
   app.footer(
       "Examples:\n"
       "  tellora wav -o hello.wav \"Hello, world\"\n"
       "  fortune | tellora say\n"
+      "  tellora say --codes \"HH1 EH LL AX OW PA4\"\n"
       "\n"
       "See man tellora for every command, option and file.");
   try {

@@ -51,7 +51,11 @@ void TTextInput::Start() {
     for (std::size_t i = 0; agrees && i < mark.bytes.size(); ++i) {
       if (i == FLookAhead.size()) {
         const int byte = StreamByte();
-        if (byte == kEnd) return;
+        // The input ends inside this mark; a shorter one may still be whole ("\xFF\xFE").
+        if (byte == kEnd) {
+          agrees = false;
+          break;
+        }
         FLookAhead += static_cast<char>(byte);
       }
       agrees = FLookAhead[i] == mark.bytes[i];
@@ -190,6 +194,17 @@ bool TCodePieces::Next(CodeString& codes, bool& endsLine) {
   FTranslator.TranslatePiece(FRest, codes, FEncoding);
   FHavePart = !FRest.empty();
   endsLine = !FHavePart && FPartEndsLine;
+  return true;
+}
+
+bool TTextCodes::Next(std::vector<Code>& codes, bool& endsLine) {
+  if (FCodeList) {
+    if (!FInput.Next(FPart, endsLine)) return false;
+    codes = ParseCodeList(FPart);
+    return true;
+  }
+  if (!FPieces.Next(FPiece, endsLine)) return false;
+  codes.assign(FPiece.begin(), FPiece.end());
   return true;
 }
 

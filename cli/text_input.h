@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tellora/codes.hpp"
 #include "tellora/translator.hpp"
@@ -77,6 +78,26 @@ class TCodePieces {
   TextEncoding FEncoding = TextEncoding::Detect;
   bool FPartEndsLine = false;
   bool FHavePart = false;
+};
+
+// The codes of a command's text piece by piece: translated, or with --codes (codeList) read as
+// lists of codes, a part of a line at a time. Next throws CodeListError at a word that is no
+// allophone.
+class TTextCodes {
+ public:
+  TTextCodes(TTextInput& input, Translator& translator, bool codeList)
+      : FInput(input), FCodeList(codeList), FPieces(input, translator) {}
+
+  // The codes of the next piece; endsLine tells whether it is the last piece of its line. False
+  // at the end of the text.
+  bool Next(std::vector<Code>& codes, bool& endsLine);
+
+ private:
+  TTextInput& FInput;
+  bool FCodeList;
+  TCodePieces FPieces;
+  CodeString FPiece;
+  std::string FPart;
 };
 
 }  // namespace tellora::cli

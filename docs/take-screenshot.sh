@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures the main window and the About box for the user guide, on a virtual X display with a
-# window manager, so that the pictures show the windows as a desktop frames them.
+# Pictures the main window, the About box and the Allophones window for the user guide, on a
+# virtual X display with a window manager, so that the pictures show the windows as a desktop
+# frames them.
 # Needs: xvfb openbox xdotool x11-utils (Debian packages). Run from the source folder after
 # configuring: docs/take-screenshot.sh [BUILD_DIR]
 set -euo pipefail
@@ -11,7 +12,7 @@ cmake --build "$build" --target tellora-gui tellora_phonemes grab-screen >/dev/n
 export TELLORA_CONFIG=/nonexistent/tellora.ini SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export TELLORA_PHONEMES=$PWD/$build/phonemes
 export DISPLAY=:77
-Xvfb "$DISPLAY" -screen 0 1024x640x24 -nolisten tcp &
+Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp &
 xvfb=$!
 pids=($xvfb)
 trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
@@ -50,3 +51,14 @@ sleep 0.5
 xdotool key Up Return
 grab "About Tellora" docs/about-box.png
 xdotool key Return
+
+# The Allophones window, with a word written by hand in its code line, once the speech has ended.
+sleep 3
+xdotool key alt+o
+sleep 0.5
+xdotool key a
+xdotool search --sync --name "^Allophones$" >/dev/null
+xdotool key alt+c
+xdotool type --delay 30 "HH1 EH LL AX OW"
+grab "^Allophones$" docs/allophones-window.png
+xdotool key Escape

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "tellora/allophones.hpp"
+
 namespace tellora {
 
 namespace {
@@ -89,14 +91,17 @@ std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, com
   return port;
 }
 
+std::int32_t WaitAfterCode(const Code& code, const TSerialSettings& settings) {
+  return settings.WaitForEachAllophone ? Allophone(code.allophone).durationMs : ClampedWriteDelay(settings.WriteDelayMs);
+}
+
 // The delay is clamped here too, so that a delay from any source never waits for weeks.
-void SendCodes(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+void SendCodes(TCommPort& port, std::span<const Code> codes, const TSerialSettings& settings,
                const std::function<void(std::int32_t)>& sleep, std::stop_token stop) {
-  const std::int32_t delayMs = ClampedWriteDelay(writeDelayMs);
   for (const Code& code : codes) {
     if (stop.stop_requested()) break;
     port.Write(&code.allophone, 1);
-    sleep(delayMs);
+    sleep(WaitAfterCode(code, settings));
   }
 }
 
@@ -105,9 +110,9 @@ void EndTransmission(TCommPort& port) {
   port.Close();
 }
 
-void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+void SendToHardware(TCommPort& port, std::span<const Code> codes, const TSerialSettings& settings,
                     const std::function<void(std::int32_t)>& sleep, std::stop_token stop) {
-  SendCodes(port, codes, writeDelayMs, sleep, stop);
+  SendCodes(port, codes, settings, sleep, stop);
   EndTransmission(port);
 }
 

@@ -45,15 +45,19 @@ void SleepUnlessStopped(std::int32_t delayMs, std::stop_token stop);
 std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings,
                                             comm::TCommApi& api = comm::SystemCommApi());
 
-// Sends each code down an open port, each followed by the write delay (clamped, see
-// ClampedWriteDelay). Throws ECommError; the bytes already written stay sent. A stop leaves out
-// the codes not yet sent.
-void SendCodes(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+// How long to wait after sending a code: the write delay (clamped, see ClampedWriteDelay), or,
+// for a board that waits for each allophone, how long the allophone plays (the data sheet's
+// duration).
+std::int32_t WaitAfterCode(const Code& code, const TSerialSettings& settings);
+
+// Sends each code down an open port, each followed by its wait. Throws ECommError; the bytes
+// already written stay sent. A stop leaves out the codes not yet sent.
+void SendCodes(TCommPort& port, std::span<const Code> codes, const TSerialSettings& settings,
                const std::function<void(std::int32_t)>& sleep = SleepMs, std::stop_token stop = {});
 // Sends the closing 0x01 (PA2), which leaves the chip quiet, and closes the port.
 void EndTransmission(TCommPort& port);
 // Both: the codes and the closing 0x01, which a stop does not leave out.
-void SendToHardware(TCommPort& port, std::span<const Code> codes, std::int32_t writeDelayMs,
+void SendToHardware(TCommPort& port, std::span<const Code> codes, const TSerialSettings& settings,
                     const std::function<void(std::int32_t)>& sleep = SleepMs, std::stop_token stop = {});
 
 }  // namespace tellora

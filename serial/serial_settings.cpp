@@ -20,6 +20,7 @@ constexpr TTextKey kTextKeys[] = {
     {"StopBits", &TSerialSettings::StopBits},
 };
 constexpr const char* kWriteDelayKey = "WriteDelay";
+constexpr const char* kWaitForEachAllophoneKey = "WaitForEachAllophone";
 
 }  // namespace
 
@@ -29,6 +30,7 @@ TSerialSettings LoadSerialSettings(const TIniFile& ini) {
     settings.*text.field = ini.ReadString(kSection, text.key, settings.*text.field);
   }
   settings.WriteDelayMs = ClampedWriteDelay(ini.ReadInteger(kSection, kWriteDelayKey, settings.WriteDelayMs));
+  settings.WaitForEachAllophone = ini.ReadInteger(kSection, kWaitForEachAllophoneKey, 0) != 0;
   return settings;
 }
 
@@ -36,6 +38,7 @@ void SaveSerialSettings(TIniFile& ini, const TSerialSettings& settings) {
   std::vector<std::pair<std::string, std::string>> values;
   for (const TTextKey& text : kTextKeys) values.emplace_back(text.key, settings.*text.field);
   values.emplace_back(kWriteDelayKey, std::to_string(settings.WriteDelayMs));
+  values.emplace_back(kWaitForEachAllophoneKey, settings.WaitForEachAllophone ? "1" : "0");
   ini.WriteStrings(kSection, values);
 }
 

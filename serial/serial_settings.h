@@ -27,15 +27,19 @@ struct TSerialSettings {
   std::string Parity = "None";
   std::string StopBits = "1";
   std::int32_t WriteDelayMs = 100;
+  // For a board that cannot see the chip's load request: wait after each code for as long as
+  // its allophone plays, instead of the write delay.
+  bool WaitForEachAllophone = false;
 
   friend bool operator==(const TSerialSettings&, const TSerialSettings&) = default;
 };
 
 // A missing key gives its default; a key present with an empty text reads as empty. The write
 // delay is decimal or hexadecimal after "0x"; one that is no number reads as 100, and it is
-// clamped to 0 to kMaxWriteDelayMs.
+// clamped to 0 to kMaxWriteDelayMs. Waiting for each allophone is on when its key holds a number
+// other than 0.
 TSerialSettings LoadSerialSettings(const TIniFile& ini);
-// Writes all six keys. Throws EIniWriteError, and then the file is as it was.
+// Writes every key. Throws EIniWriteError, and then the file is as it was.
 void SaveSerialSettings(TIniFile& ini, const TSerialSettings& settings);
 
 }  // namespace tellora

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     std::lock_guard lock(writing);
     while (!lines.empty()) {
       const ssize_t written =
-          tellora::comm::RetryOnInterrupt([&] { return ::write(protocol, lines.data(), lines.size()); });
+          tellora::RetryOnInterrupt([&] { return ::write(protocol, lines.data(), lines.size()); });
       if (written < 0) return;  // speech-dispatcher has gone; reading ends too
       lines.remove_prefix(static_cast<std::size_t>(written));
     }

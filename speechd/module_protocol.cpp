@@ -156,7 +156,8 @@ void TModuleProtocol::Speak(TMessageKind kind, std::istream& in) {
 
 void TModuleProtocol::ListVoices() {
   std::string reply;
-  for (const std::string& name : TVoices::Names()) reply += "200-" + name + "\ten\tnone\n";
+  const std::vector<std::string> names = FVoices ? FVoices->Names() : std::vector<std::string>();
+  for (const std::string& name : names) reply += "200-" + name + "\ten\tnone\n";
   FWrite(reply + "200 OK VOICE LIST SENT\n");
 }
 

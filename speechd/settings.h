@@ -29,7 +29,7 @@ bool ApplySetting(TSpeechSettings& settings, std::string_view line);
 struct TVoiceSettings {
   double rateWpm;
   double pitchHz;
-  double gain;  // 0 to 1, applied to the samples
+  double gain;  // 0 to 1, applied to the sound
 };
 
 TVoiceSettings VoiceSettingsFor(const TSpeechSettings& settings);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "tellora/allophones.hpp"
 
@@ -10,6 +9,7 @@ namespace tellora::speechd {
 
 namespace {
 
+constexpr const char* kSmoothVoiceName = "smooth";
 constexpr const char* kSampleVoiceName = "samples";
 
 // The volume: every sample scaled by the gain, which the voice itself does not do.
@@ -36,27 +36,39 @@ class TScaledRendering final : public Rendering {
 }  // namespace
 
 TVoices TVoices::Load(const std::string& folder) {
-  const std::string found = FindPhonemeFolder(folder);
-  if (found.empty()) throw std::runtime_error("no voice: none of " + PhonemeFolderCandidates() + " exists");
   TVoices voices;
-  voices.FSamples = SampleVoice::Load(found);
-  const std::vector<SampleFailure>& failures = voices.FSamples.Failures();
-  if (failures.size() == static_cast<std::size_t>(kAllophoneCount)) {
-    throw std::runtime_error("no voice in " + found + ": " + failures.front().reason);
+  voices.FDescription = kSmoothVoiceName;
+  const std::string found = FindPhonemeFolder(folder);
+  if (found.empty()) {
+    voices.FProblems.push_back("no sample voice: none of " + PhonemeFolderCandidates() + " exists");
+    return voices;
   }
-  voices.FDescription = std::string(kSampleVoiceName) + " from " + found;
+  SampleVoice samples = SampleVoice::Load(found);
+  const std::vector<SampleFailure>& failures = samples.Failures();
+  if (failures.size() == static_cast<std::size_t>(kAllophoneCount)) {
+    voices.FProblems.push_back("no sample voice in " + found + ": " + failures.front().reason);
+    return voices;
+  }
   for (const SampleFailure& failure : failures) {
     voices.FProblems.push_back("silent: " + failure.path + ": " + failure.reason);
   }
+  voices.FDescription += std::string(", and ") + kSampleVoiceName + " from " + found;
+  voices.FSamples = std::move(samples);
   return voices;
 }
 
-std::vector<std::string> TVoices::Names() { return {kSampleVoiceName}; }
+std::vector<std::string> TVoices::Names() const {
+  if (!FSamples) return {kSmoothVoiceName};
+  return {kSmoothVoiceName, kSampleVoiceName};
+}
 
-// The sample voice has one rate and one pitch; of the settings it takes the volume.
-std::unique_ptr<Rendering> TVoices::Start(const std::string&, std::span<const Code> codes,
+// The smooth voice takes rate and pitch, the samples have one of each; both take the volume.
+std::unique_ptr<Rendering> TVoices::Start(const std::string& name, std::span<const Code> codes,
                                           const TVoiceSettings& settings) const {
-  std::unique_ptr<Rendering> rendering = FSamples.Start(codes);
+  std::unique_ptr<Rendering> rendering =
+      FSamples && name == kSampleVoiceName
+          ? FSamples->Start(codes)
+          : SmoothVoice(SmoothSettings{settings.rateWpm, settings.pitchHz}).Start(codes);
   if (settings.gain == 1.0) return rendering;
   return std::make_unique<TScaledRendering>(std::move(rendering), settings.gain);
 }

@@ -3,6 +3,7 @@
 // them.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,24 +15,24 @@ namespace tellora::speechd {
 
 class TVoices {
  public:
-  // Loads the sample voice from folder, or from where FindPhonemeFolder looks when folder is
-  // empty. Throws std::runtime_error when there is no voice there.
+  // The smooth voice, which needs no files, and the sample voice from folder, or from where
+  // FindPhonemeFolder looks when folder is empty, when there is one.
   static TVoices Load(const std::string& folder);
 
-  // Their names for speech-dispatcher's voice list, all English.
-  static std::vector<std::string> Names();
-  // What was loaded, for the log: "samples from /usr/share/tellora/phonemes".
+  // Their names for speech-dispatcher's voice list, all English; the first is the default.
+  std::vector<std::string> Names() const;
+  // What was loaded, for the log: "smooth, and samples from /usr/share/tellora/phonemes".
   const std::string& Description() const { return FDescription; }
-  // Samples that did not load and are silent, one line each.
+  // Why the sample voice is missing, or which of its samples are silent, one line each.
   const std::vector<std::string>& Problems() const { return FProblems; }
-  PcmFormat Format() const { return FSamples.Format(); }
+  PcmFormat Format() const { return SmoothVoice().Format(); }
 
   // A rendering of codes by the voice named (the first voice when the name is not one of them).
   std::unique_ptr<Rendering> Start(const std::string& name, std::span<const Code> codes,
                                    const TVoiceSettings& settings) const;
 
  private:
-  SampleVoice FSamples;
+  std::optional<SampleVoice> FSamples;
   std::string FDescription;
   std::vector<std::string> FProblems;
 };

@@ -66,7 +66,7 @@ TReplacingFile::TReplacingFile(std::string targetPath, std::error_code& ec) {
 }
 
 std::error_code TReplacingFile::OpenStraight() {
-  comm::TFileDescriptor fd(comm::RetryOnInterrupt(
+  TFileDescriptor fd(RetryOnInterrupt(
       [&] { return ::open(FTargetPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); }));
   if (!fd.IsOpen()) return LastError();
   FStream = ::fdopen(fd.Get(), "wb");
@@ -82,7 +82,7 @@ std::error_code TReplacingFile::OpenTemporary() {
     // Registered before it exists, so that no signal finds it made and not yet registered.
     auto removedOnSignal = std::make_unique<TRemovedOnSignal>(tempPath);
     // Mode 0666 as for any new file, so that the umask decides, as it would for the target.
-    comm::TFileDescriptor fd(comm::RetryOnInterrupt(
+    TFileDescriptor fd(RetryOnInterrupt(
         [&] { return ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
     if (!fd.IsOpen() && errno == EEXIST) continue;
     if (!fd.IsOpen()) return LastError();

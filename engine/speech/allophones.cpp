@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,32 @@ const char* const kAllophoneNames[kAllophoneCount] = {
 
 namespace {
 
+// A word of the data sheet with each sound. Where its address table gives one word to two
+// allophones ("sky" for AY and KK2), the second takes a word of the data sheet's usage table.
+const char* const kExampleWords[kAllophoneCount] = {
+    "",      "",      "",       "",       "",      "boy",   "sky",      "end",       // 0 to 7
+    "comb",  "pow",   "dodge",  "earn",   "sit",   "to",    "rural",    "succeed",   // 8 to 15
+    "milk",  "part",  "they",   "see",    "beige", "could", "computer", "aught",     // 16 to 23
+    "hot",   "yes",   "hat",    "he",     "rib",   "thin",  "book",     "two",       // 24 to 31
+    "out",   "do",    "wig",    "vest",   "got",   "ship",  "azure",    "brain",     // 32 to 39
+    "food",  "speak", "can't",  "zoo",    "anchor", "lake", "wool",     "repair",    // 40 to 47
+    "whig",  "cute",  "church", "letter", "fir",   "beau",  "bathe",    "snake",     // 48 to 55
+    "no",    "hoe",   "store",  "alarm",  "clear", "guest", "saddle",   "business",  // 56 to 63
+};
+
+using enum AllophoneClass;
+
+const AllophoneClass kAllophoneClasses[kAllophoneCount] = {
+    Pause,     Pause,     Pause,          Pause,          Pause,          Diphthong, Diphthong, Vowel,           // 0 to 7
+    Stop,      Stop,      Affricate,      Nasal,          Vowel,          Stop,      Liquid,    Vowel,           // 8 to 15
+    Nasal,     Stop,      Fricative,      Vowel,          Diphthong,      Stop,      Vowel,     Vowel,           // 16 to 23
+    Vowel,     Glide,     Vowel,          Aspirate,       Stop,           Fricative, Vowel,     Vowel,           // 24 to 31
+    Diphthong, Stop,      Stop,           Fricative,      Stop,           Fricative, Fricative, Liquid,          // 32 to 39
+    Fricative, Stop,      Stop,           Fricative,      Nasal,          Liquid,    Glide,     RColouredVowel,  // 40 to 47
+    Glide,     Glide,     Affricate,      RColouredVowel, RColouredVowel, Diphthong, Fricative, Fricative,       // 48 to 55
+    Nasal,     Aspirate,  RColouredVowel, RColouredVowel, RColouredVowel, Stop,      Liquid,    Stop,            // 56 to 63
+};
+
 struct TDuration {
   int code;
   int ms;
@@ -30,6 +57,29 @@ struct TDuration {
 constexpr TDuration kDataSheetDurations[] = {
 #include "allophone_durations.inc"
 };
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+// How many letters must be put in, taken out or changed to make one word the other, letters
+// compared without regard to case.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (Upper(a[i - 1]) == Upper(b[j - 1]) ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
 
 // The first token of the notation table that names code.
 const char* TokenOf(int code) {
@@ -41,7 +91,8 @@ const char* TokenOf(int code) {
 std::array<AllophoneInfo, kAllophoneCount> BuildInventory() {
   std::array<AllophoneInfo, kAllophoneCount> inventory{};
   for (int code = 0; code < kAllophoneCount; ++code)
-    inventory[code] = {code, kAllophoneNames[code], TokenOf(code), 0};
+    inventory[code] = {code, kAllophoneNames[code], TokenOf(code), 0, kExampleWords[code],
+                       kAllophoneClasses[code]};
   for (const TDuration& duration : kDataSheetDurations) inventory[duration.code].durationMs = duration.ms;
   return inventory;
 }
@@ -65,6 +116,34 @@ std::optional<int> AllophoneByName(std::string_view name) {
                                   [name](const AllophoneInfo& a) { return name == a.name; });
   if (found == inventory.end()) return std::nullopt;
   return found->code;
+}
+
+std::optional<int> AllophoneByNameIgnoringCase(std::string_view name) {
+  for (int code = 0; code < kAllophoneCount; ++code)
+    if (EqualIgnoringCase(name, kAllophoneNames[code])) return code;
+  return std::nullopt;
+}
+
+std::vector<std::string> NearestAllophoneNames(std::string_view word) {
+  constexpr std::size_t kMostNames = 5;
+  // A name that begins with the word ("HH" for HH1) is nearer than any other.
+  const auto distanceTo = [word](std::string_view name) {
+    const bool begins = !word.empty() && word.size() < name.size() && EqualIgnoringCase(word, name.substr(0, word.size()));
+    return begins ? 0 : EditDistance(word, name) + 1;
+  };
+  std::size_t nearest = SIZE_MAX;
+  std::vector<std::string> names;
+  for (const char* name : kAllophoneNames) {
+    const std::size_t distance = distanceTo(name);
+    if (distance < nearest) {
+      nearest = distance;
+      names.clear();
+    }
+    if (distance == nearest) names.emplace_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  if (names.size() > kMostNames) names.resize(kMostNames);
+  return names;
 }
 
 }  // namespace tellora

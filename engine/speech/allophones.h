@@ -8,4 +8,7 @@ namespace tellora {
 // Names in code order; also the base names of the sample files.
 extern const char* const kAllophoneNames[kAllophoneCount];
 
+// The code of a name, letters compared without regard to case ("aa" and "AA").
+std::optional<int> AllophoneByNameIgnoringCase(std::string_view name);
+
 }  // namespace tellora

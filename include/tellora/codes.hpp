@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tellora/export.h"
 
@@ -59,5 +62,26 @@ class CodeString {
 
 // The codes as "0x%02X, " each, the comma and blank after the last one too: "0x1B, 0x07, ".
 TELLORA_API std::string HexList(std::span<const Code> codes);
+// The allophone names of the codes, one blank between them: "HH1 EH LL AX OW PA4".
+TELLORA_API std::string NameList(std::span<const Code> codes);
+
+// A word of a code list that is neither an allophone name nor a code of 0 to 63.
+class TELLORA_API CodeListError : public std::invalid_argument {
+ public:
+  CodeListError(std::string word, std::vector<std::string> nearest);
+  const std::string& Word() const noexcept { return FWord; }
+  // The names closest to the word; empty when it was a number.
+  const std::vector<std::string>& Nearest() const noexcept { return FNearest; }
+
+ private:
+  std::string FWord;
+  std::vector<std::string> FNearest;
+};
+
+// Allophone codes written by hand, one word per code, separated by blanks or commas: names
+// ("HH1 EH LL", in any case of letters), hexadecimal as HexList writes it ("0x1B, 0x07, ") or
+// decimal ("27 7"), mixed as one likes. Throws CodeListError at the first word that is none of
+// these; its message names the word and the nearest names.
+TELLORA_API std::vector<Code> ParseCodeList(std::string_view text);
 
 }  // namespace tellora

@@ -64,6 +64,8 @@ class CommSettingsFormTest : public QObject {
     QCOMPARE(form.ParityComboBox->currentText(), "None");
     QCOMPARE(form.StopBitsComboBox->currentText(), "1");
     QCOMPARE(form.WriteDelayMaskEdit->text(), "100");
+    QVERIFY(!form.WaitForEachAllophoneCheckBox->isChecked());
+    QVERIFY(form.WriteDelayMaskEdit->isEnabled());
     QCOMPARE(form.GetConnector(), "COM1:");
     QCOMPARE(form.GetWriteDelay(), 100);
     QCOMPARE(form.GetParity(), 0);
@@ -84,6 +86,9 @@ class CommSettingsFormTest : public QObject {
       QVERIFY2(label->parentWidget()->rect().contains(control->geometry()), qPrintable(label->text()));
     }
     QVERIFY(form.rect().contains(form.OKButton->geometry()));
+    QVERIFY(form.OptionsGroup->rect().contains(form.WaitForEachAllophoneCheckBox->geometry()));
+    QVERIFY(form.WaitForEachAllophoneCheckBox->width() >= form.WaitForEachAllophoneCheckBox->sizeHint().width());
+    QVERIFY(form.rect().contains(form.OptionsGroup->geometry()));
     QVERIFY(!QFile::exists(path));  // nothing written until OK
   }
 
@@ -126,6 +131,30 @@ class CommSettingsFormTest : public QObject {
     QCOMPARE(Stored("StopBits"), "2");
     QCOMPARE(Stored("WriteDelay"), "100");
     QCOMPARE(tellora::TIniFile(path.toStdString()).ReadString("ProgramOptions", "EnableHardware", ""), "1");
+  }
+
+  // The check box works as the lists do: in force at once, stored with OK, dropped at the next
+  // showing after Cancel. While it is on, the write delay is not used and cannot be edited.
+  void waitForEachAllophoneIsStoredWithOk() {
+    TCommSettingsForm form(path.toStdString());
+    form.show();
+    QTest::mouseClick(form.WaitForEachAllophoneCheckBox, Qt::LeftButton);
+    QVERIFY(form.Settings().WaitForEachAllophone);
+    QVERIFY(!form.WriteDelayMaskEdit->isEnabled());
+    QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+    QVERIFY(form.Settings().WaitForEachAllophone);
+    QCOMPARE(Stored("WaitForEachAllophone"), "<missing>");
+    form.show();
+    QVERIFY(!form.WaitForEachAllophoneCheckBox->isChecked());
+    QVERIFY(!form.Settings().WaitForEachAllophone);
+    QTest::mouseClick(form.WaitForEachAllophoneCheckBox, Qt::LeftButton);
+    QTest::mouseClick(form.OKButton, Qt::LeftButton);
+    QCOMPARE(Stored("WaitForEachAllophone"), "1");
+    QCOMPARE(Stored("WriteDelay"), "100");
+    TCommSettingsForm again(path.toStdString());
+    again.show();
+    QVERIFY(again.WaitForEachAllophoneCheckBox->isChecked());
+    QVERIFY(!again.WriteDelayMaskEdit->isEnabled());
   }
 
   void storedTextsSelectTheirItemAndGiveTheirCodes_data() {

@@ -118,6 +118,7 @@ class TestMainWindow : public QObject {
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QCOMPARE(SpeakButton()->text(), QString("&Speak"));
     QVERIFY(Find<QAction>("TestPhonemes2")->isEnabled());
+    QVERIFY(Find<QAction>("Allophones1")->isEnabled());
     QVERIFY(Find<QAction>("Save1")->isEnabled());
   }
 
@@ -244,6 +245,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(Status(), QString("Speaking..."));
     QVERIFY(BusyCursorShown());
     QVERIFY(!Find<QAction>("TestPhonemes2")->isEnabled());
+    QVERIFY(!Find<QAction>("Allophones1")->isEnabled());  // it speaks through the same engine
     QVERIFY(!Find<QAction>("Save1")->isEnabled());
     // A menu opened and walked through with the keys sends the status line its items' tips.
     QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);

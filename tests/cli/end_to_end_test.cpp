@@ -1,6 +1,8 @@
 // The built tellora program, run through the shell as a user runs it: one table of cases, each
 // a command line with its environment and what it must print, exit with and leave behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +10,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "pty_speech_device.h"
 #include "tellora/version.h"
@@ -94,6 +99,9 @@ TEST_F(EndToEndTest, EachCommandAsAUserRunsIt) {
       {"", "send --port " + board.PortPath() + " --delay 0 ''", "", 0, "\n", "", nullptr},
       {"", "send --port /dev/tellora-no-such-port hi", "", 1, "",
        "tellora send: Could not open serial port \"/dev/tellora-no-such-port\"", nullptr},
+      {"SDL_AUDIODRIVER=no-such-driver", "board --phonemes voice", "", 1, "", "tellora: no audio device (", nullptr},
+      {"SDL_AUDIODRIVER=dummy", "board --phonemes voice --link stdin.txt", "", 1, "",
+       "tellora: stdin.txt exists and is not a symbolic link", nullptr},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(folder / "device.raw");
@@ -114,12 +122,126 @@ TEST_F(EndToEndTest, EachCommandAsAUserRunsIt) {
   EXPECT_EQ(test::Values(board.Received()), std::vector<std::uint8_t>{0x01});
 }
 
-// hex and send start with the C++ runtime and the core library only: neither Qt nor SDL loads.
+// The program started in the background in a folder, with standard output on a pipe.
+class TBackground {
+ public:
+  TBackground(const std::string& folder, const std::vector<std::string>& args, const std::string& env) {
+    std::vector<std::string> words{"/usr/bin/env", "-u", "TELLORA_PHONEMES", "TELLORA_CONFIG=none.ini", env,
+                                   TELLORA_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("no pipe");
+    FPid = fork();
+    if (FPid == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(127);
+      dup2(out[1], STDOUT_FILENO);
+      const int err = open("board-stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, STDERR_FILENO);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    FOut = out[0];
+  }
+  ~TBackground() {
+    if (FPid > 0) Stop(SIGKILL);
+    close(FOut);
+  }
+
+  // The next line of its standard output, waiting up to 10 s for it.
+  std::string ReadLine() {
+    for (;;) {
+      if (const std::size_t end = FBuffer.find('\n'); end != std::string::npos) {
+        std::string line = FBuffer.substr(0, end);
+        FBuffer.erase(0, end + 1);
+        return line;
+      }
+      if (!ReadMore(10000)) return std::exchange(FBuffer, {});
+    }
+  }
+  // Sends the signal and waits for the end; gives the exit status and what it printed after the
+  // lines read.
+  std::pair<int, std::string> Stop(int signal) {
+    kill(FPid, signal);
+    int raw = 0;
+    waitpid(FPid, &raw, 0);
+    FPid = -1;
+    while (ReadMore(1000)) {
+    }
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::exchange(FBuffer, {})};
+  }
+
+ private:
+  pid_t FPid = -1;
+  int FOut = -1;
+  std::string FBuffer;
+
+  bool ReadMore(int waitMs) {
+    pollfd entry{FOut, POLLIN, 0};
+    if (poll(&entry, 1, waitMs) <= 0) return false;
+    char bytes[512];
+    const ssize_t count = read(FOut, bytes, sizeof bytes);
+    if (count <= 0) return false;
+    FBuffer.append(bytes, static_cast<std::size_t>(count));
+    return true;
+  }
+};
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream stream(text);
+  std::vector<std::string> words;
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+// tellora send, twice, into the board: the board names what it received, and its recording is
+// what tellora wav makes of the same text, followed by what followed on the line.
+TEST_F(EndToEndTest, TheBoardSpeaksWhatSendSendsItAsTelloraWavSpeaksTheText) {
+  const std::string link = folder / "board-port";  // a port name that is a path begins with /
+  TBackground board(folder.Path(), {"board", "--phonemes", "voice", "--link", link, "--record", "board.wav"},
+                    "SDL_AUDIODRIVER=dummy");
+  const std::string path = board.ReadLine();
+  const auto err = ReadFile(folder / "board-stderr.txt");
+  ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path << std::string(err.begin(), err.end());
+  EXPECT_EQ(std::filesystem::read_symlink(link), path);
+  const TRun first = Run("", "send --port " + link + " --delay 0 'Hello, world'");
+  ASSERT_EQ(first.status, 0) << first.err;
+  // The next sender finds the port free again.
+  const TRun second = Run("", "send --port " + link + " --delay 0 --codes 'HH1 AY'");
+  ASSERT_EQ(second.status, 0) << second.err;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto [status, printed] = board.Stop(SIGTERM);
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+
+  const TRun text = Run("", "wav --phonemes voice -o text.wav 'Hello, world'");
+  const TRun rest = Run("", "wav --phonemes voice -o rest.wav --codes 'PA2 HH1 AY PA2'");
+  ASSERT_EQ(text.status + rest.status, 0) << text.err << rest.err;
+  const TRun names = Run("", "hex --names 'Hello, world'");
+  EXPECT_EQ(Words(printed), Words(names.out + " PA2 HH1 AY PA2"));
+  auto expected = ReadFile(folder / "text.wav");
+  const auto tail = ReadFile(folder / "rest.wav");
+  expected.insert(expected.end(), tail.begin() + 44, tail.end());
+  const auto recorded = ReadFile(folder / "board.wav");
+  ASSERT_EQ(recorded.size(), expected.size());
+  EXPECT_TRUE(std::equal(recorded.begin() + 44, recorded.end(), expected.begin() + 44));
+  EXPECT_TRUE(std::equal(recorded.begin() + 8, recorded.begin() + 40, expected.begin() + 8));  // the format
+}
+
+// hex and send load no library but the C library's: the core and (but for a sanitizer's build)
+// the C++ runtime are linked in, and neither Qt nor SDL loads.
 TEST_F(EndToEndTest, HexAndSendLoadNeitherQtNorSdl) {
+  std::vector<const char*> unwanted = {"libQt6", "libSDL2", "libsndfile", "libtellora"};
+#ifdef TELLORA_STATIC_RUNTIME
+  unwanted.push_back("libstdc++");
+#endif
   for (const std::string args : {"hex hi", "send --port /dev/tellora-no-such-port hi"}) {
     const TRun run = Run("LD_DEBUG=files", args);
-    EXPECT_NE(run.err.find("libtellora.so"), std::string::npos) << args;
-    for (const char* library : {"libQt6", "libSDL2", "libsndfile"}) {
+    EXPECT_NE(run.err.find("libc.so"), std::string::npos) << args;
+    for (const char* library : unwanted) {
       EXPECT_EQ(run.err.find(library), std::string::npos) << args << " loads " << library;
     }
   }

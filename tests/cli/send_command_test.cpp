@@ -104,6 +104,41 @@ TEST_F(SendCommandTest, OptionsLeftOutComeFromTheOptionsFile) {
   EXPECT_THAT(Values(board.Received()), ElementsAreArray({0x01}));
 }
 
+TEST_F(SendCommandTest, CodesWrittenByHandAreSentAsTheyStand) {
+  const TCommandResult run = tellora.Run({"send", "--port", board.PortPath(), "--delay", "0", "--codes", "HH1 0x07 45"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "0x1B, 0x07, 0x2D, \n");
+  EXPECT_THAT(Values(board.Received()), ElementsAreArray({0x1B, 0x07, 0x2D, 0x01}));
+  const TCommandResult bad = tellora.Run({"send", "--port", board.PortPath(), "--codes", "HH1 XX"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err.rfind("tellora: unknown allophone \"XX\" (nearest: ", 0), 0u) << bad.err;
+  EXPECT_EQ(Lines(bad.err), 1);
+  EXPECT_TRUE(board.Received(50).size() == 4);  // nothing more was sent
+}
+
+// Waiting for each allophone: each gap between bytes is the duration of the allophone before
+// it, not the write delay, so the sentence takes as long as its speech. Arrival times on a busy
+// machine wander by some ms; the durations differ by hundreds.
+TEST_F(SendCommandTest, PacedByAllophoneEachCodeWaitsForItsOwnDuration) {
+  const std::vector<int> durationsMs{420, 70, 200, 70};  // OY EH PA5 IH
+  for (const bool fromFile : {false, true}) {
+    std::ofstream(ini) << "[CommPortSettings]\nWriteDelay=5\nWaitForEachAllophone=" << (fromFile ? 1 : 0) << "\n";
+    std::vector<std::string> args{"send", "--port", board.PortPath(), "--codes", "OY EH PA5 IH"};
+    if (!fromFile) args.insert(args.begin() + 1, {"--pace", "allophone"});
+    const auto before = board.Received(50).size();
+    const TCommandResult run = tellora.Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto all = board.Received();
+    const std::vector<TReceivedByte> received(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    ASSERT_THAT(Values(received), ElementsAreArray({5, 7, 4, 12, 1}));
+    for (std::size_t i = 0; i < durationsMs.size(); ++i) {
+      const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(received[i + 1].at - received[i].at);
+      EXPECT_GE(gap.count(), durationsMs[i] - 40) << "after byte " << i;
+      EXPECT_LE(gap.count(), durationsMs[i] + 250) << "after byte " << i;
+    }
+  }
+}
+
 TEST_F(SendCommandTest, FailuresAreOneLineOnStandardErrorAndANonZeroStatus) {
   const struct {
     std::vector<std::string> args;

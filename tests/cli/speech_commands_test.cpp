@@ -101,6 +101,55 @@ TEST_F(SpeechCommandsTest, WavTakesTheTextFromArgumentsOrStandardInput) {
   EXPECT_EQ(tellora.outputsOpened, 0);  // writing a file needs no sound device
 }
 
+// The speech of codes as the voice renders them.
+std::vector<std::int16_t> SpeechOfCodes(const std::string& voice, const std::vector<int>& allophones) {
+  std::vector<Code> codes;
+  for (int a : allophones) codes.push_back({static_cast<std::uint8_t>(a)});
+  return RenderToBuffer(SampleVoice::Load(voice), codes);
+}
+
+TEST_F(SpeechCommandsTest, CodesWrittenByHandAreSpokenAndWrittenExactly) {
+  const std::vector<int> hello{27, 7, 45, 15, 53, 3};
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+  } cases[] = {
+      {{"--codes", "HH1 EH LL AX OW PA4"}, ""},
+      {{"--codes", "hh1", "eh", "ll", "ax", "ow", "pa4"}, ""},
+      {{"--codes", "0x1B, 0x07, 0x2D, 0x0F, 0x35, 0x03, "}, ""},
+      {{"--codes"}, "27 7 45\n15 53 3\n"},
+  };
+  for (const auto& c : cases) {
+    TCommand run;
+    std::vector<std::string> say{"say", "--phonemes", "voice"}, wav{"wav", "--phonemes", "voice", "-o", "codes.wav"};
+    say.insert(say.end(), c.args.begin(), c.args.end());
+    wav.insert(wav.end(), c.args.begin(), c.args.end());
+    const TCommandResult said = run.Run(say, c.input);
+    EXPECT_EQ(said.status, 0) << said.err;
+    EXPECT_EQ(run.output.Written(), SpeechOfCodes(voice, hello)) << c.args.back();
+    const TCommandResult written = run.Run(wav, c.input);
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(Data(Wav("codes.wav")), testing::Bytes(SpeechOfCodes(voice, hello))) << c.args.back();
+  }
+}
+
+TEST_F(SpeechCommandsTest, AWordThatIsNoAllophoneStopsBeforeAnythingIsSpokenOrWritten) {
+  tellora.noSoundBecause = "no sound card";  // the list is read before the device is sought
+  const std::string unknown = "tellora: unknown allophone \"HX1\" (nearest: HH1)\n";
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"say", "--phonemes", "voice", "--codes", "HH1 HX1 EH"},
+           {"wav", "--phonemes", "voice", "-o", "bad.wav", "--codes", "HH1 HX1 EH"}}) {
+    const TCommandResult run = tellora.Run(args);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.err, unknown);
+  }
+  const TCommandResult fromInput = tellora.Run({"wav", "--phonemes", "voice", "-o", "bad.wav", "--codes"}, "AA\nHX1\n");
+  EXPECT_EQ(fromInput.status, 2);
+  EXPECT_EQ(fromInput.err, unknown);
+  EXPECT_EQ(tellora.outputsOpened, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "bad.wav"));
+}
+
 TEST_F(SpeechCommandsTest, FindsTheVoiceInTheCurrentFolderOrThroughTheEnvironment) {
   ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "named.wav", "hi"}).status, 0);
   setenv("TELLORA_PHONEMES", voice.c_str(), 1);

@@ -2,6 +2,7 @@
 // as another program uses them.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -306,6 +307,94 @@ TEST(Allophones, NameTokenAndDurationOfEachCode) {
   EXPECT_EQ(AllophoneByName("aa"), std::nullopt);
   EXPECT_THROW(Allophone(64), std::out_of_range);
   EXPECT_THROW(Allophone(-1), std::out_of_range);
+}
+
+TEST(Allophones, ExampleWordAndClassOfEachCode) {
+  std::set<std::string> words;
+  for (const AllophoneInfo& allophone : tellora::Allophones()) {
+    const bool pause = allophone.kind == AllophoneClass::Pause;
+    EXPECT_EQ(pause, allophone.code <= 4) << allophone.name;
+    EXPECT_EQ(std::string(allophone.example).empty(), pause) << allophone.name;
+    if (!pause) {
+      EXPECT_TRUE(words.insert(allophone.example).second) << allophone.example << " twice";
+    }
+  }
+  const struct {
+    std::string name, example;
+    AllophoneClass kind;
+  } rows[] = {{"OY", "boy", AllophoneClass::Diphthong},      {"EH", "end", AllophoneClass::Vowel},
+              {"XR", "repair", AllophoneClass::RColouredVowel}, {"KK2", "speak", AllophoneClass::Stop},
+              {"CH", "church", AllophoneClass::Affricate},   {"DH2", "bathe", AllophoneClass::Fricative},
+              {"HH2", "hoe", AllophoneClass::Aspirate},      {"NG", "anchor", AllophoneClass::Nasal},
+              {"EL", "saddle", AllophoneClass::Liquid},      {"WH", "whig", AllophoneClass::Glide}};
+  for (const auto& row : rows) {
+    const AllophoneInfo& allophone = Allophone(*AllophoneByName(row.name));
+    EXPECT_EQ(allophone.example, row.example) << row.name;
+    EXPECT_EQ(allophone.kind, row.kind) << row.name;
+  }
+}
+
+std::vector<int> Parsed(std::string_view text) {
+  std::vector<int> codes;
+  for (const Code& code : ParseCodeList(text)) codes.push_back(code.allophone);
+  return codes;
+}
+
+TEST(CodeList, NamesHexAndDecimalInAnyMix) {
+  const struct {
+    std::string text;
+    std::vector<int> codes;
+  } cases[] = {
+      {"HH1 EH LL AX OW PA4", {27, 7, 45, 15, 53, 3}},
+      {"hh1, eh,ll\tAx", {27, 7, 45, 15}},
+      {"0x1B, 0x07, 0x2D, ", {27, 7, 45}},
+      {"0x1b 0X3F 0x00", {27, 63, 0}},
+      {"27 7 63 0", {27, 7, 63, 0}},
+      {"HH1 0x07 45", {27, 7, 45}},
+      {"", {}},
+      {" ,, \t", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parsed(c.text), c.codes) << c.text;
+}
+
+TEST(CodeList, HexAndNameListsReadBackAsTheSameCodes) {
+  std::vector<Code> all;
+  for (int code = kAllophoneCount - 1; code >= 0; --code) all.push_back({static_cast<std::uint8_t>(code)});
+  EXPECT_EQ(ParseCodeList(HexList(all)), all);
+  EXPECT_EQ(ParseCodeList(NameList(all)), all);
+  EXPECT_EQ(NameList(std::vector<Code>{{27}, {7}, {3}}), "HH1 EH PA4");
+  EXPECT_EQ(NameList({}), "");
+}
+
+TEST(CodeList, AWordThatIsNoAllophoneIsNamedWithTheNearestNames) {
+  const struct {
+    std::string text, word;
+    std::vector<std::string> nearest;
+    std::string message;
+  } cases[] = {
+      {"HH1 HH EH", "HH", {"HH1", "HH2"}, "unknown allophone \"HH\" (nearest: HH1, HH2)"},
+      {"kk4", "kk4", {"KK1", "KK2", "KK3"}, "unknown allophone \"kk4\" (nearest: KK1, KK2, KK3)"},
+      {"PA6", "PA6", {"PA1", "PA2", "PA3", "PA4", "PA5"}, ""},
+      {"p", "p", {"PA1", "PA2", "PA3", "PA4", "PA5"}, ""},
+      {"AXX", "AXX", {"AX"}, ""},
+      {"64", "64", {}, "\"64\" is not an allophone code (0 to 63, or 0x00 to 0x3F)"},
+      {"0x40", "0x40", {}, ""},
+      {"-1", "-1", {}, ""},
+      {"1B", "1B", {}, ""},
+      {"0x", "0x", {}, ""},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseCodeList(c.text);
+      ADD_FAILURE() << c.text << " was read";
+    } catch (const CodeListError& error) {
+      EXPECT_EQ(error.Word(), c.word);
+      EXPECT_EQ(error.Nearest(), c.nearest) << c.text;
+      if (!c.message.empty()) {
+        EXPECT_EQ(std::string(error.what()), c.message);
+      }
+    }
+  }
 }
 
 TEST(Rules, EveryListEndsAndEveryLetterHasOne) {

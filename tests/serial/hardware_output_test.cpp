@@ -41,7 +41,7 @@ class SendToHardwareTest : public ::testing::Test {
   void Send() {
     const auto port = OpenHardwarePort(settings, api);
     api.Calls.push_back("Translate");
-    SendToHardware(*port, codes, settings.WriteDelayMs,
+    SendToHardware(*port, codes, settings,
                    [this](std::int32_t ms) { api.Calls.push_back("Sleep " + std::to_string(ms)); });
   }
   std::optional<ECommError> SendFailure() {
@@ -92,7 +92,8 @@ TEST_F(SendToHardwareTest, AStopLeavesOutTheCodesNotYetSentButEndsWithPA2) {
   const auto port = OpenHardwarePort(settings, api);
   std::stop_source stop;
   int delays = 0;
-  SendToHardware(*port, codes, 0, [&](std::int32_t ms) {
+  settings.WriteDelayMs = 0;
+  SendToHardware(*port, codes, settings, [&](std::int32_t ms) {
     api.Calls.push_back("Sleep " + std::to_string(ms));
     if (++delays == 2) stop.request_stop();
   }, stop.get_token());
@@ -112,6 +113,16 @@ TEST(SleepUnlessStoppedTest, AStopEndsTheWait) {
   const auto start = std::chrono::steady_clock::now();
   SleepUnlessStopped(20, {});
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+}
+
+TEST_F(SendToHardwareTest, WaitingForEachAllophoneWaitsForItsDurationInsteadOfTheDelay) {
+  settings.WriteDelayMs = 20;
+  settings.WaitForEachAllophone = true;
+  SetCodes({5, 7, 0});  // OY 420 ms, EH 70 ms, PA1 10 ms
+  Send();
+  EXPECT_THAT(std::vector(api.Calls.end() - 11, api.Calls.end()),
+              ElementsAre("WriteFile 05", "Flush", "Sleep 420", "WriteFile 07", "Flush", "Sleep 70",
+                          "WriteFile 00", "Flush", "Sleep 10", "WriteFile 01", "Close"));
 }
 
 TEST_F(SendToHardwareTest, APortThatCannotBeOpenedStopsBeforeTranslating) {
@@ -193,7 +204,8 @@ class SendToPtyTest : public ::testing::Test {
   void SetCodes(const std::vector<int>& allophones) { codes = CodesOf(allophones); }
   void Send(std::int32_t delayMs) {
     settings.Connector = board.PortPath();
-    SendToHardware(*OpenHardwarePort(settings), codes, delayMs);
+    settings.WriteDelayMs = delayMs;
+    SendToHardware(*OpenHardwarePort(settings), codes, settings);
   }
 };
 
@@ -235,7 +247,7 @@ TEST_F(SendToPtyTest, TheBoardHangingUpMidSendGivesAWriteErrorAndLeavesNoDescrip
     if (++delays == 2) board.HangUp();
   };
   try {
-    SendToHardware(*OpenHardwarePort(settings), codes, settings.WriteDelayMs, sleep);
+    SendToHardware(*OpenHardwarePort(settings), codes, settings, sleep);
     FAIL() << "the send went on after the hang-up";
   } catch (const ECommError& error) {
     // The kernel finishes a pty's hang-up on its own time: now and then the next write still

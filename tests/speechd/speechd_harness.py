@@ -14,10 +14,10 @@ RATE = 22050
 BYTES_PER_SECOND = RATE * 2
 
 
-def rendering(text, folder, tellora, voice):
-    """The samples of text as `tellora wav` renders it, as raw bytes."""
+def rendering(text, folder, tellora, voice, options=("--voice", "smooth")):
+    """The samples of text as `tellora wav` renders it with options, as raw bytes."""
     path = os.path.join(folder, "expected.wav")
-    subprocess.run([tellora, "wav", "--phonemes", voice, "-o", path, text], check=True)
+    subprocess.run([tellora, "wav", "--phonemes", voice, *options, "-o", path, text], check=True)
     with wave.open(path) as wav:
         assert (wav.getframerate(), wav.getnchannels(), wav.getsampwidth()) == (RATE, 1, 2)
         return wav.readframes(wav.getnframes())

@@ -22,8 +22,8 @@ SD_TELLORA, TELLORA, VOICE = (os.path.abspath(path) for path in sys.argv[2:5])
 SKIPPED = 77  # what ctest counts as a skipped test
 
 
-def expected(text, folder):
-    return rendering(text, folder, TELLORA, VOICE)
+def expected(text, folder, *options):
+    return rendering(text, folder, TELLORA, VOICE, options or ("--voice", "smooth"))
 
 
 class ModuleTest(unittest.TestCase):
@@ -50,26 +50,24 @@ class ModuleTest(unittest.TestCase):
         module.send("LOGLEVEL", "log_level=5", ".")
         module.expect("207 OK RECEIVING LOGLEVEL SETTINGS", "203 OK LOGLEVEL SET")
         module.send("LIST VOICES")
-        module.expect("200-samples\ten\tnone", "200 OK VOICE LIST SENT")
+        module.expect("200-smooth\ten\tnone", "200-samples\ten\tnone", "200 OK VOICE LIST SENT")
         module.send("SET", "pitch=0", "rate=0", "volume=100", "punctuation_mode=none", "spelling_mode=off",
                     "cap_let_recogn=none", "voice=male1", "language=en", "synthesis_voice=NULL", ".")
         module.expect("203 OK RECEIVING SETTINGS", "203 OK SETTINGS RECEIVED")
 
-        # Two sentences, as speech-dispatcher marks them. The mark is reported once the first
-        # has been heard, the end once both have.
-        first, second = expected("Hello there.", self.folder), expected("Good bye.", self.folder)
+        # Two sentences, as speech-dispatcher marks them, said as one text. The mark is reported
+        # once the first has been heard, the end once both have.
+        first, both = expected("Hello there.", self.folder), expected("Hello there. Good bye.", self.folder)
         module.speak('<speak>Hello there.<mark name="__spd_0"/> Good bye.</speak>')
         module.expect("200 OK SPEAKING")
         (began, line), = module.read(1)
         self.assertEqual(line, "701 BEGIN")
         (marked, mark), (_, marked_line), (ended, end) = module.read(3)
         self.assertEqual([mark, marked_line, end], ["700-__spd_0", "700 INDEX MARK", "702 END"])
-        self.assertGreater(marked - began, 0.9 * len(first) / BYTES_PER_SECOND)
-        self.assertGreater(ended - began, 0.9 * (len(first) + len(second)) / BYTES_PER_SECOND)
-        sound = read_sound(self.folder)
-        at = sound.find(first)
-        self.assertGreaterEqual(at, 0, "the first sentence was not played as rendered")
-        self.assertEqual(sound.find(second, at + len(first)), at + len(first))
+        self.assertGreater(marked - began, 0.8 * len(first) / BYTES_PER_SECOND)
+        self.assertLess(marked - began, 0.8 * len(both) / BYTES_PER_SECOND)
+        self.assertGreater(ended - began, 0.9 * len(both) / BYTES_PER_SECOND)
+        self.assertGreaterEqual(read_sound(self.folder).find(both), 0, "the text was not played as rendered")
 
         module.send("FLY")
         module.expect("300 ERR UNKNOWN COMMAND")
@@ -79,14 +77,25 @@ class ModuleTest(unittest.TestCase):
         module.expect("210 OK QUIT")
         self.assertEqual(module.process.wait(timeout=10), 0)
 
-    def test_volume_scales_the_samples(self):
+    def test_voice_rate_pitch_and_volume_reach_the_sound(self):
+        text = "Rate and pitch"
+        cases = (  # speech-dispatcher's settings, the same speech from tellora wav, its gain
+            (("volume=0",), ("--voice", "smooth"), 0.5),
+            (("rate=100", "pitch=-100"), ("--voice", "smooth", "--rate", "350", "--pitch", "60"), 1.0),
+            (("rate=-50", "pitch=50"), ("--voice", "smooth", "--rate", "125", "--pitch", "205"), 1.0),
+            (("synthesis_voice=samples", "rate=100"), ("--voice", "samples"), 1.0),
+        )
         module = self.start()
         module.init()
-        module.send("SET", "volume=0", ".")
-        module.expect("203 OK RECEIVING SETTINGS", "203 OK SETTINGS RECEIVED")
-        module.speak("<speak>Half as loud</speak>")
-        module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
-        self.assertGreaterEqual(read_sound(self.folder).find(scaled(expected("Half as loud", self.folder), 0.5)), 0)
+        for settings, _, _ in cases:
+            module.send("SET", "volume=100", "rate=0", "pitch=0", "synthesis_voice=NULL", *settings, ".")
+            module.expect("203 OK RECEIVING SETTINGS", "203 OK SETTINGS RECEIVED")
+            module.speak(f"<speak>{text}</speak>")
+            module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
+        sound = read_sound(self.folder)
+        for settings, options, gain in cases:
+            with self.subTest(settings=settings):
+                self.assertGreaterEqual(sound.find(scaled(expected(text, self.folder, *options), gain)), 0)
 
     def test_a_line_of_a_single_dot_does_not_end_the_text(self):
         module = self.start()
@@ -119,15 +128,21 @@ class ModuleTest(unittest.TestCase):
             module.speak(body, command)
             module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
 
-    def test_without_a_voice_init_fails_and_says_why(self):
+    def test_without_the_samples_the_smooth_voice_speaks_and_the_log_says_why(self):
         module = self.start(voice=os.path.join(self.folder, "no-such-voice"))
         module.send("INIT")
-        (_, reason), (_, status) = module.read(2)
-        self.assertTrue(reason.startswith("399-no voice in "), reason)
-        self.assertIn("no-such-voice", reason)
-        self.assertEqual(status, "399 ERR CANT INIT MODULE")
+        (_, loaded), (_, status) = module.read(2)
+        self.assertEqual(loaded.split(": voice ", 1)[1], "smooth")
+        self.assertEqual(status, "299 OK LOADED SUCCESSFULLY")
+        module.send("LIST VOICES")
+        module.expect("200-smooth\ten\tnone", "200 OK VOICE LIST SENT")
+        module.send("SET", "synthesis_voice=samples", ".")
+        module.expect("203 OK RECEIVING SETTINGS", "203 OK SETTINGS RECEIVED")
         module.speak("<speak>Hello</speak>")
-        module.expect("401 ERR NOT INITIALIZED")
+        module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
+        self.assertGreaterEqual(read_sound(self.folder).find(expected("Hello", self.folder)), 0)
+        module.close()
+        self.assertIn("no sample voice", self.check_log(module.log_path))
 
     def test_without_a_sound_device_a_message_stops_and_the_log_says_why(self):
         env = dict(sound_environment(self.folder), SDL_AUDIODRIVER="no-such-driver")

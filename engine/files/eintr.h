@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-namespace tellora::comm {
+namespace tellora {
 
 // Makes call again while it fails with EINTR: a signal came before it had done anything. Not for
 // close, which Linux completes even then; closing again could hit a descriptor opened meanwhile.
@@ -15,4 +15,4 @@ auto RetryOnInterrupt(Call call) -> decltype(call()) {
   return result;
 }
 
-}  // namespace tellora::comm
+}  // namespace tellora

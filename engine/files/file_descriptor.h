@@ -12,7 +12,7 @@
 
 #include "eintr.h"
 
-namespace tellora::comm {
+namespace tellora {
 
 class TFileDescriptor {
  public:
@@ -55,4 +55,4 @@ class TFileDescriptor {
   int FFd = -1;
 };
 
-}  // namespace tellora::comm
+}  // namespace tellora

@@ -1,0 +1,66 @@
+#pragma once
+// The Allophones window, for writing words by hand as the chip speaks them: the 64 allophones as
+// buttons grouped by class. A click plays an allophone and adds its name to the code line, which
+// can be edited, spoken, saved as a WAV file, sent to the speech hardware and copied as a C array.
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "UserDialogs.h"
+#include "serial_settings.h"
+#include "tellora/codes.hpp"
+
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tellora {
+class TSP0256Emulator;
+}
+
+class TAllophonesForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Speaks and saves through engine; reports failures and asks for file names through dialogs.
+  TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs& dialogs, QWidget* owner = nullptr);
+
+  // The settings Send uses while the window is shown; null when the serial port is not enabled,
+  // which turns Send off.
+  void UseSerialSettings(const tellora::TSerialSettings* settings);
+
+  // The button of an allophone, by its name ("HH1").
+  QPushButton* AllophoneButton(const QString& name) const;
+
+  void AllophoneClick(int code);
+  void SpeakButtonClick();
+  void SaveButtonClick();
+  void SendButtonClick();
+  void CopyButtonClick();
+
+  QLineEdit* CodeLine;
+  QLabel* CodeLineMessage;
+  QPushButton* SpeakButton;
+  QPushButton* SaveButton;
+  QPushButton* SendButton;
+  QPushButton* CopyButton;
+  QPushButton* ClearButton;
+  QPushButton* CloseButton;
+
+ private:
+  tellora::TSP0256Emulator& FEngine;
+  TUserDialogs& FDialogs;
+  QFileDialog* FSaveDialog;
+  const tellora::TSerialSettings* FSerialSettings = nullptr;
+
+  QWidget* CreateAllophoneGroups();
+  void CodeLineChange();
+  // The codes of the code line, or nothing while it holds a word that is no allophone.
+  std::optional<std::vector<tellora::Code>> LineCodes() const;
+  // Runs an action; what it throws is shown in a message box and the window goes on.
+  void Guarded(const std::function<void()>& action);
+};

@@ -1,0 +1,160 @@
+// The Allophones window, opened from the main window's Options menu and driven as a user does:
+// clicks on allophones, typing in the code line, and its actions into a recording sound output,
+// a real file, the clipboard and a simulated speech board on a pseudo-terminal.
+#include <QAction>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "Allophones.h"
+#include "MainForm.h"
+#include "app_test_support.h"
+#include "pty_speech_device.h"
+
+class TestAllophones : public QObject {
+  Q_OBJECT
+
+  test::TRecordingOutput* audio = nullptr;
+  test::TScriptedDialogs* dialogs = nullptr;
+  std::unique_ptr<TForm1> window;
+  TAllophonesForm* form = nullptr;
+
+  void Click(const QString& name) {
+    QPushButton* button = form->AllophoneButton(name);
+    QVERIFY2(button != nullptr, qPrintable(name));
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  void Type(const QString& text) {
+    form->CodeLine->clear();
+    QTest::keyClicks(form->CodeLine, text);
+  }
+
+ private slots:
+  // The window as Options > Allophones... opens it, over the main window's engine.
+  void init() {
+    auto recording = std::make_unique<test::TRecordingOutput>();
+    audio = recording.get();
+    auto scripted = std::make_unique<test::TScriptedDialogs>();
+    dialogs = scripted.get();
+    window = std::make_unique<TForm1>(test::TestVoice(), std::move(recording), std::move(scripted));
+    window->show();
+    test::WhenModalOpens<TAllophonesForm>([](TAllophonesForm* opened) { opened->CloseButton->click(); });
+    window->findChild<QAction*>("Allophones1")->trigger();
+    form = window->findChild<TAllophonesForm*>();
+    QVERIFY(form != nullptr);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+  }
+  void cleanup() {
+    form = nullptr;
+    window.reset();
+  }
+
+  void everyAllophoneHasAButtonInTheGroupOfItsClass() {
+    const QList<QPushButton*> buttons = form->findChildren<QPushButton*>(QRegularExpression("^Allophone_"));
+    QCOMPARE(buttons.size(), 64);
+    const struct {
+      const char* name;
+      const char* text;
+      const char* group;
+      const char* tip;
+    } rows[] = {
+        {"HH1", "HH1\nhe", "Aspirates", "HH1 as in \"he\": 130 ms (code 27, 0x1B)"},
+        {"OY", "OY\nboy", "Diphthongs", "OY as in \"boy\": 420 ms (code 5, 0x05)"},
+        {"KK2", "KK2\nspeak", "Stops", "KK2 as in \"speak\": 190 ms (code 41, 0x29)"},
+        {"ER1", "ER1\nletter", "R-coloured vowels", "ER1 as in \"letter\": 160 ms (code 51, 0x33)"},
+        {"PA5", "PA5\n200 ms", "Pauses", "PA5: a pause of 200 ms (code 4, 0x04)"},
+    };
+    for (const auto& row : rows) {
+      QPushButton* button = form->AllophoneButton(row.name);
+      QVERIFY2(button != nullptr, row.name);
+      QCOMPARE(button->text(), QString(row.text));
+      QCOMPARE(qobject_cast<QGroupBox*>(button->parentWidget())->title(), QString(row.group));
+      QCOMPARE(button->toolTip(), QString(row.tip));
+    }
+    // Nothing to act on yet.
+    for (QPushButton* action : {form->SpeakButton, form->SaveButton, form->SendButton, form->CopyButton})
+      QVERIFY(!action->isEnabled());
+  }
+
+  void aClickPlaysTheAllophoneAndAddsItToTheCodeLine() {
+    for (const char* name : {"HH1", "EH", "LL", "AX", "OW", "PA4"}) Click(name);
+    QCOMPARE(form->CodeLine->text(), "HH1 EH LL AX OW PA4");
+    QCOMPARE(audio->plays.size(), std::size_t{6});
+    QCOMPARE(audio->Frames(), 6 * test::kTestSampleFrames);
+    // Typed on, then clicked on: a blank keeps the words apart.
+    QTest::keyClicks(form->CodeLine, ",");
+    Click("AA");
+    QCOMPARE(form->CodeLine->text(), "HH1 EH LL AX OW PA4,AA");
+    QTest::keyClicks(form->CodeLine, "x");
+    Click("AA");
+    QCOMPARE(form->CodeLine->text(), "HH1 EH LL AX OW PA4,AAx AA");
+    QTest::mouseClick(form->ClearButton, Qt::LeftButton);
+    QCOMPARE(form->CodeLine->text(), "");
+  }
+
+  void aWordThatIsNoAllophoneIsNamedAndStopsTheActions() {
+    Type("hh1 HX eh");
+    QCOMPARE(form->CodeLineMessage->text(), "unknown allophone \"HX\" (nearest: AX)");
+    QVERIFY(!form->SpeakButton->isEnabled());
+    QTest::keyClick(form->CodeLine, Qt::Key_Return);
+    QCOMPARE(audio->plays.size(), std::size_t{0});
+    Type("hh1 HH2 eh");
+    QCOMPARE(form->CodeLineMessage->text(), "");
+    QVERIFY(form->SpeakButton->isEnabled());
+    QVERIFY(!form->SendButton->isEnabled());  // the serial port is not enabled
+  }
+
+  void theCodeLineIsSpokenSavedAndCopied() {
+    Type("HH1 0x07 45");
+    QTest::keyClick(form->CodeLine, Qt::Key_Return);  // Enter speaks
+    QCOMPARE(audio->Frames(), 3 * test::kTestSampleFrames);
+    QTest::mouseClick(form->SpeakButton, Qt::LeftButton);
+    QCOMPARE(audio->Frames(), 6 * test::kTestSampleFrames);
+
+    QTemporaryDir folder;
+    dialogs->answerSave = [&folder](QFileDialog&) { return folder.filePath("hello"); };
+    QTest::mouseClick(form->SaveButton, Qt::LeftButton);
+    const QByteArray wav = test::ContentsOf(folder.filePath("hello.wav"));
+    QCOMPARE(wav.size(), qsizetype(44 + 3 * test::kTestSampleFrames * 2));
+    QVERIFY(dialogs->errors.isEmpty());
+
+    dialogs->answerSave = [](QFileDialog&) { return QStringLiteral("/nonexistent/folder/x.wav"); };
+    QTest::mouseClick(form->SaveButton, Qt::LeftButton);
+    QCOMPARE(dialogs->errors.size(), 1);
+    QVERIFY2(dialogs->errors[0].startsWith("Could not save \"/nonexistent/folder/x.wav\""), qPrintable(dialogs->errors[0]));
+
+    QTest::mouseClick(form->CopyButton, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(),
+             "#include <stdint.h>\n\n/* HH1 0x07 45 */\nconst uint8_t hh1_0x07_45[] = {\n    0x1B, 0x07, 0x2D,\n};\n");
+  }
+
+  // Send uses the serial settings in effect: each code, its wait, then 0x01.
+  void theCodeLineIsSentToTheHardware() {
+    tellora::test::TPtySpeechDevice board;
+    tellora::TSerialSettings settings;
+    settings.Connector = board.PortPath();
+    settings.WriteDelayMs = 0;
+    form->UseSerialSettings(&settings);
+    Type("HH1 EH PA1");
+    QVERIFY(form->SendButton->isEnabled());
+    QTest::mouseClick(form->SendButton, Qt::LeftButton);
+    QCOMPARE(tellora::test::Values(board.Received()), (std::vector<std::uint8_t>{27, 7, 0, 1}));
+
+    settings.Connector = "/dev/tellora-no-such-port";
+    QTest::mouseClick(form->SendButton, Qt::LeftButton);
+    QCOMPARE(dialogs->errors.size(), 1);
+    QVERIFY2(dialogs->errors[0].contains("/dev/tellora-no-such-port"), qPrintable(dialogs->errors[0]));
+    form->UseSerialSettings(nullptr);
+    QVERIFY(!form->SendButton->isEnabled());
+  }
+};
+
+QTEST_MAIN(TestAllophones)
+#include "test_allophones.moc"
