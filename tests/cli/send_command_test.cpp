@@ -114,6 +114,12 @@ TEST_F(SendCommandTest, CodesWrittenByHandAreSentAsTheyStand) {
   EXPECT_EQ(bad.err.rfind("tellora: unknown allophone \"XX\" (nearest: ", 0), 0u) << bad.err;
   EXPECT_EQ(Lines(bad.err), 1);
   EXPECT_TRUE(board.Received(50).size() == 4);  // nothing more was sent
+  // Lists on standard input are sent line by line; a bad line ends the sending, closed as usual.
+  const TCommandResult lines = tellora.Run({"send", "--port", board.PortPath(), "--delay", "0", "--codes"},
+                                           "HH1 AY\nXX\nPA1\n");
+  EXPECT_EQ(lines.status, 2);
+  EXPECT_EQ(lines.out, "0x1B, 0x06, \n");
+  EXPECT_THAT(Values(board.Received()), ElementsAreArray({0x1B, 0x07, 0x2D, 0x01, 0x1B, 0x06, 0x01}));
 }
 
 // Waiting for each allophone: each gap between bytes is the duration of the allophone before
