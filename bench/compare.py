@@ -17,6 +17,8 @@ import tempfile
 import time
 import wave
 
+import stream
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
@@ -43,8 +45,9 @@ def run(argv, stdin_path=None):
 
 
 def best_of(n, argv, stdin_path=None):
+    """(best wall seconds, largest peak memory, best processor seconds)."""
     runs = [run(argv, stdin_path) for _ in range(n)]
-    return min(r[0] for r in runs), max(r[1] for r in runs)
+    return min(r[0] for r in runs), max(r[1] for r in runs), min(r[2] for r in runs)
 
 
 def started(argv):
@@ -123,8 +126,8 @@ def main():
         small, small_bytes = make_text(tmp, 5_000)
 
         # Translation: text to allophones or phonemes, no sound.
-        t_wall, t_mem = best_of(args.repeat, [tellora, "hex"], big)
-        e_wall, e_mem = best_of(args.repeat, ["espeak-ng", "-q", "-x", "-f", big])
+        t_wall, t_mem, _ = best_of(args.repeat, [tellora, "hex"], big)
+        e_wall, e_mem, _ = best_of(args.repeat, ["espeak-ng", "-q", "-x", "-f", big])
         rows.append(("Translation, 50 KB of prose", "KB/s",
                      [("tellora hex", big_bytes / 1000 / t_wall, t_mem),
                       ("espeak-ng -q -x", big_bytes / 1000 / e_wall, e_mem)]))
@@ -138,8 +141,10 @@ def main():
                  out("s.wav")),
                 ("flite", ["flite", "-f", small, "-o", out("f.wav")], out("f.wav")),
                 ("espeak-ng -w", ["espeak-ng", "-w", out("e.wav"), "-f", small], out("e.wav"))):
-            wall, mem = best_of(args.repeat, argv, small if name.startswith("tellora") else None)
+            wall, mem, processor = best_of(args.repeat, argv, small if name.startswith("tellora") else None)
             render.append((name, audio_seconds(wav) / wall, mem))
+            if name == "tellora wav --voice smooth":
+                smooth_speed = audio_seconds(wav) / processor
         rows.append(("Rendering, 5 KB of prose to WAV", "× real time", render))
 
         # Start-up: one short text, median of many runs; beside it what starting any program, and
@@ -152,7 +157,13 @@ def main():
                       ("/bin/true (for scale)", s_true[0] * 1000, s_true[1]),
                       ("C++ hello world (for scale)", s_hello[0] * 1000, s_hello[1])]))
 
-    write_report(args.out, rows, startup_verdict(s_t, s_e, s_true, s_hello))
+    # Streaming: how soon `say` sounds on one line of growing length, and its memory meanwhile.
+    first = stream.measure(tellora, "smooth")
+    rows.append(("First sound, `tellora say --voice smooth`, one line", "ms",
+                 [(label, seconds * 1000, peak) for label, seconds, peak in first]))
+
+    write_report(args.out, rows, [startup_verdict(s_t, s_e, s_true, s_hello), speed_verdict(smooth_speed),
+                                  streaming_verdict(first)])
     print(open(args.out).read())
 
 
@@ -179,7 +190,29 @@ def startup_verdict(tellora, espeak, true, hello):
             f"`/bin/true` {ms(true, 2)}.")
 
 
-def write_report(path, rows, verdict):
+def speed_verdict(speed):
+    """The smooth voice's target: at least 200 times real time on one core."""
+    met = "met" if speed >= 200 else "NOT met"
+    return (f"Rendering target, the smooth voice at least 200 × real time on one core: {met} "
+            f"({speed:,.0f} seconds of speech per second of processor time; the table's figure is "
+            f"per second of wall time on the shared machine).")
+
+
+def streaming_verdict(first):
+    """The streaming target: sound within 100 ms of starting to speak a long line, whatever its length."""
+    base = first[0][1]
+    longest = first[-1]
+    extra = max(seconds - base for _, seconds, _ in first)
+    met = "met" if extra <= 0.1 else "NOT met"
+    return (f"Streaming target, `tellora say --voice smooth` sounding within 100 ms on a long line with "
+            f"bounded memory: {met} (the {longest[0]} line sounds {longest[1] * 1000:.0f} ms after the "
+            f"start, one word {base * 1000:.0f} ms, which is the cost of starting the program and "
+            f"the sound device on this machine; the longest line adds at most {max(extra, 0) * 1000:.0f} ms; "
+            f"peak memory {min(p for *_, p in first) / 1024:.1f} to {max(p for *_, p in first) / 1024:.1f} MiB). "
+            f"First sound is the best of {stream.RUNS} runs through SDL's disk driver (`bench/stream.py`).")
+
+
+def write_report(path, rows, verdicts):
     lines = [
         "# Performance beside espeak-ng and flite",
         "",
@@ -188,7 +221,7 @@ def write_report(path, rows, verdict):
         f"Peers: espeak-ng {version_of(['espeak-ng', '--version'])}, flite {version_of(['flite', '--version'])}.",
         "Throughput is the best of three runs; start-up the median of 21, the commands taking turns. Peak memory is the "
         "resident set of the whole process. The ratio column compares each tool with the first "
-        "row of its group (for start-up, lower is better).",
+        "row of its group (for start-up and first sound, lower is better).",
         "",
         "| measurement | tool | result | ratio | peak memory |",
         "| --- | --- | ---: | ---: | ---: |",
@@ -198,7 +231,8 @@ def write_report(path, rows, verdict):
         for name, value, mem_kib in results:
             ratio = value / base if base else float("nan")
             lines.append(f"| {title} | {name} | {value:,.1f} {unit} | {ratio:.2f} | {mem_kib / 1024:.1f} MiB |")
-    lines += ["", verdict]
+    for verdict in verdicts:
+        lines += ["", verdict]
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")

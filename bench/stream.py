@@ -5,7 +5,10 @@ speaks, for lines of growing length: the speech is made piece by piece as it pla
     python3 bench/stream.py [--tellora build/cli/tellora] [--voice smooth]
 
 SDL's disk driver stands in for the sound device: the time to the first sound is the time until
-the first samples reach its file. Each run is stopped after a few seconds of speech.
+the first samples that are not silence reach its file (the device writes silence from the
+moment it opens). Each run is stopped after a few seconds of speech. The first row,
+one word, is what starting the process and the sound device costs; the line's length should add
+nothing to it, nor to the memory: standard input is read in blocks and spoken piece by piece.
 """
 import argparse
 import os
@@ -18,13 +21,18 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 LISTEN_S = 3.0
+RUNS = 3  # the first sound is the best of these, as other work on the machine only delays it
 
 
 def peak_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
+    """The peak resident set of the running program (not of the Python process it was forked from)."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
     return 0
 
 
@@ -41,19 +49,43 @@ def run(tellora, voice, line, folder):
         phonemes = os.path.join(os.path.dirname(os.path.dirname(tellora)), "phonemes")
         child = subprocess.Popen([tellora, "say", "--voice", voice, "--phonemes", phonemes, "-"], stdin=stdin, env=env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        first = None
-        while time.perf_counter() - start < 30 and child.poll() is None:
-            if first is None and os.path.exists(sound) and os.path.getsize(sound) > 0:
-                first = time.perf_counter() - start
+        first, seen, peak, ended = None, 0, 0, False
+        while time.perf_counter() - start < 30 and not ended:
+            if first is None and os.path.exists(sound) and os.path.getsize(sound) > seen:
+                with open(sound, "rb") as f:
+                    f.seek(seen)
+                    written = f.read()
+                seen += len(written)
+                if written.strip(b"\0"):
+                    first = time.perf_counter() - start
             if first is not None and time.perf_counter() - start > first + LISTEN_S:
                 break
             time.sleep(0.002)
-        peak = peak_kib(child.pid) if child.poll() is None else 0
-        child.send_signal(signal.SIGINT)
-        child.wait(timeout=10)
+            peak = max(peak, peak_kib(child.pid))
+            ended = child.poll() is not None
+        if not ended:
+            child.send_signal(signal.SIGINT)
+            child.wait(timeout=10)
     if first is None:
         sys.exit(f"no sound within 30 s: {child.stderr.read().decode()}")
     return first, peak
+
+
+def measure(tellora, voice):
+    """(label, best first sound in seconds, largest peak in KiB) for each length of line."""
+    words = open(os.path.join(HERE, "data", "prose.txt")).read().split()
+    rows = []
+    with tempfile.TemporaryDirectory() as folder:
+        for size in (1, 1_000, 100_000, 10_000_000):
+            line, i, length = [], 0, 0
+            while length < size:
+                line.append(words[i % len(words)])
+                length += len(line[-1]) + 1
+                i += 1
+            runs = [run(os.path.abspath(tellora), voice, " ".join(line), folder) for _ in range(RUNS)]
+            label = "one word" if size == 1 else f"{size:,} characters"
+            rows.append((label, min(r[0] for r in runs), max(r[1] for r in runs)))
+    return rows
 
 
 def main():
@@ -61,20 +93,12 @@ def main():
     parser.add_argument("--tellora", default=os.path.join(ROOT, "build", "cli", "tellora"))
     parser.add_argument("--voice", default="smooth", choices=("smooth", "samples"))
     args = parser.parse_args()
-    words = open(os.path.join(HERE, "data", "prose.txt")).read().split()
-    print(f"tellora say --voice {args.voice}, one line of prose; stopped after {LISTEN_S:.0f} s of sound")
+    print(f"tellora say --voice {args.voice}, one line of prose; stopped after {LISTEN_S:.0f} s of sound; "
+          f"first sound the best of {RUNS} runs, peak memory the largest")
     print("| line | first sound | peak memory |")
     print("| ---: | ---: | ---: |")
-    with tempfile.TemporaryDirectory() as folder:
-        for size in (1_000, 100_000, 10_000_000):
-            line, i = [], 0
-            length = 0
-            while length < size:
-                line.append(words[i % len(words)])
-                length += len(line[-1]) + 1
-                i += 1
-            first, peak = run(os.path.abspath(args.tellora), args.voice, " ".join(line), folder)
-            print(f"| {size:,} characters | {first * 1000:.0f} ms | {peak / 1024:.1f} MiB |")
+    for label, first, peak in measure(args.tellora, args.voice):
+        print(f"| {label} | {first * 1000:.0f} ms | {peak / 1024:.1f} MiB |")
 
 
 if __name__ == "__main__":
