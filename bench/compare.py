@@ -199,11 +199,18 @@ def speed_verdict(speed):
 
 
 def streaming_verdict(first):
-    """The streaming target: sound within 100 ms of starting to speak a long line, whatever its length."""
+    """The streaming target: sound within 100 ms of starting to speak a long line. Met outright when the
+    longest line sounds within 100 ms of the program's start; the length's own share is shown apart,
+    since starting the program and the sound device alone may take longer on a busy machine."""
     base = first[0][1]
     longest = first[-1]
     extra = max(seconds - base for _, seconds, _ in first)
-    met = "met" if extra <= 0.1 else "NOT met"
+    if longest[1] <= 0.1:
+        met = "met"
+    elif extra <= 0.1:
+        met = "NOT met from the program's start, met for the line's length"
+    else:
+        met = "NOT met"
     return (f"Streaming target, `tellora say --voice smooth` sounding within 100 ms on a long line with "
             f"bounded memory: {met} (the {longest[0]} line sounds {longest[1] * 1000:.0f} ms after the "
             f"start, one word {base * 1000:.0f} ms, which is the cost of starting the program and "
