@@ -62,6 +62,13 @@ const TPlaceLocus* LocusOf(TPlace place) {
 
 namespace {
 
+constexpr TNoiseLevel kNoiseLevelTable[] = {
+    {"FF", -10.0},
+    {"VV", -6.0},
+    {"HH1", -6.0},
+    {"HH2", -6.0},
+};
+
 constexpr TFunctionWord kFunctionWordTable[] = {
     {"a", "EH EY"},
     {"an", "AE NN1"},
@@ -144,6 +151,7 @@ constexpr TFunctionWord kFunctionWordTable[] = {
 
 }  // namespace
 
+constinit const std::span<const TNoiseLevel> kNoiseLevels = kNoiseLevelTable;
 constinit const std::span<const TFunctionWord> kFunctionWords = kFunctionWordTable;
 
 }  // namespace tellora::voice
