@@ -217,10 +217,8 @@ def streaming_verdict(first):
             f"the sound device on this machine; the longest line adds at most {max(extra, 0) * 1000:.0f} ms; "
             f"peak memory {min(p for *_, p in first) / 1024:.1f} to {max(p for *_, p in first) / 1024:.1f} MiB). "
             f"First sound is the best of {stream.RUNS} runs through SDL's disk driver (`bench/stream.py`): when "
-            f"the first audible sample would be heard, the voice's own 50 ms of silence before speech counted. "
-            f"The disk driver plays a buffer of 2,048 frames at a time whatever the program asks for, so nothing "
-            f"is heard until 93 ms after the device opens, where a sound card with tellora's 512-frame buffer "
-            f"takes about 23 ms.")
+            f"the driver played the first audible sample, the voice's own 50 ms of silence before speech "
+            f"counted.")
 
 
 def write_report(path, rows, verdicts):
