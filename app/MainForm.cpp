@@ -142,8 +142,8 @@ void PaintNow() {
 }
 
 // Qt's own save dialog opens too narrow for its columns: the dates and the places at the left
-// are cut short. Each column gets room for what it shows, and the dialog room for the columns.
-// A desktop's native dialog has none of these parts and is left as it is.
+// are cut short. Each column gets room for what it shows, and the dialog room for the columns, as
+// far as the screen allows. A desktop's native dialog has none of these parts and is left as it is.
 void FitColumns(QFileDialog* dialog) {
   auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
   auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
@@ -156,14 +156,26 @@ void FitColumns(QFileDialog* dialog) {
                                             {2, QStringLiteral("WAV audio")},
                                             {3, QLocale::system().toString(latest, QLocale::ShortFormat)}};
   QHeaderView* columns = files->header();
+  const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth() + padding;
+  const int extra = std::max(dialog->sizeHint().width() - splitter->sizeHint().width(), 0);
+  const auto filesWidth = [&] {
+    return columns->length() + 2 * files->frameWidth() + files->verticalScrollBar()->sizeHint().width();
+  };
+  const auto wanted = [&] {
+    return std::max(dialog->width(), placesWidth + splitter->handleWidth() + filesWidth() + extra);
+  };
+  const QScreen* screen = dialog->screen();
+  const int room = screen != nullptr ? screen->availableGeometry().width() : wanted();
   for (const auto& [column, text] : widest)
     columns->resizeSection(column, std::max(columns->sectionSize(column), metrics.horizontalAdvance(text) + padding));
-  const int filesWidth = columns->length() + 2 * files->frameWidth() + files->verticalScrollBar()->sizeHint().width();
-  const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth() + padding;
-  splitter->setSizes({placesWidth, filesWidth});
-  const int extra = dialog->sizeHint().width() - splitter->sizeHint().width();
-  dialog->resize(std::max(dialog->width(), placesWidth + splitter->handleWidth() + filesWidth + std::max(extra, 0)),
-                 dialog->height());
+  // On a small screen the columns take no more than they need, and then the names give way.
+  if (wanted() > room) {
+    for (const auto& [column, text] : widest) columns->resizeSection(column, metrics.horizontalAdvance(text) + padding);
+  }
+  if (const int shortfall = wanted() - room; shortfall > 0)
+    columns->resizeSection(0, std::max(columns->sectionSize(0) - shortfall, 3 * padding));
+  splitter->setSizes({placesWidth, filesWidth()});
+  dialog->resize(std::min(wanted(), room), dialog->height());
 }
 
 QAction* NamedAction(QMenu* menu, const char* name, const QString& caption) {

@@ -62,6 +62,11 @@ struct TCommandRun {
   bool CodeArgumentsRead(const std::vector<std::string>& words, bool codeList);
 };
 
+// Adds the command NAME; declareOptions declares its options when, and only if, it is the one
+// chosen on the command line.
+CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description,
+                     std::function<void(CLI::App&)> declareOptions);
+
 // The option that takes a command's text: "TEXT ...", words joined by blanks.
 void AddTextArgument(CLI::App& command, std::vector<std::string>& words, const std::string& what);
 

@@ -93,20 +93,25 @@ void Hex(const THexOptions& options, TCommandRun& run) {
 
 void AddHexCommand(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<THexOptions>();
-  CLI::App* hex = app.add_subcommand(
-      "hex", "Print the allophone codes of TEXT (or of each line of standard input) in hex, as "
-             "names, or as a listing for firmware");
-  AddTextArgument(*hex, options->words, "Text to translate");
-  AddCodesFlag(*hex, options->codes);
-  hex->add_flag("--trace", options->trace, "Write each rule that fires to standard error")->excludes("--codes");
-  CLI::Option* names = hex->add_flag("--names", options->names, "Print allophone names instead of hex");
-  hex->add_option("--format", options->format,
-                  "hex (the default), names, c (a C array), arduino (a sketch fragment that sends "
-                  "the codes on Serial), bin (the bytes) or json")
-      ->type_name("FORMAT")
-      ->check(CLI::IsMember({"hex", "names", "c", "arduino", "bin", "json"}))
-      ->excludes(names);
-  AddPacingOptions(*hex, options->pacing, "(--format arduino) ");
+  CLI::App* hex = AddCommand(
+      app, "hex",
+      "Print the allophone codes of TEXT (or of each line of standard input) in hex, as names, or as "
+      "a listing for firmware",
+      [options](CLI::App& command) {
+        AddTextArgument(command, options->words, "Text to translate");
+        AddCodesFlag(command, options->codes);
+        command.add_flag("--trace", options->trace, "Write each rule that fires to standard error")
+            ->excludes("--codes");
+        CLI::Option* names = command.add_flag("--names", options->names, "Print allophone names instead of hex");
+        command
+            .add_option("--format", options->format,
+                        "hex (the default), names, c (a C array), arduino (a sketch fragment that "
+                        "sends the codes on Serial), bin (the bytes) or json")
+            ->type_name("FORMAT")
+            ->check(CLI::IsMember({"hex", "names", "c", "arduino", "bin", "json"}))
+            ->excludes(names);
+        AddPacingOptions(command, options->pacing, "(--format arduino) ");
+      });
   hex->callback([options, &run] { Hex(*options, run); });
 }
 

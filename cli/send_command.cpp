@@ -127,31 +127,35 @@ void ApplyPacingOptions(const TPacingOptions& options, TSerialSettings& settings
 
 void AddSendCommand(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<TSendOptions>();
-  CLI::App* send = app.add_subcommand(
-      "send",
+  CLI::App* send = AddCommand(
+      app, "send",
       "Send the allophone codes of TEXT (or of each line of standard input) over a serial port to "
       "speech hardware: one byte per code, each followed by the write delay, then 0x01. Prints "
-      "the codes in hex.");
-  send->add_option("--port", options->port,
-                   "Serial port: COM1: to COM9: (/dev/ttyS0 to /dev/ttyS8) or a device path "
-                   "such as /dev/ttyUSB0")
-      ->type_name("DEV")
-      ->check(CLI::Validator([](std::string& name) { return name.empty() ? "the port's name is empty" : ""; }, ""));
-  send->add_option("--baud", options->baud, "Bits per second, such as 9600")
-      ->type_name("RATE")
-      ->check(WholeNumber(1, 4294967295, "a number of bits per second, such as 9600"));
-  send->add_option("--data-bits", options->dataBits, "Data bits: 5 to 8")
-      ->type_name("N")
-      ->check(WholeNumber(5, 8, "a number of data bits: 5 to 8"));
-  send->add_option("--parity", options->parity, "Parity: none, odd, even, mark or space")
-      ->type_name("PARITY")
-      ->check(OneOf({"none", "odd", "even", "mark", "space"}, true));
-  send->add_option("--stop-bits", options->stopBits, "Stop bits: 1, 1.5 or 2")
-      ->type_name("N")
-      ->check(OneOf({"1", "1.5", "2"}, false));
-  AddPacingOptions(*send, options->pacing);
-  AddTextArgument(*send, options->words, "Text to translate and send");
-  AddCodesFlag(*send, options->codes);
+      "the codes in hex.",
+      [options](CLI::App& command) {
+        command
+            .add_option("--port", options->port,
+                        "Serial port: COM1: to COM9: (/dev/ttyS0 to /dev/ttyS8) or a device path "
+                        "such as /dev/ttyUSB0")
+            ->type_name("DEV")
+            ->check(CLI::Validator(
+                [](std::string& name) { return name.empty() ? "the port's name is empty" : ""; }, ""));
+        command.add_option("--baud", options->baud, "Bits per second, such as 9600")
+            ->type_name("RATE")
+            ->check(WholeNumber(1, 4294967295, "a number of bits per second, such as 9600"));
+        command.add_option("--data-bits", options->dataBits, "Data bits: 5 to 8")
+            ->type_name("N")
+            ->check(WholeNumber(5, 8, "a number of data bits: 5 to 8"));
+        command.add_option("--parity", options->parity, "Parity: none, odd, even, mark or space")
+            ->type_name("PARITY")
+            ->check(OneOf({"none", "odd", "even", "mark", "space"}, true));
+        command.add_option("--stop-bits", options->stopBits, "Stop bits: 1, 1.5 or 2")
+            ->type_name("N")
+            ->check(OneOf({"1", "1.5", "2"}, false));
+        AddPacingOptions(command, options->pacing);
+        AddTextArgument(command, options->words, "Text to translate and send");
+        AddCodesFlag(command, options->codes);
+      });
   send->footer("Options left out are taken from the options file that the window's Serial Port "
                "Settings dialog writes (TELLORA_CONFIG, else "
                "$XDG_CONFIG_HOME/tellora/tellora.ini, else ~/.config/tellora/tellora.ini).");

@@ -231,26 +231,28 @@ void AddVoiceOptions(CLI::App& command, TVoiceOptions& options) {
 void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<TSpeechOptions>();
 
-  CLI::App* say = app.add_subcommand("say", "Speak TEXT (or each line of standard input)");
-  AddTextArgument(*say, options->words, "Text to speak");
-  AddCodesFlag(*say, options->codes);
-  AddVoiceOptions(*say, options->voice);
+  CLI::App* say = AddCommand(app, "say", "Speak TEXT (or each line of standard input)", [options](CLI::App& command) {
+    AddTextArgument(command, options->words, "Text to speak");
+    AddCodesFlag(command, options->codes);
+    AddVoiceOptions(command, options->voice);
+  });
   say->callback([options, &run] { Say(*options, run); });
 
-  CLI::App* wav = app.add_subcommand("wav", "Write the speech of TEXT (or of standard input) "
-                                            "to a WAV file");
-  wav->add_option("-o,--output", options->output, "The WAV file to write; - writes it to standard output")
-      ->required()
-      ->type_name("FILE")
-      ->check(CLI::Validator([](std::string& name) { return name.empty() ? "the name of the file is empty" : ""; },
-                             ""));
-  AddTextArgument(*wav, options->words, "Text to speak");
-  AddCodesFlag(*wav, options->codes);
-  AddVoiceOptions(*wav, options->voice);
+  CLI::App* wav = AddCommand(
+      app, "wav", "Write the speech of TEXT (or of standard input) to a WAV file", [options](CLI::App& command) {
+        command.add_option("-o,--output", options->output, "The WAV file to write; - writes it to standard output")
+            ->required()
+            ->type_name("FILE")
+            ->check(CLI::Validator(
+                [](std::string& name) { return name.empty() ? "the name of the file is empty" : ""; }, ""));
+        AddTextArgument(command, options->words, "Text to speak");
+        AddCodesFlag(command, options->codes);
+        AddVoiceOptions(command, options->voice);
+      });
   wav->callback([options, &run] { Wav(*options, run); });
 
-  CLI::App* test = app.add_subcommand("test-phonemes", "Play all 64 allophones in code order");
-  AddVoiceOptions(*test, options->voice);
+  CLI::App* test = AddCommand(app, "test-phonemes", "Play all 64 allophones in code order",
+                              [options](CLI::App& command) { AddVoiceOptions(command, options->voice); });
   test->callback([options, &run] { TestPhonemes(*options, run); });
 }
 

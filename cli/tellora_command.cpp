@@ -60,6 +60,14 @@ bool TCommandRun::CodeArgumentsRead(const std::vector<std::string>& words, bool 
   }
 }
 
+CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description,
+                     std::function<void(CLI::App&)> declareOptions) {
+  CLI::App* command = app.add_subcommand(name, description);
+  // Declaring every command's options took more time than all the work of `tellora hex`.
+  command->preparse_callback([command, declare = std::move(declareOptions)](std::size_t) { declare(*command); });
+  return command;
+}
+
 void AddCodesFlag(CLI::App& command, bool& codeList) {
   command.add_flag("--codes", codeList,
                    "TEXT is a list of allophone codes, not English: names (HH1 EH LL AX OW PA4), hex "

@@ -1,6 +1,8 @@
 #include "code_listing.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "hardware_output.h"
 #include "tellora/allophones.hpp"
@@ -25,7 +27,7 @@ constexpr TFormatName kFormatNames[] = {
 
 // Lower-case words that an array may not be called: the keywords of C and C++, and the names an
 // Arduino sketch already has.
-const std::set<std::string_view> kTakenNames = {
+constexpr std::string_view kTakenNames[] = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case",
     "catch", "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const",
     "consteval", "constexpr", "constinit", "const_cast", "continue", "co_await", "co_return",
@@ -177,7 +179,7 @@ std::string ListingName(std::string_view text) {
   while (!name.empty() && name.back() == '_') name.pop_back();
   if (name.empty()) return "codes";
   if (name[0] >= '0' && name[0] <= '9') return "codes_" + name;
-  if (kTakenNames.contains(name)) return name + "_codes";
+  if (std::find(std::begin(kTakenNames), std::end(kTakenNames), name) != std::end(kTakenNames)) return name + "_codes";
   return name;
 }
 

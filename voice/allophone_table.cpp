@@ -1,8 +1,10 @@
 #include "allophone_table.h"
 
+#include <algorithm>
 #include <fstream>
-#include <map>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 
 namespace tellora::voice {
 
@@ -10,7 +12,11 @@ namespace {
 
 constexpr int kValueColumns = 34;  // everything before the free-text source column
 
-const std::map<std::string, TSoundKind> kKindNames = {
+struct TKindName {
+  std::string_view name;
+  TSoundKind kind;
+};
+constexpr TKindName kKindNames[] = {
     {"pause", TSoundKind::Pause},       {"vowel", TSoundKind::Vowel},
     {"nasal", TSoundKind::Nasal},       {"liquid", TSoundKind::Liquid},
     {"fric", TSoundKind::Fricative},    {"asp", TSoundKind::Aspirate},
@@ -61,9 +67,11 @@ TAllophoneRow ParseRow(const std::string& text, int line) {
   TAllophoneRow row;
   row.code = static_cast<int>(r.Number());
   row.name = r.Text();
-  const auto kind = kKindNames.find(r.Text());
-  if (kind == kKindNames.end()) r.Fail("unknown kind");
-  row.kind = kind->second;
+  const std::string& kindName = r.Text();
+  const auto kind = std::find_if(std::begin(kKindNames), std::end(kKindNames),
+                                 [&](const TKindName& k) { return k.name == kindName; });
+  if (kind == std::end(kKindNames)) r.Fail("unknown kind");
+  row.kind = kind->kind;
   row.durationMs = static_cast<int>(r.Number());
   row.playedMs = static_cast<int>(r.Number());
   for (auto& f : row.onset) f.frequencyHz = r.Number(f.frequencyHz);

@@ -28,9 +28,10 @@ TVoiceFrame Interpolate(const TVoiceFrame& a, const TVoiceFrame& b, double t) {
 
 }  // namespace
 
-TKlattSynth::TKlattSynth(double sampleRateHz, std::uint32_t seed)
+TKlattSynth::TKlattSynth(double sampleRateHz, std::uint32_t seed, TAspiration aspiration)
     : FSampleRateHz(sampleRateHz),
       FSeed(seed),
+      FAspiration(aspiration),
       FGlottis(sampleRateHz, seed * 2654435761u + 1u),
       FNoise(seed),
       FQuasiSine(sampleRateHz),
@@ -73,8 +74,13 @@ double TKlattSynth::Step() {
   const double puff = voiced && !FGlottis.IsOpen() ? 0.5 : 1.0;
   const double noiseSample = FNoise.Step() * puff;
 
+  double aspirationNoise = noiseSample;
+  if (FAspiration == TAspiration::Flat) {
+    FDeemphasizedNoise = (1.0 - kCascadeEmphasis) * noiseSample + kCascadeEmphasis * FDeemphasizedNoise;
+    aspirationNoise = FDeemphasizedNoise;
+  }
   double x = FVoicingGain * flow + FQuasiSineGain * FQuasiSine.Step(flow) +
-             FAspirationGain * noiseSample;
+             FAspirationGain * aspirationNoise;
   x = FNasalZero.Step(FNasalPole.Step(x));
   for (TResonator& pole : FHighPoles) x = pole.Step(x);
   for (int i = 4; i >= 0; --i) x = FCascade[i].Step(x);
@@ -101,7 +107,7 @@ std::vector<double> TKlattSynth::Render(const std::vector<TVoiceFrame>& frames, 
   std::vector<double> out(static_cast<size_t>(std::max(sampleCount, 0)), 0.0);
   if (frames.empty()) return out;
 
-  TKlattSynth synth(FSampleRateHz, FSeed);
+  TKlattSynth synth(FSampleRateHz, FSeed, FAspiration);
   const double samplesPerFrame = kFrameMs * FSampleRateHz / 1000.0;
   const size_t lastFrame = frames.size() - 1;
   for (size_t n = 0; n < out.size(); ++n) {

@@ -28,7 +28,12 @@ class TKlattSynth {
   static constexpr double kCascadeEmphasis = 0.7;
   static constexpr double kQuasiSineBandwidthHz = 200.0;
 
-  TKlattSynth(double sampleRateHz, std::uint32_t seed);
+  // How aspiration meets the emphasis, which is there to lift the glottal pulses' falling
+  // spectrum. Noise is flat already: emphasized, h and the aspiration of p and k take the bright
+  // hiss of s and t.
+  enum class TAspiration { Emphasized, Flat };
+
+  TKlattSynth(double sampleRateHz, std::uint32_t seed, TAspiration aspiration = TAspiration::Emphasized);
 
   // Sets the filters (formants, nasal pole and zero, parallel peaks) from a frame. Computing
   // them costs far more than a sample, so a caller may set them once per short block.
@@ -49,6 +54,7 @@ class TKlattSynth {
  private:
   double FSampleRateHz;
   std::uint32_t FSeed;
+  TAspiration FAspiration;
 
   TGlottalSource FGlottis;
   TNoiseSource FNoise;
@@ -61,6 +67,7 @@ class TKlattSynth {
   std::array<double, 5> FParallelPeakGain{};  // each parallel formant's gain at its own peak
   double FPrevious = 0.0;
   double FPreviousCascade = 0.0;
+  double FDeemphasizedNoise = 0.0;  // TAspiration::Flat: the noise through the emphasis's inverse
 
   // What SetSources set.
   double FF0Hz = 120.0;

@@ -9,7 +9,7 @@ using enum TPlace;
 }  // namespace
 
 // name, place, min and inherent ms, transition ms, reduced
-const TSmoothAllophone kSmoothAllophones[64] = {
+constinit const TSmoothAllophone kSmoothAllophones[64] = {
     {"PA1", None, 10, 10, 0, false},           {"PA2", None, 30, 30, 0, false},
     {"PA3", None, 50, 50, 0, false},           {"PA4", None, 100, 100, 0, false},
     {"PA5", None, 200, 200, 0, false},         {"OY", None, 150, 280, 40, false},
@@ -45,7 +45,7 @@ const TSmoothAllophone kSmoothAllophones[64] = {
 };
 
 // place, F1 locus and reach, F2 locus and reach, F3 locus and reach
-const TPlaceLocus kPlaceLoci[] = {
+constinit const TPlaceLocus kPlaceLoci[] = {
     {Labial, 250, 0.5, 800, 0.65, 2150, 0.6},
     {Labiodental, 300, 0.5, 1534, 0.768, 2200, 0.6},  // Jongman: k 0.768, c 356
     {Dental, 300, 0.5, 1870, 0.53, 2600, 0.5},        // k 0.530, c 879
@@ -61,6 +61,13 @@ const TPlaceLocus* LocusOf(TPlace place) {
 }
 
 namespace {
+
+constexpr TNoiseLevel kNoiseLevelTable[] = {
+    {"FF", -10.0},
+    {"VV", -6.0},
+    {"HH1", -6.0},
+    {"HH2", -6.0},
+};
 
 constexpr TFunctionWord kFunctionWordTable[] = {
     {"a", "EH EY"},
@@ -144,6 +151,7 @@ constexpr TFunctionWord kFunctionWordTable[] = {
 
 }  // namespace
 
-const std::span<const TFunctionWord> kFunctionWords = kFunctionWordTable;
+constinit const std::span<const TNoiseLevel> kNoiseLevels = kNoiseLevelTable;
+constinit const std::span<const TFunctionWord> kFunctionWords = kFunctionWordTable;
 
 }  // namespace tellora::voice

@@ -58,6 +58,16 @@ inline constexpr double kVelarHighFrontBoostHz = 250.0;
 inline constexpr double kVelarF3AboveF2Hz = 400.0;
 inline constexpr double kVelarHighestF2Hz = 2600.0;
 
+// Noise that the smooth voice makes weaker than the allophone table's level: its f, v and h
+// keep their place in the transitions of the vowel beside them, and at the table's level the
+// listener of the rhyme test heard f and v as s and h as f or t. Frication and aspiration alike,
+// in dB.
+struct TNoiseLevel {
+  std::string_view name;
+  double db;
+};
+extern const std::span<const TNoiseLevel> kNoiseLevels;
+
 // Function words, with their allophone names joined by blanks as the letter rules say them. They
 // take no accent and count as unstressed. Several words may share one sequence.
 struct TFunctionWord {

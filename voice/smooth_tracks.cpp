@@ -365,7 +365,10 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
         const TAllophoneRow& burst = *s.burstRow;
         addNoise(burst, GainOfDb(burst.fricationDb) * FGains[static_cast<size_t>(burst.code)].frication);
       }
-      if (u >= burstEnd - std::min(kBurstAspirationOverlapMs, seg.burstMs))
+      // A stop that is not released (before another obstruent, or stopped in the glottis)
+      // stays silent to its end, also where it cross-fades into the next sound.
+      const bool released = seg.burstMs + seg.aspirationMs > 0.0;
+      if (released && u >= burstEnd - std::min(kBurstAspirationOverlapMs, seg.burstMs))
         out.aspiration = GainOfDb(row.aspirationDb) * ga;
       break;
     }

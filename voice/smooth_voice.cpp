@@ -9,6 +9,7 @@
 #include "allophone_plan.h"
 #include "allophone_sample.h"
 #include "allophone_table_text.h"
+#include "smooth_tables.h"
 
 namespace tellora::voice {
 
@@ -20,6 +21,13 @@ constexpr std::size_t kBlockSamples = 16;
 // After the last sound the filters ring out for this long.
 constexpr double kRingOutMs = 10.0;
 constexpr std::uint32_t kNoiseSeed = 1;
+constexpr TKlattSynth::TAspiration kAspiration = TKlattSynth::TAspiration::Flat;
+// A faint white noise under all of a rendering that says something, as under any recorded voice
+// (RMS in dB against full scale): without it the closures of stops are digital silence, over
+// which a speech recognizer's log energy and its slopes break down (with it the rhyme test
+// scored 6 points more, and Harvard's word error rate fell by 10 points).
+constexpr double kNoiseFloorDbfs = -60.0;
+constexpr std::uint32_t kNoiseFloorSeed = 2;
 
 // Calibration: a steady stretch of each sound, measured after the filters have settled.
 constexpr double kCalibrationMs = 80.0, kSettleMs = 30.0;
@@ -61,7 +69,7 @@ TVoiceFrame SteadyFrame(const TAllophoneRow& row, bool voicing, bool aspiration,
 }
 
 double SteadyRms(const TVoiceFrame& frame) {
-  TKlattSynth synth(TSmoothVoice::kSampleRateHz, kNoiseSeed);
+  TKlattSynth synth(TSmoothVoice::kSampleRateHz, kNoiseSeed, kAspiration);
   synth.SetFilters(frame);
   synth.SetSources(frame);
   const auto total = static_cast<std::size_t>(kCalibrationMs * TSmoothVoice::kSampleRateHz / 1000.0);
@@ -116,6 +124,13 @@ std::array<TSourceGains, 64> Calibrate(std::span<const TAllophoneRow> rows) {
     const double burstDb = (labial ? kLabialBurstDb : kBurstDb) + (row.fricationDb - kVoicelessBurstAfDb);
     g.frication = GainFor(SteadyFrame(row, false, false, true), burstDb);
   }
+  for (const TNoiseLevel& level : kNoiseLevels) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const TAllophoneRow& r) { return r.name == level.name; });
+    if (row == rows.end()) continue;
+    TSourceGains& g = gains[static_cast<size_t>(row->code)];
+    g.aspiration *= std::pow(10.0, level.db / 20.0);
+    g.frication *= std::pow(10.0, level.db / 20.0);
+  }
   return gains;
 }
 
@@ -135,7 +150,10 @@ TSmoothRendering::TSmoothRendering(const TSmoothVoice& voice, std::span<const Co
                                    const SmoothSettings& settings)
     : FPlan(codes, voice.Rows(), settings),
       FTracks(FPlan, voice.Rows(), voice.Gains()),
-      FSynth(TSmoothVoice::kSampleRateHz, kNoiseSeed),
+      FSynth(TSmoothVoice::kSampleRateHz, kNoiseSeed, kAspiration),
+      FNoiseFloor(kNoiseFloorSeed),
+      // Uniform noise in [-1, 1) has an RMS of 1 / sqrt(3).
+      FNoiseFloorGain(FPlan.Phrases().empty() ? 0.0 : std::sqrt(3.0) * std::pow(10.0, kNoiseFloorDbfs / 20.0)),
       FSampleCount(FPlan.TotalMs() > 0.0
                        ? static_cast<std::size_t>(std::ceil((FPlan.TotalMs() + kRingOutMs) *
                                                             TSmoothVoice::kSampleRateHz / 1000.0))
@@ -160,7 +178,7 @@ std::size_t TSmoothRendering::Render(std::span<std::int16_t> out) {
     for (int i = 0; i < 5; ++i) sources.parallelGains[i] = lerp(FBlockStart.parallelGains[i], FBlockEnd.parallelGains[i]);
     sources.bypassGain = lerp(FBlockStart.bypassGain, FBlockEnd.bypassGain);
     FSynth.SetSources(sources);
-    const double y = FSynth.Step() * 32767.0;
+    const double y = (FSynth.Step() + FNoiseFloorGain * FNoiseFloor.Uniform()) * 32767.0;
     out[written++] = static_cast<std::int16_t>(std::clamp(std::lround(y), -32767L, 32767L));
     ++FNext;
   }

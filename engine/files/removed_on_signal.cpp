@@ -19,9 +19,11 @@ enum TSlotState : int { kFree, kBusy, kHeld };
 
 struct TSlot {
   std::atomic<int> state{kFree};
-  char path[kPathBytes];
+  char path[kPathBytes]{};
 };
-TSlot gSlots[kSlots];
+// Constant-initialised (kFree is zero), so that a program that never replaces a file never
+// touches these pages.
+constinit TSlot gSlots[kSlots];
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 struct sigaction gPrevious[std::size(kSignals)];

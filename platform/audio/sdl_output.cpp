@@ -11,7 +11,8 @@ namespace tellora {
 
 namespace {
 
-constexpr Uint16 kDeviceBufferFrames = 1024;
+// About 23 ms at the voices' 22,050 Hz: the first sound waits for the first buffer to fill.
+constexpr Uint16 kDeviceBufferFrames = 512;
 // Audio queued ahead of the device: enough to play on without a gap while the player's thread
 // waits for the processor on a busy machine. A stop empties it at once, so it costs no delay.
 constexpr std::uint32_t kQueueMs = 500;

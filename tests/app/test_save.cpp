@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +239,7 @@ class TestSave : public QObject {
     QVERIFY2(files->header()->length() <= files->viewport()->width(),
              qPrintable(QString("%1 > %2").arg(files->header()->length()).arg(files->viewport()->width())));
     QVERIFY2(places->sizeHintForColumn(0) <= places->viewport()->width(), qPrintable(QString("%1 > %2").arg(places->sizeHintForColumn(0)).arg(places->viewport()->width())));
+    QVERIFY(dialog->width() <= dialog->screen()->availableGeometry().width());
     dialog->reject();
   }
 
