@@ -58,6 +58,13 @@ inline constexpr double kVelarHighFrontBoostHz = 250.0;
 inline constexpr double kVelarF3AboveF2Hz = 400.0;
 inline constexpr double kVelarHighestF2Hz = 2600.0;
 
+// The first formant of the murmurs of m and n. The table's 480 Hz lies just above the nasal
+// zero (450 Hz) and the murmur then has little energy of its own but the nasal pole's; below
+// the zero, near where Fujimura (1962) measured it (250 to 300 Hz), the murmur is heard as a
+// nasal: at 480 Hz the listener of the rhyme test heard m and n as b, d or v, and one that ends
+// a word as a stop. NG keeps its own wide F1.
+inline constexpr double kMurmurF1Hz = 350.0;
+
 // Noise that the smooth voice makes weaker than the allophone table's level: its f, v and h
 // keep their place in the transitions of the vowel beside them, and at the table's level the
 // listener of the rhyme test heard f and v as s and h as f or t. Frication and aspiration alike,

@@ -117,6 +117,9 @@ void TSmoothTracks::MakeSounds() {
     std::copy(std::begin(seg.row->onset), std::end(seg.row->onset), s.to);
     s.moveFromMs = s.moveToMs = s.startMs;
     s.nasalZeroHz = seg.row->kind == TSoundKind::Nasal ? seg.row->nasalZeroHz : kNasalPoleHz;
+    const TPlace place = kSmoothAllophones[static_cast<size_t>(seg.row->code)].place;
+    if (seg.row->kind == TSoundKind::Nasal && place != TPlace::Velar)
+      s.from[0].frequencyHz = s.to[0].frequencyHz = kMurmurF1Hz;
     FSounds.push_back(s);
   }
 
