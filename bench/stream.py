@@ -4,13 +4,16 @@ speaks, for lines of growing length: the speech is made piece by piece as it pla
 
     python3 bench/stream.py [--tellora build/cli/tellora] [--voice smooth]
 
-SDL's disk driver stands in for the sound device: the time to the first sound is the time until
-the first samples that are not silence reach its file (the device writes silence from the
-moment it opens). Each run is stopped after a few seconds of speech. The first row,
+SDL's disk driver stands in for the sound device. It writes its file a buffer at a time, in real
+time, and the time to the first sound is when the first audible sample of speech would be heard:
+the time its buffer reaches the file plus the sample's place in that buffer (the device writes
+silence from the moment it opens, and the smooth voice's faint noise floor is not counted as
+sound). Each run is stopped after a few seconds of speech. The first row,
 one word, is what starting the process and the sound device costs; the line's length should add
 nothing to it, nor to the memory: standard input is read in blocks and spoken piece by piece.
 """
 import argparse
+import array
 import os
 import signal
 import subprocess
@@ -22,6 +25,17 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 LISTEN_S = 3.0
 RUNS = 3  # the first sound is the best of these, as other work on the machine only delays it
+BYTES_PER_SECOND = 22050 * 2  # the voices' format, 16-bit mono, which the device takes as it is
+AUDIBLE = 1000  # a sample this far from zero (-30 dB) is speech; the noise floor stays near 57
+
+
+def first_audible(data):
+    """The byte offset of the first audible sample in data, or None."""
+    samples = array.array("h", data[: len(data) // 2 * 2])
+    for i, sample in enumerate(samples):
+        if abs(sample) >= AUDIBLE:
+            return 2 * i
+    return None
 
 
 def peak_kib(pid):
@@ -52,12 +66,14 @@ def run(tellora, voice, line, folder):
         first, seen, peak, ended = None, 0, 0, False
         while time.perf_counter() - start < 30 and not ended:
             if first is None and os.path.exists(sound) and os.path.getsize(sound) > seen:
+                now = time.perf_counter()
                 with open(sound, "rb") as f:
                     f.seek(seen)
                     written = f.read()
                 seen += len(written)
-                if written.strip(b"\0"):
-                    first = time.perf_counter() - start
+                at = first_audible(written)
+                if at is not None:
+                    first = now - start + at / BYTES_PER_SECOND
             if first is not None and time.perf_counter() - start > first + LISTEN_S:
                 break
             time.sleep(0.002)
