@@ -216,10 +216,9 @@ def streaming_verdict(first):
             f"start, one word {base * 1000:.0f} ms, which is the cost of starting the program and "
             f"the sound device on this machine; the longest line adds at most {max(extra, 0) * 1000:.0f} ms; "
             f"peak memory {min(p for *_, p in first) / 1024:.1f} to {max(p for *_, p in first) / 1024:.1f} MiB). "
-            f"First sound is the best of {stream.RUNS} runs through SDL's disk driver (`bench/stream.py`), "
-            f"which writes its file a buffer of 2,048 frames at a time, whatever the program asks for: the first "
-            f"sound reaches the file 93 ms after the device opens at the earliest, where a sound card with "
-            f"tellora's 512-frame buffer takes about 23 ms.")
+            f"First sound is the best of {stream.RUNS} runs through SDL's disk driver (`bench/stream.py`): when "
+            f"the driver played the first audible sample, the voice's own 50 ms of silence before speech "
+            f"counted.")
 
 
 def write_report(path, rows, verdicts):

@@ -4,9 +4,10 @@ speaks, for lines of growing length: the speech is made piece by piece as it pla
 
     python3 bench/stream.py [--tellora build/cli/tellora] [--voice smooth]
 
-SDL's disk driver stands in for the sound device: the time to the first sound is the time until
-the first samples that are not silence reach its file (the device writes silence from the
-moment it opens). Each run is stopped after a few seconds of speech. The first row,
+SDL's disk driver stands in for the sound device, and its file tells when each sample was played
+(the clock of tests/speechd/speechd_harness.py, as bench/speechd/latency.py reads it): the first
+sound is when the first audible sample was played, the smooth voice's faint noise floor not
+counted as sound. Each run is stopped after a few seconds of speech. The first row,
 one word, is what starting the process and the sound device costs; the line's length should add
 nothing to it, nor to the memory: standard input is read in blocks and spoken piece by piece.
 """
@@ -20,6 +21,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "speechd"))
+from speechd_harness import DiskClock, sounding  # noqa: E402
+
 LISTEN_S = 3.0
 RUNS = 3  # the first sound is the best of these, as other work on the machine only delays it
 
@@ -44,21 +48,21 @@ def run(tellora, voice, line, folder):
     if os.path.exists(sound):
         os.remove(sound)
     env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound)
+    clock = DiskClock(sound)
     with open(text) as stdin:
-        start = time.perf_counter()
+        start = time.monotonic()
         phonemes = os.path.join(os.path.dirname(os.path.dirname(tellora)), "phonemes")
         child = subprocess.Popen([tellora, "say", "--voice", voice, "--phonemes", phonemes, "-"], stdin=stdin, env=env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        first, seen, peak, ended = None, 0, 0, False
-        while time.perf_counter() - start < 30 and not ended:
-            if first is None and os.path.exists(sound) and os.path.getsize(sound) > seen:
+        first, peak, ended = None, 0, False
+        while time.monotonic() - start < 30 and not ended:
+            if first is None and os.path.exists(sound):
+                now = time.monotonic()
                 with open(sound, "rb") as f:
-                    f.seek(seen)
-                    written = f.read()
-                seen += len(written)
-                if written.strip(b"\0"):
-                    first = time.perf_counter() - start
-            if first is not None and time.perf_counter() - start > first + LISTEN_S:
+                    at, _ = sounding(f.read())
+                if at is not None:
+                    first = clock.time(at, now) - start
+            if first is not None and time.monotonic() - start > first + LISTEN_S:
                 break
             time.sleep(0.002)
             peak = max(peak, peak_kib(child.pid))
@@ -66,6 +70,7 @@ def run(tellora, voice, line, folder):
         if not ended:
             child.send_signal(signal.SIGINT)
             child.wait(timeout=10)
+    clock.stop()
     if first is None:
         sys.exit(f"no sound within 30 s: {child.stderr.read().decode()}")
     return first, peak

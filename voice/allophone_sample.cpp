@@ -12,7 +12,6 @@ namespace tellora::voice {
 int PlayedDurationMs(const TAllophoneRow& row) {
   if (row.playedMs > 0) return row.playedMs;
   switch (row.kind) {
-    case TSoundKind::Pause:
     case TSoundKind::Stop:
     case TSoundKind::Affricate: return row.durationMs;
     default: {

@@ -23,9 +23,8 @@ inline constexpr double kLongestPeriodMs = 10.0;
 
 // Chips measured on real hardware speak most allophones in two thirds to three quarters of
 // the data sheet's time, and the data sheet's figures make a slow, drawling voice. Every sound
-// plays at this share of the table's (data-sheet) duration but pauses, and stops and
-// affricates, whose closure parts them from the sound before: shortened too, they were heard
-// less well.
+// and pause plays at this share of the table's (data-sheet) duration but stops and affricates,
+// whose closure parts them from the sound before: shortened too, they were heard less well.
 inline constexpr double kSoundTempo = 2.0 / 3.0;
 
 // How long the sample of a row plays, in ms.

@@ -56,9 +56,9 @@ class GeneratedVoice : public testing::Test {
 
 TEST_F(GeneratedVoice, WritesOneFilePerAllophoneOfItsPlayedDuration) {
   ASSERT_EQ(rows.size(), 64u);
-  // Sounds play at two thirds of the data sheet's duration; pauses and stops keep theirs.
+  // Sounds and pauses play at two thirds of the data sheet's duration; stops keep theirs.
   const std::map<std::string, int> playedMs = {{"IY", 167},  {"SS", 60},  {"NN1", 93},
-                                               {"TT2", 140}, {"CH", 190}, {"PA5", 200}};
+                                               {"TT2", 140}, {"CH", 190}, {"PA5", 133}};
   for (const auto& [name, ms] : playedMs) EXPECT_EQ(PlayedDurationMs(rows.at(name)), ms) << name;
   // A sample that ends voiced ends at the glottal pulse nearest its nominal end.
   const double halfPeriodMs = 0.5 * 1.02 * 1000.0 / kJoinF0Hz;
@@ -71,8 +71,8 @@ TEST_F(GeneratedVoice, WritesOneFilePerAllophoneOfItsPlayedDuration) {
   }
 }
 
-TEST_F(GeneratedVoice, PausesAreSilenceOfTheDataSheetLengths) {
-  const std::map<std::string, int> pauseMs = {{"PA1", 10}, {"PA2", 30}, {"PA3", 50}, {"PA4", 100}, {"PA5", 200}};
+TEST_F(GeneratedVoice, PausesAreSilenceOfTwoThirdsTheDataSheetLengths) {
+  const std::map<std::string, int> pauseMs = {{"PA1", 7}, {"PA2", 20}, {"PA3", 33}, {"PA4", 67}, {"PA5", 133}};
   for (const auto& [name, ms] : pauseMs) {
     const TWavData wav = Sample(name);
     EXPECT_EQ(wav.samples.size(), size_t(SampleCount(ms))) << name;
