@@ -6,8 +6,7 @@ speaks, for lines of growing length: the speech is made piece by piece as it pla
 
 SDL's disk driver stands in for the sound device, and its file tells when each sample was played
 (the clock of tests/speechd/speechd_harness.py, as bench/speechd/latency.py reads it): the first
-sound is when the first audible sample was played, the smooth voice's faint noise floor not
-counted as sound. Each run is stopped after a few seconds of speech. The first row,
+sound is when the first sample that is not near silence was played. Each run is stopped after a few seconds of speech. The first row,
 one word, is what starting the process and the sound device costs; the line's length should add
 nothing to it, nor to the memory: standard input is read in blocks and spoken piece by piece.
 """

@@ -22,12 +22,6 @@ constexpr std::size_t kBlockSamples = 16;
 constexpr double kRingOutMs = 10.0;
 constexpr std::uint32_t kNoiseSeed = 1;
 constexpr TKlattSynth::TAspiration kAspiration = TKlattSynth::TAspiration::Flat;
-// A faint white noise under all of a rendering that says something, as under any recorded voice
-// (RMS in dB against full scale): without it the closures of stops are digital silence, over
-// which a speech recognizer's log energy and its slopes break down (with it the rhyme test
-// scored 6 points more, and Harvard's word error rate fell by 10 points).
-constexpr double kNoiseFloorDbfs = -60.0;
-constexpr std::uint32_t kNoiseFloorSeed = 2;
 
 // Calibration: a steady stretch of each sound, measured after the filters have settled.
 constexpr double kCalibrationMs = 80.0, kSettleMs = 30.0;
@@ -151,9 +145,6 @@ TSmoothRendering::TSmoothRendering(const TSmoothVoice& voice, std::span<const Co
     : FPlan(codes, voice.Rows(), settings),
       FTracks(FPlan, voice.Rows(), voice.Gains()),
       FSynth(TSmoothVoice::kSampleRateHz, kNoiseSeed, kAspiration),
-      FNoiseFloor(kNoiseFloorSeed),
-      // Uniform noise in [-1, 1) has an RMS of 1 / sqrt(3).
-      FNoiseFloorGain(FPlan.Phrases().empty() ? 0.0 : std::sqrt(3.0) * std::pow(10.0, kNoiseFloorDbfs / 20.0)),
       FSampleCount(FPlan.TotalMs() > 0.0
                        ? static_cast<std::size_t>(std::ceil((FPlan.TotalMs() + kRingOutMs) *
                                                             TSmoothVoice::kSampleRateHz / 1000.0))
@@ -178,7 +169,7 @@ std::size_t TSmoothRendering::Render(std::span<std::int16_t> out) {
     for (int i = 0; i < 5; ++i) sources.parallelGains[i] = lerp(FBlockStart.parallelGains[i], FBlockEnd.parallelGains[i]);
     sources.bypassGain = lerp(FBlockStart.bypassGain, FBlockEnd.bypassGain);
     FSynth.SetSources(sources);
-    const double y = (FSynth.Step() + FNoiseFloorGain * FNoiseFloor.Uniform()) * 32767.0;
+    const double y = FSynth.Step() * 32767.0;
     out[written++] = static_cast<std::int16_t>(std::clamp(std::lround(y), -32767L, 32767L));
     ++FNext;
   }

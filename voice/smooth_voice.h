@@ -57,8 +57,6 @@ class TSmoothRendering {
   TSmoothPlan FPlan;
   TSmoothTracks FTracks;
   TKlattSynth FSynth;
-  TNoiseSource FNoiseFloor;
-  double FNoiseFloorGain;
   std::size_t FSampleCount;
   std::size_t FNext = 0;  // the next sample to make
   // The parameters at the start and the end of the current block of samples.

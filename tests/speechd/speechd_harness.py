@@ -34,8 +34,7 @@ def sounding(samples, start=0):
     """Byte offsets of the first and the last sample from start on that is not near silence."""
     values = array.array("h")
     values.frombytes(samples[start - start % 2:len(samples) // 2 * 2])
-    # Above the smooth voice's faint noise floor (-60 dB, its samples within 57 of zero).
-    loud = [i for i, x in enumerate(values) if abs(x) > 200]
+    loud = [i for i, x in enumerate(values) if abs(x) > 16]
     base = start - start % 2
     return (base + 2 * loud[0], base + 2 * loud[-1]) if loud else (None, None)
 

@@ -120,19 +120,6 @@ TEST_F(SmoothVoiceTest, NothingOrOnlyPausesGiveSilence) {
   EXPECT_TRUE(std::all_of(pause.begin(), pause.end(), [](std::int16_t s) { return s == 0; }));
 }
 
-// Speech lies on a faint noise floor, so that not even the closure of a stop is digital silence.
-TEST_F(SmoothVoiceTest, SpeechLiesOnAFaintNoiseFloor) {
-  const std::vector<std::int16_t> pcm = Render(Codes("AX PP AX TT2 AX KK2 ."));
-  const size_t window = SampleAt(10.0);
-  double quietest = 1e9;
-  for (size_t start = 0; start + window <= pcm.size(); start += window) {
-    double sum = 0.0;
-    for (size_t n = start; n < start + window; ++n) sum += double(pcm[n]) * pcm[n];
-    quietest = std::min(quietest, std::sqrt(sum / double(window)));
-  }
-  EXPECT_NEAR(20.0 * std::log10(quietest / 32767.0), -60.0, 3.0);
-}
-
 // Inside a phrase of voiced sounds the voice never drops to near silence, and no boundary
 // between two voiced sonorants makes a click: near the boundary the signal's sharpest bend is
 // no sharper than those of the glottal pulses around it.
