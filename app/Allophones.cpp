@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -116,8 +118,14 @@ TAllophonesForm::TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs&
   actions->addStretch();
   actions->addWidget(CloseButton);
 
+  // On a screen too small for all the groups they scroll, and the window stays on the screen.
+  QWidget* allophones = CreateAllophoneGroups();
+  auto* groups = new QScrollArea(this);
+  groups->setWidget(allophones);
+  groups->setWidgetResizable(true);
+  groups->setFrameShape(QFrame::NoFrame);
   auto* page = new QVBoxLayout(this);
-  page->addWidget(CreateAllophoneGroups());
+  page->addWidget(groups);
   page->addLayout(line);
   page->addWidget(CodeLineMessage);
   page->addLayout(actions);
@@ -130,6 +138,9 @@ TAllophonesForm::TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs&
   FSaveDialog->setNameFilter(QStringLiteral("Wave Files (*.wav)"));
 
   CodeLineChange();
+  const QSize wanted = sizeHint() + (allophones->sizeHint() - groups->sizeHint()).expandedTo(QSize(0, 0));
+  const QScreen* screen = this->screen();
+  resize(screen != nullptr ? wanted.boundedTo(screen->availableGeometry().size()) : wanted);
 }
 
 QWidget* TAllophonesForm::CreateAllophoneGroups() {

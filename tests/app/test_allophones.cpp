@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -81,6 +82,14 @@ class TestAllophones : public QObject {
     // Nothing to act on yet.
     for (QPushButton* action : {form->SpeakButton, form->SaveButton, form->SendButton, form->CopyButton})
       QVERIFY(!action->isEnabled());
+  }
+
+  // On a screen narrower than the groups (the offscreen screen is 800 pixels wide) the window stays
+  // on the screen and the groups scroll.
+  void theWindowFitsTheScreen() {
+    const QSize room = form->screen()->availableGeometry().size();
+    QVERIFY2(form->width() <= room.width() && form->height() <= room.height(),
+             qPrintable(QString("%1x%2").arg(form->width()).arg(form->height())));
   }
 
   void aClickPlaysTheAllophoneAndAddsItToTheCodeLine() {
