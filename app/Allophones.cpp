@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
 
+#include "Background.h"
 #include "SaveName.h"
 #include "code_listing.h"
 #include "comm_port.h"
@@ -137,11 +139,18 @@ TAllophonesForm::TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs&
   FSaveDialog->setWindowTitle(QStringLiteral("Save WAV File"));
   FSaveDialog->setNameFilter(QStringLiteral("Wave Files (*.wav)"));
 
+  FEndWatch = new QTimer(this);
+  FEndWatch->setInterval(kEndWatchMs);
+  connect(FEndWatch, &QTimer::timeout, this, &TAllophonesForm::WatchForEnds);
+
   CodeLineChange();
   const QSize wanted = sizeHint() + (allophones->sizeHint() - groups->sizeHint()).expandedTo(QSize(0, 0));
   const QScreen* screen = this->screen();
   resize(screen != nullptr ? wanted.boundedTo(screen->availableGeometry().size()) : wanted);
 }
+
+// The engine may be gone by now (it belongs to the main window); its own end stops its sound.
+TAllophonesForm::~TAllophonesForm() = default;
 
 QWidget* TAllophonesForm::CreateAllophoneGroups() {
   auto* groups = new QWidget(this);
@@ -190,7 +199,56 @@ void TAllophonesForm::AllophoneClick(int code) {
   const QString line = CodeLine->text();
   const bool separated = line.isEmpty() || line.back().isSpace() || line.back() == QLatin1Char(',');
   CodeLine->setText(line + (separated ? "" : " ") + QLatin1String(tellora::Allophone(code).name));
-  FEngine.Speak(CodeBytes({tellora::Code{static_cast<std::uint8_t>(code)}}).data());
+  StartSpeaking({tellora::Code{static_cast<std::uint8_t>(code)}});
+}
+
+void TAllophonesForm::StartSpeaking(const std::vector<tellora::Code>& codes) {
+  FEngine.StartSpeaking(CodeBytes(codes).data());  // cuts short what was playing
+  FSpeaking = true;
+  CodeLineChange();
+  FEndWatch->start();
+}
+
+// A failure is told once the window is itself again.
+void TAllophonesForm::WatchForEnds() {
+  std::exception_ptr failure;
+  if (FSpeaking && !FEngine.Playing()) {
+    FSpeaking = false;
+    try {
+      FEngine.Wait();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (FHardwareSend && FHardwareSend->Done()) {
+    try {
+      std::unique_ptr<THardwareSend>(std::move(FHardwareSend))->Finish();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (!FSpeaking && !FHardwareSend) FEndWatch->stop();
+  CodeLineChange();
+  if (failure) ShowCommandFailure(FDialogs, this, failure, FSerialSettings != nullptr ? FSerialSettings->Connector : "");
+}
+
+void TAllophonesForm::StopAll() {
+  FEndWatch->stop();
+  FHardwareSend.reset();
+  if (FSpeaking) {
+    FEngine.Stop();
+    try {
+      FEngine.Wait();
+    } catch (...) {  // the window is closing: the sound it cut short is of no interest now
+    }
+    FSpeaking = false;
+  }
+}
+
+void TAllophonesForm::done(int result) {
+  StopAll();
+  CodeLineChange();
+  QDialog::done(result);
 }
 
 std::optional<std::vector<tellora::Code>> TAllophonesForm::LineCodes() const {
@@ -212,12 +270,19 @@ void TAllophonesForm::CodeLineChange() {
     message = QString::fromStdString(error.what());
   }
   CodeLineMessage->setText(message);
-  for (QPushButton* action : {SpeakButton, SaveButton, CopyButton}) action->setEnabled(hasCodes);
-  SendButton->setEnabled(hasCodes && FSerialSettings != nullptr);
+  SpeakButton->setText(FSpeaking ? QStringLiteral("&Stop") : QStringLiteral("&Speak"));
+  SendButton->setText(FHardwareSend ? QStringLiteral("Stop Sen&ding") : QStringLiteral("Send to &Hardware"));
+  for (QPushButton* action : {SaveButton, CopyButton}) action->setEnabled(hasCodes);
+  SpeakButton->setEnabled(hasCodes || FSpeaking);
+  SendButton->setEnabled((hasCodes && FSerialSettings != nullptr) || FHardwareSend);
 }
 
 void TAllophonesForm::SpeakButtonClick() {
-  if (const auto codes = LineCodes()) FEngine.Speak(CodeBytes(*codes).data());
+  if (FSpeaking) {
+    FEngine.Stop();
+    return;
+  }
+  if (const auto codes = LineCodes()) StartSpeaking(*codes);
 }
 
 void TAllophonesForm::SaveButtonClick() {
@@ -233,16 +298,15 @@ void TAllophonesForm::SaveButtonClick() {
 }
 
 void TAllophonesForm::SendButtonClick() {
+  if (FHardwareSend) {
+    FHardwareSend->Stop();
+    return;
+  }
   const auto codes = LineCodes();
   if (!codes || FSerialSettings == nullptr) return;
-  try {
-    const auto port = tellora::OpenHardwarePort(*FSerialSettings);
-    tellora::SendToHardware(*port, *codes, *FSerialSettings);
-  } catch (const tellora::EConvertError& error) {
-    FDialogs.ShowError(this, QStringLiteral("Could not send to serial port \"%1\": %2")
-                                 .arg(QString::fromStdString(FSerialSettings->Connector),
-                                      QString::fromStdString(error.Message)));
-  }
+  FHardwareSend = std::make_unique<THardwareSend>(tellora::OpenHardwarePort(*FSerialSettings), *codes, *FSerialSettings);
+  CodeLineChange();
+  FEndWatch->start();
 }
 
 // The same listing as tellora hex --format c --codes gives for the line.
@@ -257,7 +321,7 @@ void TAllophonesForm::CopyButtonClick() {
 void TAllophonesForm::Guarded(const std::function<void()>& action) {
   try {
     action();
-  } catch (const std::exception& error) {
-    FDialogs.ShowError(this, QString::fromLocal8Bit(error.what()));
+  } catch (...) {
+    ShowCommandFailure(FDialogs, this, std::current_exception(), FSerialSettings != nullptr ? FSerialSettings->Connector : "");
   }
 }

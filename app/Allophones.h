@@ -5,7 +5,9 @@
 
 #include <QDialog>
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +19,8 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
+class THardwareSend;
 
 namespace tellora {
 class TSP0256Emulator;
@@ -28,6 +32,10 @@ class TAllophonesForm : public QDialog {
  public:
   // Speaks and saves through engine; reports failures and asks for file names through dialogs.
   TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs& dialogs, QWidget* owner = nullptr);
+  ~TAllophonesForm() override;
+
+  // Closing the window stops its sound and its sending.
+  void done(int result) override;
 
   // The settings Send uses while the window is shown; null when the serial port is not enabled,
   // which turns Send off.
@@ -36,6 +44,8 @@ class TAllophonesForm : public QDialog {
   // The button of an allophone, by its name ("HH1").
   QPushButton* AllophoneButton(const QString& name) const;
 
+  // Sound and sending run in the background: a click cuts the sound before it short, and Speak and
+  // Send turn into their own Stop while they run.
   void AllophoneClick(int code);
   void SpeakButtonClick();
   void SaveButtonClick();
@@ -56,9 +66,15 @@ class TAllophonesForm : public QDialog {
   TUserDialogs& FDialogs;
   QFileDialog* FSaveDialog;
   const tellora::TSerialSettings* FSerialSettings = nullptr;
+  bool FSpeaking = false;
+  std::unique_ptr<THardwareSend> FHardwareSend;
+  QTimer* FEndWatch;  // looks for the end of the sound and of the sending
 
   QWidget* CreateAllophoneGroups();
   void CodeLineChange();
+  void StartSpeaking(const std::vector<tellora::Code>& codes);
+  void WatchForEnds();
+  void StopAll();
   // The codes of the code line, or nothing while it holds a word that is no allophone.
   std::optional<std::vector<tellora::Code>> LineCodes() const;
   // Runs an action; what it throws is shown in a message box and the window goes on.

@@ -26,15 +26,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "About.h"
 #include "Allophones.h"
+#include "Background.h"
 #include "CommSettings.h"
 #include "SaveName.h"
 #include "UserGuide.h"
@@ -67,38 +65,6 @@ class TStatusText {
   QStatusBar* FBar;
 };
 
-// The codes going down the serial line, on a thread of their own, so that the window stays live
-// during the write delays and a stop cuts them short. Destroying it stops and waits.
-class THardwareSend {
- public:
-  THardwareSend(std::unique_ptr<tellora::TCommPort> port, std::vector<tellora::Code> codes,
-                const tellora::TSerialSettings& settings)
-      : FWorker([this, port = std::move(port), codes = std::move(codes), settings](std::stop_token stop) {
-          try {
-            tellora::SendToHardware(
-                *port, codes, settings, [stop](std::int32_t ms) { tellora::SleepUnlessStopped(ms, stop); }, stop);
-          } catch (...) {
-            FFailure = std::current_exception();
-          }
-          FDone = true;
-        }) {}
-  THardwareSend(const THardwareSend&) = delete;
-  THardwareSend& operator=(const THardwareSend&) = delete;
-
-  bool Done() const { return FDone; }
-  void Stop() { FWorker.request_stop(); }
-  // Waits for the end and throws what ended the sending early.
-  void Finish() {
-    FWorker.join();
-    if (FFailure) std::rethrow_exception(FFailure);
-  }
-
- private:
-  std::atomic<bool> FDone{false};
-  std::exception_ptr FFailure;
-  std::jthread FWorker;  // last, so that it starts when the rest is there and is joined first
-};
-
 namespace {
 
 constexpr int kInputLimit = 128;  // characters, typed or pasted
@@ -111,8 +77,6 @@ constexpr const char* kVoiceRateKey = "VoiceRate";
 constexpr const char* kVoicePitchKey = "VoicePitch";
 constexpr const char* kSmoothVoice = "Smooth";
 constexpr const char* kSampleVoice = "Samples";
-// How often the window looks whether a command running in the background has ended.
-constexpr int kEndWatchMs = 20;
 
 // The window was designed in pixels for a font 13 pixels from line to line; the same proportions
 // are kept with the desktop's own font and scale.
@@ -390,22 +354,7 @@ void TForm1::Guarded(void (TForm1::*handler)()) {
 }
 
 void TForm1::ShowFailure(std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const tellora::ECommError& error) {
-    FDialogs->ShowError(this, QString::fromLocal8Bit(error.what()),
-                        QString::fromStdString(tellora::CommErrorDetail(error)));
-  } catch (const tellora::EConvertError& error) {
-    const std::string connector = FCommSettings != nullptr ? FCommSettings->Settings().Connector : "";
-    FDialogs->ShowError(this, QStringLiteral("Could not send to serial port \"%1\"%2: %3")
-                                  .arg(QString::fromStdString(connector),
-                                       QString::fromStdString(tellora::DeviceNote(connector)),
-                                       QString::fromStdString(error.Message)));
-  } catch (const std::exception& error) {
-    FDialogs->ShowError(this, QString::fromLocal8Bit(error.what()));
-  } catch (...) {
-    FDialogs->ShowError(this, QStringLiteral("The command stopped because of an unexpected error."));
-  }
+  ShowCommandFailure(*FDialogs, this, failure, FCommSettings != nullptr ? FCommSettings->Settings().Connector : "");
 }
 
 void TForm1::ShowNotice(const TStartupNotice& notice) {

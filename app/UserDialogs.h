@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <exception>
+#include <string>
+
 class QFileDialog;
 class QWidget;
 
@@ -24,3 +27,7 @@ class TDesktopDialogs : public TUserDialogs {
   QString RunSaveDialog(QFileDialog& dialog) override;
   void ShowError(QWidget* parent, const QString& text, const QString& detail = QString()) override;
 };
+
+// Tells the user in plain words what ended a command: speaking, saving or sending to the serial
+// port named connector.
+void ShowCommandFailure(TUserDialogs& dialogs, QWidget* parent, std::exception_ptr failure, const std::string& connector);

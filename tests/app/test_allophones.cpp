@@ -1,7 +1,9 @@
 // The Allophones window, opened from the main window's Options menu and driven as a user does:
-// clicks on allophones, typing in the code line, and its actions into a recording sound output,
-// a real file, the clipboard and a simulated speech board on a pseudo-terminal.
+// clicks on allophones, typing in the code line, and its actions into a recording sound output
+// (instant, or at the pace of real sound through SDL's silent driver), a real file, the clipboard
+// and a simulated speech board on a pseudo-terminal.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include "MainForm.h"
 #include "app_test_support.h"
 #include "pty_speech_device.h"
+#include "sdl_output.h"
 
 class TestAllophones : public QObject {
   Q_OBJECT
@@ -35,15 +38,14 @@ class TestAllophones : public QObject {
     form->CodeLine->clear();
     QTest::keyClicks(form->CodeLine, text);
   }
-
- private slots:
-  // The window as Options > Allophones... opens it, over the main window's engine.
-  void init() {
-    auto recording = std::make_unique<test::TRecordingOutput>();
+  void WaitForQuiet() { QTRY_COMPARE_WITH_TIMEOUT(form->SpeakButton->text(), QString("&Speak"), 20000); }
+  void Open(std::shared_ptr<const tellora::SampleVoice> voice, std::unique_ptr<tellora::AudioOutput> device) {
+    cleanup();
+    auto recording = std::make_unique<test::TRecordingOutput>(std::move(device));
     audio = recording.get();
     auto scripted = std::make_unique<test::TScriptedDialogs>();
     dialogs = scripted.get();
-    window = std::make_unique<TForm1>(test::TestVoice(), std::move(recording), std::move(scripted));
+    window = std::make_unique<TForm1>(std::move(voice), std::move(recording), std::move(scripted));
     window->show();
     test::WhenModalOpens<TAllophonesForm>([](TAllophonesForm* opened) { opened->CloseButton->click(); });
     window->findChild<QAction*>("Allophones1")->trigger();
@@ -52,6 +54,10 @@ class TestAllophones : public QObject {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
   }
+
+ private slots:
+  // The window as Options > Allophones... opens it, over the main window's engine.
+  void init() { Open(test::TestVoice(), nullptr); }
   void cleanup() {
     form = nullptr;
     window.reset();
@@ -93,7 +99,10 @@ class TestAllophones : public QObject {
   }
 
   void aClickPlaysTheAllophoneAndAddsItToTheCodeLine() {
-    for (const char* name : {"HH1", "EH", "LL", "AX", "OW", "PA4"}) Click(name);
+    for (const char* name : {"HH1", "EH", "LL", "AX", "OW", "PA4"}) {
+      Click(name);
+      WaitForQuiet();
+    }
     QCOMPARE(form->CodeLine->text(), "HH1 EH LL AX OW PA4");
     QCOMPARE(audio->plays.size(), std::size_t{6});
     QCOMPARE(audio->Frames(), 6 * test::kTestSampleFrames);
@@ -123,8 +132,10 @@ class TestAllophones : public QObject {
   void theCodeLineIsSpokenSavedAndCopied() {
     Type("HH1 0x07 45");
     QTest::keyClick(form->CodeLine, Qt::Key_Return);  // Enter speaks
+    WaitForQuiet();
     QCOMPARE(audio->Frames(), 3 * test::kTestSampleFrames);
     QTest::mouseClick(form->SpeakButton, Qt::LeftButton);
+    WaitForQuiet();
     QCOMPARE(audio->Frames(), 6 * test::kTestSampleFrames);
 
     QTemporaryDir folder;
@@ -155,6 +166,7 @@ class TestAllophones : public QObject {
     QVERIFY(form->SendButton->isEnabled());
     QTest::mouseClick(form->SendButton, Qt::LeftButton);
     QCOMPARE(tellora::test::Values(board.Received()), (std::vector<std::uint8_t>{27, 7, 0, 1}));
+    QTRY_COMPARE(form->SendButton->text(), QString("Send to &Hardware"));
 
     settings.Connector = "/dev/tellora-no-such-port";
     QTest::mouseClick(form->SendButton, Qt::LeftButton);
@@ -162,6 +174,48 @@ class TestAllophones : public QObject {
     QVERIFY2(dialogs->errors[0].contains("/dev/tellora-no-such-port"), qPrintable(dialogs->errors[0]));
     form->UseSerialSettings(nullptr);
     QVERIFY(!form->SendButton->isEnabled());
+  }
+
+  // Sound and sending take their time while the window stays live: Speak and Send turn into their
+  // own Stop, a click on an allophone cuts the sound before it short, and closing the window ends
+  // both at once.
+  void whileItSpeaksOrSendsTheWindowAnswersAndStops() {
+    Open(test::SlowTestVoice(), std::make_unique<tellora::TSdlOutput>());  // half a second a code
+    Type("HH1 EH LL AX OW PA4 HH1 EH LL AX OW");
+    QTest::mouseClick(form->SpeakButton, Qt::LeftButton);
+    QCOMPARE(form->SpeakButton->text(), QString("&Stop"));
+    QTRY_VERIFY(audio->Frames() > 0);
+    QTest::mouseClick(form->SpeakButton, Qt::LeftButton);
+    WaitForQuiet();
+    QVERIFY(audio->Stops() >= 1);
+    QVERIFY(audio->Frames() < 3 * 11025);
+
+    QTest::mouseClick(form->SpeakButton, Qt::LeftButton);
+    QTRY_COMPARE(audio->plays.size(), std::size_t{2});
+    QElapsedTimer clock;
+    clock.start();
+    Click("EH");  // cuts the five seconds of the line short; the EH plays whole
+    WaitForQuiet();
+    QCOMPARE(audio->plays.size(), std::size_t{3});
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+
+    tellora::test::TPtySpeechDevice board;
+    tellora::TSerialSettings settings;
+    settings.Connector = board.PortPath();
+    settings.WriteDelayMs = 1000;  // a second after each of eleven codes
+    form->UseSerialSettings(&settings);
+    QTest::mouseClick(form->SendButton, Qt::LeftButton);
+    QCOMPARE(form->SendButton->text(), QString("Stop Sen&ding"));
+    QTest::mouseClick(form->SpeakButton, Qt::LeftButton);  // sound and sending at once
+    QTRY_VERIFY(audio->Frames() > 0);
+    clock.restart();
+    form->CloseButton->click();
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(form->isHidden());
+    QCOMPARE(form->SpeakButton->text(), QString("&Speak"));
+    QCOMPARE(form->SendButton->text(), QString("Send to &Hardware"));
+    QVERIFY(tellora::test::Values(board.Received()).size() < 12);
+    QVERIFY(dialogs->errors.isEmpty());
   }
 };
 
