@@ -26,8 +26,11 @@ constexpr TKlattSynth::TAspiration kAspiration = TKlattSynth::TAspiration::Flat;
 // Calibration: a steady stretch of each sound, measured after the filters have settled.
 constexpr double kCalibrationMs = 80.0, kSettleMs = 30.0;
 // Bursts against the vowels (Zue 1976): alveolar and velar ones nearly as loud, labial ones
-// 12 dB weaker; a burst at a lower level than a voiceless stop's is that much weaker.
-constexpr double kBurstDb = -3.0, kLabialBurstDb = -15.0, kVoicelessBurstAfDb = 63.0;
+// weaker; a burst at a lower level than a voiceless stop's is that much weaker. The calibration
+// measures a burst's noise held steady, which overstates a transient of 5 to 25 ms: at -3 dB
+// the t and k bursts sounded like a short s, and the listener of the rhyme tests heard t and k
+// as h or p more often than at -8 dB.
+constexpr double kBurstDb = -8.0, kLabialBurstDb = -15.0, kVoicelessBurstAfDb = 63.0;
 
 double MsOfSample(std::size_t n) { return double(n) * 1000.0 / TSmoothVoice::kSampleRateHz; }
 
