@@ -24,9 +24,9 @@ constexpr double kAffricateNoiseShare = 0.55;
 constexpr double kUnaspiratedMs = 15.0;
 // A word-final t or d before a vowel: a short glottal closure.
 constexpr double kGlottalStopMs = 40.0;
-// A word-initial stop in running speech: the table's aspiration is Zue's (1976), measured on
-// words said alone; in sentences it is about a third shorter (Crystal & House 1988), and at full
-// length the listener of the rhyme tests heard initial t, p and k as h more often.
+// A word-initial stop in running speech: the table's aspiration is Zue's (1976), measured in
+// careful speech; in sentences read at a normal pace it is shorter, and at full length the
+// listener of the rhyme tests heard initial t, p and k as h more often than at 70 %.
 constexpr double kRunningSpeechAspiration = 0.7;
 // A stop at the end of a word that the phrase goes on after is hardly aspirated.
 constexpr double kWordFinalReleaseMs = 20.0;

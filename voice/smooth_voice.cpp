@@ -25,11 +25,11 @@ constexpr TKlattSynth::TAspiration kAspiration = TKlattSynth::TAspiration::Flat;
 
 // Calibration: a steady stretch of each sound, measured after the filters have settled.
 constexpr double kCalibrationMs = 80.0, kSettleMs = 30.0;
-// Bursts against the vowels (Zue 1976): alveolar and velar ones nearly as loud, labial ones
-// weaker; a burst at a lower level than a voiceless stop's is that much weaker. The calibration
-// measures a burst's noise held steady, which overstates a transient of 5 to 25 ms: at -3 dB
-// the t and k bursts sounded like a short s, and the listener of the rhyme tests heard t and k
-// as h or p more often than at -8 dB.
+// Bursts against the vowels: labial ones weaker than alveolar and velar ones (Zue 1976); a
+// burst at a lower level than a voiceless stop's is that much weaker. The calibration measures
+// a burst's noise held steady, which overstates a transient of 5 to 25 ms: at -3 dB the t and k
+// bursts sounded like a short s, and the listener of the rhyme tests heard t and k as h or p
+// more often than at -8 dB.
 constexpr double kBurstDb = -8.0, kLabialBurstDb = -15.0, kVoicelessBurstAfDb = 63.0;
 
 double MsOfSample(std::size_t n) { return double(n) * 1000.0 / TSmoothVoice::kSampleRateHz; }
@@ -87,9 +87,9 @@ double GainFor(const TVoiceFrame& frame, double levelDb) {
 
 // Each steady sound is brought to its row's level against the vowels, all of its sources
 // alike. A stop's voicebar and aspiration take the scales of the vowels and of h, so that the
-// table's levels for them hold as they do in Klatt's synthesizer; its burst is brought to the
-// level Zue (1976) measured against the vowel (labial bursts weaker), less for voiced stops as
-// their table level says.
+// table's levels for them hold as they do in Klatt's synthesizer; its burst is brought to
+// kBurstDb against the vowels (labial bursts to kLabialBurstDb), less for voiced stops as their
+// table level says.
 std::array<TSourceGains, 64> Calibrate(std::span<const TAllophoneRow> rows) {
   std::array<TSourceGains, 64> gains{};
   double vowelSum = 0.0;
