@@ -229,10 +229,10 @@ void TAllophonesForm::WatchForEnds() {
   }
   if (!FSpeaking && !FHardwareSend) FEndWatch->stop();
   CodeLineChange();
-  if (failure) ShowCommandFailure(FDialogs, this, failure, FSerialSettings != nullptr ? FSerialSettings->Connector : "");
+  if (failure) ShowFailure(failure);
 }
 
-void TAllophonesForm::StopAll() {
+void TAllophonesForm::done(int result) {
   FEndWatch->stop();
   FHardwareSend.reset();
   if (FSpeaking) {
@@ -243,10 +243,6 @@ void TAllophonesForm::StopAll() {
     }
     FSpeaking = false;
   }
-}
-
-void TAllophonesForm::done(int result) {
-  StopAll();
   CodeLineChange();
   QDialog::done(result);
 }
@@ -322,6 +318,10 @@ void TAllophonesForm::Guarded(const std::function<void()>& action) {
   try {
     action();
   } catch (...) {
-    ShowCommandFailure(FDialogs, this, std::current_exception(), FSerialSettings != nullptr ? FSerialSettings->Connector : "");
+    ShowFailure(std::current_exception());
   }
+}
+
+void TAllophonesForm::ShowFailure(std::exception_ptr failure) {
+  ShowCommandFailure(FDialogs, this, failure, FSerialSettings != nullptr ? FSerialSettings->Connector : "");
 }

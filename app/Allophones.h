@@ -74,9 +74,9 @@ class TAllophonesForm : public QDialog {
   void CodeLineChange();
   void StartSpeaking(const std::vector<tellora::Code>& codes);
   void WatchForEnds();
-  void StopAll();
   // The codes of the code line, or nothing while it holds a word that is no allophone.
   std::optional<std::vector<tellora::Code>> LineCodes() const;
   // Runs an action; what it throws is shown in a message box and the window goes on.
   void Guarded(const std::function<void()>& action);
+  void ShowFailure(std::exception_ptr failure);
 };
