@@ -32,6 +32,10 @@ constexpr double kAspirateRiseMs = 15.0;
 constexpr double kBurstAspirationOverlapMs = 5.0;  // aspiration starts within the burst (MITalk)
 constexpr double kLeastFormantGapHz = 200.0;       // MITalk keeps neighbours this far apart
 constexpr double kAspirateB1Hz = 300.0;            // h: the vowel's formants, a wide F1
+// A stop released into the silence at the end of a phrase is released weakly, as in natural
+// speech, where its burst lies 20 to 25 dB under the vowel; at full strength it sounded like a
+// syllable of its own, and the listener of the Harvard sentences dropped it ("week" as "we").
+constexpr double kPhraseFinalReleaseDb = -12.0;
 
 enum class TClass { Pause, Vowel, LiquidLike, Glottal, Placed };
 
@@ -182,6 +186,11 @@ void TSmoothTracks::MakeSounds() {
       }
       default: break;
     }
+  }
+  for (size_t k = 0; k < FSounds.size(); ++k) {
+    const bool beforeSilence = k + 1 == FSounds.size() || ClassOf(*FSounds[k + 1].segment) == TClass::Pause;
+    if (FSounds[k].row->kind == TSoundKind::Stop && beforeSilence)
+      FSounds[k].releaseGain = std::pow(10.0, kPhraseFinalReleaseDb / 20.0);
   }
   // Pauses hold the formants of the sound before them (after them at the very start).
   for (size_t k = 0; k < FSounds.size(); ++k) {
@@ -366,13 +375,13 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
       if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb) * gv;
       if (u >= release && u < burstEnd) {
         const TAllophoneRow& burst = *s.burstRow;
-        addNoise(burst, GainOfDb(burst.fricationDb) * FGains[static_cast<size_t>(burst.code)].frication);
+        addNoise(burst, GainOfDb(burst.fricationDb) * FGains[static_cast<size_t>(burst.code)].frication * s.releaseGain);
       }
       // A stop that is not released (before another obstruent, or stopped in the glottis)
       // stays silent to its end, also where it cross-fades into the next sound.
       const bool released = seg.burstMs + seg.aspirationMs > 0.0;
       if (released && u >= burstEnd - std::min(kBurstAspirationOverlapMs, seg.burstMs))
-        out.aspiration = GainOfDb(row.aspirationDb) * ga;
+        out.aspiration = GainOfDb(row.aspirationDb) * ga * s.releaseGain;
       break;
     }
     case TSoundKind::Affricate: {

@@ -46,6 +46,7 @@ class TSmoothTracks {
     double moveFromMs = 0, moveToMs = 0;
     double nasalZeroHz = 0;
     TSourceGains gain;
+    double releaseGain = 1.0;  // stops: their burst and aspiration
   };
   // Where two sounds meet: the formants' common value and how long each side takes to it.
   struct TBoundary {
