@@ -36,6 +36,10 @@ constexpr double kAspirateB1Hz = 300.0;            // h: the vowel's formants, a
 // speech, where its burst lies 20 to 25 dB under the vowel; at full strength it sounded like a
 // syllable of its own, and the listener of the Harvard sentences dropped it ("week" as "we").
 constexpr double kPhraseFinalReleaseDb = -12.0;
+// The voicebar of b, d and g, against the table's level: the table's voicebar lies 27 dB under
+// the vowel before it, and the listener of the rhyme tests heard final d as t and g as t or d;
+// at +8 dB it lies 20 dB under, where voicing through a closure is still heard as a stop.
+constexpr double kVoicebarDb = 8.0;
 
 enum class TClass { Pause, Vowel, LiquidLike, Glottal, Placed };
 
@@ -372,7 +376,7 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
     case TSoundKind::Stop: {
       const TSegment& seg = *s.segment;
       const double release = seg.closureMs, burstEnd = release + seg.burstMs;
-      if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb) * gv;
+      if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb + kVoicebarDb) * gv;
       if (u >= release && u < burstEnd) {
         const TAllophoneRow& burst = *s.burstRow;
         addNoise(burst, GainOfDb(burst.fricationDb) * FGains[static_cast<size_t>(burst.code)].frication * s.releaseGain);
