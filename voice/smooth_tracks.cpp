@@ -32,6 +32,10 @@ constexpr double kAspirateRiseMs = 15.0;
 constexpr double kBurstAspirationOverlapMs = 5.0;  // aspiration starts within the burst (MITalk)
 constexpr double kLeastFormantGapHz = 200.0;       // MITalk keeps neighbours this far apart
 constexpr double kAspirateB1Hz = 300.0;            // h: the vowel's formants, a wide F1
+// The high back rounded vowels are fronted beside a coronal consonant: "toot" has an F2 some
+// 500 Hz higher than "hoot" (Stevens & House 1963). Per coronal neighbour, F2 moves this share
+// of the way toward the coronal locus, all through the vowel.
+constexpr double kCoronalFronting = 0.25;
 // A stop released into the silence at the end of a phrase is released weakly, as in natural
 // speech, where its burst lies 20 to 25 dB under the vowel; at full strength it sounded like a
 // syllable of its own, and the listener of the Harvard sentences dropped it ("week" as "we").
@@ -98,6 +102,14 @@ TSmoothTracks::TSmoothTracks(const TSmoothPlan& plan, std::span<const TAllophone
 
 namespace {
 
+bool IsHighBackRounded(const TAllophoneRow& row) { return row.name == "UW2" || row.name == "UH"; }
+
+bool IsCoronal(const TSegment& s) {
+  if (s.role != TSegmentRole::Consonant) return false;
+  const TPlace place = kSmoothAllophones[static_cast<size_t>(s.row->code)].place;
+  return place == TPlace::Alveolar || place == TPlace::Postalveolar;
+}
+
 TClass ClassOf(const TSegment& s) {
   if (s.role == TSegmentRole::Pause) return TClass::Pause;
   switch (s.row->kind) {
@@ -150,6 +162,12 @@ void TSmoothTracks::MakeSounds() {
         std::copy(std::begin(row.offset), std::end(row.offset), s.to);
         s.moveFromMs = s.startMs + d * row.moveFromPercent / 100.0;
         s.moveToMs = s.startMs + d * row.moveToPercent / 100.0;
+        if (IsHighBackRounded(row))
+          for (const size_t j : {k - 1, k + 1}) {
+            if (j >= FSounds.size() || !IsCoronal(*FSounds[j].segment)) continue;  // k - 1 wraps at 0
+            for (TFormant* f : {&s.from[1], &s.to[1]})
+              f->frequencyHz += kCoronalFronting * (LocusOf(TPlace::Alveolar)->f2Hz - f->frequencyHz);
+          }
         break;
       case TSoundKind::Liquid:
         if (s.segment->role == TSegmentRole::Nucleus) {  // the syllabic l: its dark-l end target
