@@ -28,6 +28,10 @@ constexpr double kSourceFadeMs = 6.0;     // sources cross-fade at a boundary ov
 constexpr double kEdgeFadeMs = 10.0;      // and at the edge of a pause
 constexpr double kFricativeRiseMs = 20.0, kFricativeFallMs = 15.0;  // Gerstman (1957)
 constexpr double kAffricateRiseMs = 3.0;
+// An affricate is a stop released into the fricative of its place: a burst of its own spectrum
+// for this long, then the noise of sh (zh when voiced). With the burst's spectrum throughout,
+// the listener of the rhyme tests heard initial ch and j as t, d or s.
+constexpr double kAffricateBurstMs = 10.0;
 constexpr double kAspirateRiseMs = 15.0;
 constexpr double kBurstAspirationOverlapMs = 5.0;  // aspiration starts within the burst (MITalk)
 constexpr double kLeastFormantGapHz = 200.0;       // MITalk keeps neighbours this far apart
@@ -44,6 +48,8 @@ constexpr double kPhraseFinalReleaseDb = -12.0;
 // the vowel before it, and the listener of the rhyme tests heard final d as t and g as t or d;
 // at +8 dB it lies 20 dB under, where voicing through a closure is still heard as a stop.
 constexpr double kVoicebarDb = 8.0;
+
+constexpr size_t kShCode = 37, kZhCode = 38;
 
 enum class TClass { Pause, Vowel, LiquidLike, Glottal, Placed };
 
@@ -206,6 +212,7 @@ void TSmoothTracks::MakeSounds() {
         std::copy(std::begin(s.from), std::end(s.from), s.to);
         break;
       }
+      case TSoundKind::Affricate: s.burstRow = &FRows[IsVoiceless(row) ? kShCode : kZhCode]; break;
       default: break;
     }
   }
@@ -411,8 +418,9 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
       const double release = seg.closureMs;
       if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb) * gv;
       const double noiseMs = d - release;
-      addNoise(row, GainOfDb(row.fricationDb) * gf *
-                        Window(u, release, d, kAffricateRiseMs, std::min(kFricativeFallMs, noiseMs / 3.0)));
+      const double noise = Window(u, release, d, kAffricateRiseMs, std::min(kFricativeFallMs, noiseMs / 3.0));
+      const TAllophoneRow& spectrum = u < release + kAffricateBurstMs ? row : *s.burstRow;
+      addNoise(spectrum, GainOfDb(spectrum.fricationDb) * FGains[static_cast<size_t>(spectrum.code)].frication * noise);
       out.voicing = GainOfDb(row.voicingDb) * gv * Window(u, release, d, 5.0, std::min(10.0, noiseMs / 3.0));
       break;
     }

@@ -40,7 +40,7 @@ class TSmoothTracks {
   struct TSound {
     const TSegment* segment = nullptr;
     const TAllophoneRow* row = nullptr;
-    const TAllophoneRow* burstRow = nullptr;  // stops: whose burst spectrum to use
+    const TAllophoneRow* burstRow = nullptr;  // stops: whose burst spectrum to use; affricates: whose frication
     double startMs = 0, endMs = 0;
     TFormant from[3], to[3];                  // targets, gliding between the move times
     double moveFromMs = 0, moveToMs = 0;
