@@ -44,9 +44,10 @@ constexpr double kCoronalFronting = 0.25;
 // speech, where its burst lies 20 to 25 dB under the vowel; at full strength it sounded like a
 // syllable of its own, and the listener of the Harvard sentences dropped it ("week" as "we").
 constexpr double kPhraseFinalReleaseDb = -12.0;
-// The voicebar of b, d and g, against the table's level: the table's voicebar lies 27 dB under
-// the vowel before it, and the listener of the rhyme tests heard final d as t and g as t or d;
-// at +8 dB it lies 20 dB under, where voicing through a closure is still heard as a stop.
+// The voicebar of b, d, g and j, against the table's level: the table's voicebar lies 27 dB
+// under the vowel before it, and the listener of the rhyme tests heard final d as t, g as t or
+// d, and j as ch; at +8 dB it lies 20 dB under, where voicing through a closure is still heard
+// as a closure.
 constexpr double kVoicebarDb = 8.0;
 
 constexpr size_t kShCode = 37, kZhCode = 38;
@@ -416,7 +417,7 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
     case TSoundKind::Affricate: {
       const TSegment& seg = *s.segment;
       const double release = seg.closureMs;
-      if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb) * gv;
+      if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb + kVoicebarDb) * gv;
       const double noiseMs = d - release;
       const double noise = Window(u, release, d, kAffricateRiseMs, std::min(kFricativeFallMs, noiseMs / 3.0));
       const TAllophoneRow& spectrum = u < release + kAffricateBurstMs ? row : *s.burstRow;
