@@ -30,6 +30,9 @@ constexpr double kGlottalStopMs = 40.0;
 constexpr double kRunningSpeechAspiration = 0.7;
 // A stop at the end of a word that the phrase goes on after is hardly aspirated.
 constexpr double kWordFinalReleaseMs = 20.0;
+// A stop that ends a phrase is released into the silence after it with a short breath, not
+// with the aspiration of a stop that begins a word.
+constexpr double kPhraseFinalReleaseMs = 40.0;
 // A stop before another obstruent of its word is released weakly.
 constexpr double kClusterReleaseMs = 10.0;
 // A sound after an aspirated stop is 25 ms longer (Klatt's rule 11).
@@ -395,8 +398,9 @@ class TPlanner {
     if (before != nullptr && before->row->kind == TSoundKind::Fricative && !IsVoiced(*before->row))
       aspiration = std::min(aspiration, kUnaspiratedMs);
     if (after != nullptr && IsObstruent(*after->row)) aspiration = std::min(aspiration, kClusterReleaseMs);
-    if (after == nullptr && !FPhraseFinal[static_cast<size_t>(word.segments[k])])
-      aspiration = std::min(aspiration, kWordFinalReleaseMs);
+    if (after == nullptr)
+      aspiration = std::min(aspiration, FPhraseFinal[static_cast<size_t>(word.segments[k])] ? kPhraseFinalReleaseMs
+                                                                                          : kWordFinalReleaseMs);
     if (before == nullptr) aspiration *= kRunningSpeechAspiration;
     seg.burstMs = r.releaseMs * releaseTempo;
     seg.aspirationMs = aspiration * releaseTempo;

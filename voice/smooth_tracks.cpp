@@ -28,10 +28,29 @@ constexpr double kSourceFadeMs = 6.0;     // sources cross-fade at a boundary ov
 constexpr double kEdgeFadeMs = 10.0;      // and at the edge of a pause
 constexpr double kFricativeRiseMs = 20.0, kFricativeFallMs = 15.0;  // Gerstman (1957)
 constexpr double kAffricateRiseMs = 3.0;
+// An affricate is a stop released into the fricative of its place: a burst of its own spectrum
+// for this long, then the noise of sh (zh when voiced). With the burst's spectrum throughout,
+// the listener of the rhyme tests heard initial ch and j as t, d or s.
+constexpr double kAffricateBurstMs = 10.0;
 constexpr double kAspirateRiseMs = 15.0;
 constexpr double kBurstAspirationOverlapMs = 5.0;  // aspiration starts within the burst (MITalk)
 constexpr double kLeastFormantGapHz = 200.0;       // MITalk keeps neighbours this far apart
 constexpr double kAspirateB1Hz = 300.0;            // h: the vowel's formants, a wide F1
+// The high back rounded vowels are fronted beside a coronal consonant: "toot" has an F2 some
+// 500 Hz higher than "hoot" (Stevens & House 1963). Per coronal neighbour, F2 moves this share
+// of the way toward the coronal locus, all through the vowel.
+constexpr double kCoronalFronting = 0.25;
+// A stop released into the silence at the end of a phrase is released weakly, as in natural
+// speech, where its burst lies 20 to 25 dB under the vowel; at full strength it sounded like a
+// syllable of its own, and the listener of the Harvard sentences dropped it ("week" as "we").
+constexpr double kPhraseFinalReleaseDb = -12.0;
+// The voicebar of b, d, g and j, against the table's level: the table's voicebar lies 27 dB
+// under the vowel before it, and the listener of the rhyme tests heard final d as t, g as t or
+// d, and j as ch; at +8 dB it lies 20 dB under, where voicing through a closure is still heard
+// as a closure.
+constexpr double kVoicebarDb = 8.0;
+
+constexpr size_t kShCode = 37, kZhCode = 38;
 
 enum class TClass { Pause, Vowel, LiquidLike, Glottal, Placed };
 
@@ -90,6 +109,14 @@ TSmoothTracks::TSmoothTracks(const TSmoothPlan& plan, std::span<const TAllophone
 
 namespace {
 
+bool IsHighBackRounded(const TAllophoneRow& row) { return row.name == "UW2" || row.name == "UH"; }
+
+bool IsCoronal(const TSegment& s) {
+  if (s.role != TSegmentRole::Consonant) return false;
+  const TPlace place = kSmoothAllophones[static_cast<size_t>(s.row->code)].place;
+  return place == TPlace::Alveolar || place == TPlace::Postalveolar;
+}
+
 TClass ClassOf(const TSegment& s) {
   if (s.role == TSegmentRole::Pause) return TClass::Pause;
   switch (s.row->kind) {
@@ -142,6 +169,12 @@ void TSmoothTracks::MakeSounds() {
         std::copy(std::begin(row.offset), std::end(row.offset), s.to);
         s.moveFromMs = s.startMs + d * row.moveFromPercent / 100.0;
         s.moveToMs = s.startMs + d * row.moveToPercent / 100.0;
+        if (IsHighBackRounded(row))
+          for (const size_t j : {k - 1, k + 1}) {
+            if (j >= FSounds.size() || !IsCoronal(*FSounds[j].segment)) continue;  // k - 1 wraps at 0
+            for (TFormant* f : {&s.from[1], &s.to[1]})
+              f->frequencyHz += kCoronalFronting * (LocusOf(TPlace::Alveolar)->f2Hz - f->frequencyHz);
+          }
         break;
       case TSoundKind::Liquid:
         if (s.segment->role == TSegmentRole::Nucleus) {  // the syllabic l: its dark-l end target
@@ -180,8 +213,14 @@ void TSmoothTracks::MakeSounds() {
         std::copy(std::begin(s.from), std::end(s.from), s.to);
         break;
       }
+      case TSoundKind::Affricate: s.burstRow = &FRows[IsVoiceless(row) ? kShCode : kZhCode]; break;
       default: break;
     }
+  }
+  for (size_t k = 0; k < FSounds.size(); ++k) {
+    const bool beforeSilence = k + 1 == FSounds.size() || ClassOf(*FSounds[k + 1].segment) == TClass::Pause;
+    if (FSounds[k].row->kind == TSoundKind::Stop && beforeSilence)
+      FSounds[k].releaseGain = std::pow(10.0, kPhraseFinalReleaseDb / 20.0);
   }
   // Pauses hold the formants of the sound before them (after them at the very start).
   for (size_t k = 0; k < FSounds.size(); ++k) {
@@ -363,25 +402,26 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
     case TSoundKind::Stop: {
       const TSegment& seg = *s.segment;
       const double release = seg.closureMs, burstEnd = release + seg.burstMs;
-      if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb) * gv;
+      if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb + kVoicebarDb) * gv;
       if (u >= release && u < burstEnd) {
         const TAllophoneRow& burst = *s.burstRow;
-        addNoise(burst, GainOfDb(burst.fricationDb) * FGains[static_cast<size_t>(burst.code)].frication);
+        addNoise(burst, GainOfDb(burst.fricationDb) * FGains[static_cast<size_t>(burst.code)].frication * s.releaseGain);
       }
       // A stop that is not released (before another obstruent, or stopped in the glottis)
       // stays silent to its end, also where it cross-fades into the next sound.
       const bool released = seg.burstMs + seg.aspirationMs > 0.0;
       if (released && u >= burstEnd - std::min(kBurstAspirationOverlapMs, seg.burstMs))
-        out.aspiration = GainOfDb(row.aspirationDb) * ga;
+        out.aspiration = GainOfDb(row.aspirationDb) * ga * s.releaseGain;
       break;
     }
     case TSoundKind::Affricate: {
       const TSegment& seg = *s.segment;
       const double release = seg.closureMs;
-      if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb) * gv;
+      if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb + kVoicebarDb) * gv;
       const double noiseMs = d - release;
-      addNoise(row, GainOfDb(row.fricationDb) * gf *
-                        Window(u, release, d, kAffricateRiseMs, std::min(kFricativeFallMs, noiseMs / 3.0)));
+      const double noise = Window(u, release, d, kAffricateRiseMs, std::min(kFricativeFallMs, noiseMs / 3.0));
+      const TAllophoneRow& spectrum = u < release + kAffricateBurstMs ? row : *s.burstRow;
+      addNoise(spectrum, GainOfDb(spectrum.fricationDb) * FGains[static_cast<size_t>(spectrum.code)].frication * noise);
       out.voicing = GainOfDb(row.voicingDb) * gv * Window(u, release, d, 5.0, std::min(10.0, noiseMs / 3.0));
       break;
     }

@@ -40,12 +40,13 @@ class TSmoothTracks {
   struct TSound {
     const TSegment* segment = nullptr;
     const TAllophoneRow* row = nullptr;
-    const TAllophoneRow* burstRow = nullptr;  // stops: whose burst spectrum to use
+    const TAllophoneRow* burstRow = nullptr;  // stops: whose burst spectrum to use; affricates: whose frication
     double startMs = 0, endMs = 0;
     TFormant from[3], to[3];                  // targets, gliding between the move times
     double moveFromMs = 0, moveToMs = 0;
     double nasalZeroHz = 0;
     TSourceGains gain;
+    double releaseGain = 1.0;  // stops: their burst and aspiration
   };
   // Where two sounds meet: the formants' common value and how long each side takes to it.
   struct TBoundary {
