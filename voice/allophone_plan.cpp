@@ -167,7 +167,7 @@ std::vector<TVoiceFrame> PlanFrames(const TAllophoneRow& row) {
       f.formants[i].bandwidthHz = bandwidthHz + (n.bandwidthHz - bandwidthHz) * c.lead;
     }
     f.formants[3] = kF4;
-    f.formants[4] = kSampleVoiceF5;
+    f.formants[4] = kF5;
     f.nasalPoleHz = kNasalPoleHz;
     // The murmur's zero opens as the lead-in closes onto the nasal.
     f.nasalZeroHz = row.nasalZeroHz > 0.0 ? row.nasalZeroHz + (kNasalPoleHz - row.nasalZeroHz) * c.lead

@@ -15,13 +15,13 @@ inline constexpr double kJoinF0Hz = 120.0;
 inline constexpr double kAccentHz = 8.0;
 inline constexpr double kAccentPeak = 0.3;
 
-// Fixed upper formants of a male voice (Klatt 1980).
+// Fixed upper formants of a male voice. F4 is Klatt's (1980); his F5 at 3750 Hz sits 450 Hz above
+// F4 and the two merge into one narrow peak near 3.5 kHz in every voiced sound. Higher and a
+// little wider, as in men's speech, they stand apart (both voices judged on three noise seeds:
+// the sample voice's rhyme tests 74.5 to 75.1 % and 68.8 to 69.7 % of other words, the smooth
+// voice's 83.2 to 83.8 % and 85.9 to 87.5 %, Harvard as before within a point).
 inline constexpr TFormant kF4 = {3300.0, 250.0};
-inline constexpr TFormant kF5 = {3750.0, 200.0};
-// The sample voice's own F5: at 3750 Hz, 450 Hz above F4, the two merge into one narrow peak near
-// 3.5 kHz in every voiced sound; higher and a little wider, as in men's speech, they stand apart
-// (rhyme tests, three seeds: public 74.5 to 75.1 %, other words 68.8 to 69.7 %).
-inline constexpr TFormant kSampleVoiceF5 = {4300.0, 300.0};
+inline constexpr TFormant kF5 = {4300.0, 300.0};
 inline constexpr double kNasalPoleHz = 270.0;
 
 // Frames at 0, kFrameMs, ... up to and including the row's duration.
