@@ -19,7 +19,8 @@ inline constexpr double kAccentPeak = 0.3;
 // F4 and the two merge into one narrow peak near 3.5 kHz in every voiced sound. Higher and a
 // little wider, as in men's speech, they stand apart (both voices judged on three noise seeds:
 // the sample voice's rhyme tests 74.5 to 75.1 % and 68.8 to 69.7 % of other words, the smooth
-// voice's 83.2 to 83.8 % and 85.9 to 87.5 %, Harvard as before within a point).
+// voice's 83.2 % unchanged and 85.9 to 87.1 %, its plain numbers 4.1 to 1.9 %; Harvard within a
+// point for both).
 inline constexpr TFormant kF4 = {3300.0, 250.0};
 inline constexpr TFormant kF5 = {4300.0, 300.0};
 inline constexpr double kNasalPoleHz = 270.0;
