@@ -65,6 +65,8 @@ namespace {
 constexpr TNoiseLevel kNoiseLevelTable[] = {
     {"FF", -10.0},
     {"VV", -6.0},
+    {"DH1", -12.0},
+    {"DH2", -12.0},
     {"HH1", -6.0},
     {"HH2", -6.0},
 };

@@ -67,8 +67,10 @@ inline constexpr double kMurmurF1Hz = 350.0;
 
 // Noise that the smooth voice makes weaker than the allophone table's level: its f, v and h
 // keep their place in the transitions of the vowel beside them, and at the table's level the
-// listener of the rhyme test heard f and v as s and h as f or t. Frication and aspiration alike,
-// in dB.
+// listener of the rhyme test heard f and v as s and h as f or t. The "th" of "the" and "this" is
+// mostly voicing in running speech: with the table's noise, as loud as the vowel above 4 kHz, the
+// listener heard it as d or not at all (1 in 137 recognised in the Harvard sentences, 20 in 100
+// 12 dB weaker). Frication and aspiration alike, in dB.
 struct TNoiseLevel {
   std::string_view name;
   double db;
