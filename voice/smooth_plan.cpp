@@ -342,7 +342,8 @@ class TPlanner {
   double DurationOf(const TWord& word, size_t k) const {
     const int s = word.segments[k];
     const TSegment& seg = FSegments[s];
-    const TSmoothAllophone& a = kSmoothAllophones[seg.code];
+    // An r before a vowel, written as the r-vowel, is timed as the consonant whose targets it took.
+    const TSmoothAllophone& a = kSmoothAllophones[seg.row->code];
     const bool postvocalicR = seg.code == 51 && seg.role == TSegmentRole::Consonant && seg.row->code == 51;
     double least = postvocalicR ? kPostvocalicRMinMs : a.minMs;
     const double inherent = postvocalicR ? kPostvocalicRInherentMs : a.inherentMs;

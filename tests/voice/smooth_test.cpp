@@ -320,4 +320,14 @@ TEST_F(SmoothVoiceTest, StressesTheFirstFullVowelOfContentWords) {
   }
 }
 
+// The letter rules write the r of "red" and "rose" as the r-vowel ER1; before a vowel it is the
+// consonant r, as long as when it is written so.
+TEST_F(SmoothVoiceTest, TimesAnRVowelBeforeAVowelAsTheConsonant) {
+  auto firstMs = [](const char* codes) {
+    return TSmoothPlan(Codes(codes), voice->Rows(), {}).Segments().front().durationMs;
+  };
+  EXPECT_DOUBLE_EQ(firstMs("ER1 EH DD1 ."), firstMs("RR2 EH DD1 ."));
+  EXPECT_LT(firstMs("ER1 OW ZZ ."), 100.0);
+}
+
 }  // namespace
