@@ -67,8 +67,8 @@ constexpr TNoiseLevel kNoiseLevelTable[] = {
     {"VV", -6.0},
     {"DH1", -12.0},
     {"DH2", -12.0},
-    {"HH1", -6.0},
-    {"HH2", -6.0},
+    {"HH1", 9.0},
+    {"HH2", 9.0},
 };
 
 constexpr TFunctionWord kFunctionWordTable[] = {

@@ -32,6 +32,9 @@ constexpr double kCalibrationMs = 80.0, kSettleMs = 30.0;
 // more often than at -8 dB.
 constexpr double kBurstDb = -8.0, kLabialBurstDb = -15.0, kVoicelessBurstAfDb = 63.0;
 
+// A stop's aspiration is the noise of h as loud as this against the vowels, held steady.
+constexpr double kAspirationLevelDb = -3.0;
+
 double MsOfSample(std::size_t n) { return double(n) * 1000.0 / TSmoothVoice::kSampleRateHz; }
 
 std::vector<TAllophoneRow> InCodeOrder(std::vector<TAllophoneRow> rows) {
@@ -86,10 +89,10 @@ double GainFor(const TVoiceFrame& frame, double levelDb) {
 }
 
 // Each steady sound is brought to its row's level against the vowels, all of its sources
-// alike. A stop's voicebar and aspiration take the scales of the vowels and of h, so that the
-// table's levels for them hold as they do in Klatt's synthesizer; its burst is brought to
-// kBurstDb against the vowels (labial bursts to kLabialBurstDb), less for voiced stops as their
-// table level says.
+// alike. A stop's voicebar and aspiration take the scales of the vowels and of h (h brought to
+// kAspirationLevelDb), so that the table's levels for them hold as they do in Klatt's
+// synthesizer; its burst is brought to kBurstDb against the vowels (labial bursts to
+// kLabialBurstDb), less for voiced stops as their table level says.
 std::array<TSourceGains, 64> Calibrate(std::span<const TAllophoneRow> rows) {
   std::array<TSourceGains, 64> gains{};
   double vowelSum = 0.0;
@@ -108,7 +111,7 @@ std::array<TSourceGains, 64> Calibrate(std::span<const TAllophoneRow> rows) {
   int aspirates = 0;
   for (const TAllophoneRow& row : rows) {
     if (row.kind != TSoundKind::Aspirate) continue;
-    aspirationSum += gains[static_cast<size_t>(row.code)].aspiration;
+    aspirationSum += GainFor(SteadyFrame(row, true, true, true), kAspirationLevelDb);
     ++aspirates;
   }
   const double aspirationGain = aspirates > 0 ? aspirationSum / aspirates : 0.0;
