@@ -57,7 +57,7 @@ class GeneratedVoice : public testing::Test {
 TEST_F(GeneratedVoice, WritesOneFilePerAllophoneOfItsPlayedDuration) {
   ASSERT_EQ(rows.size(), 64u);
   // Sounds and pauses play at two thirds of the data sheet's duration; stops keep theirs.
-  const std::map<std::string, int> playedMs = {{"IY", 167},  {"SS", 60},  {"NN1", 93},
+  const std::map<std::string, int> playedMs = {{"IY", 167},  {"ZZ", 140}, {"NN1", 93},
                                                {"TT2", 140}, {"CH", 190}, {"PA5", 133}};
   for (const auto& [name, ms] : playedMs) EXPECT_EQ(PlayedDurationMs(rows.at(name)), ms) << name;
   // A sample that ends voiced ends at the glottal pulse nearest its nominal end.
