@@ -61,6 +61,11 @@ constexpr double kExclamationAccent = 1.3;
 constexpr double kFinalFallSt = 3.0, kQuestionRiseSt = 6.0, kContinuationRiseSt = 1.5;
 constexpr double kAccentLeadMs = 40.0, kAccentPeakShare = 0.6, kAccentTailMs = 80.0;
 
+// The table makes the "th" that begins a word (DH1) a voiced dental stop, as it is said after a
+// pause, since the sample voice pauses before every word; the smooth voice runs its words
+// together and says every "th" as the voiced fricative DH2.
+constexpr int kWordInitialDh = 18, kDh = 54;
+
 bool IsPause(int code) { return code <= 4; }
 
 double SmoothStep(double u) {
@@ -171,7 +176,7 @@ class TPlanner {
         if (c.wordStart || FWords.empty()) FWords.emplace_back();
         TSegment s;
         s.code = c.allophone;
-        s.row = &Row(c.allophone);
+        s.row = &Row(c.allophone == kWordInitialDh ? kDh : c.allophone);
         s.role = TSegmentRole::Consonant;
         s.word = static_cast<int>(FWords.size()) - 1;
         s.phrase = phrase;

@@ -65,8 +65,6 @@ namespace {
 constexpr TNoiseLevel kNoiseLevelTable[] = {
     {"FF", -10.0},
     {"VV", -6.0},
-    {"DH1", -12.0},
-    {"DH2", -12.0},
     {"HH1", 9.0},
     {"HH2", 9.0},
 };

@@ -69,10 +69,7 @@ inline constexpr double kMurmurF1Hz = 350.0;
 // the transitions of the vowel beside them, and at the table's level the listener of the rhyme
 // test heard them as s. Its h is the next vowel breathed, louder than the sample of h that stands
 // alone after a word gap (9 dB over it, 6 dB under the level at which it was heard as f or t).
-// The "th" of "the" and "this" is mostly voicing in running speech: with the table's noise, as
-// loud as the vowel above 4 kHz, a phone recogniser heard it as d or not at all in the Harvard
-// sentences (1 % of 137 right; 20 % with the noise 12 dB weaker). Frication and aspiration
-// alike, in dB.
+// Frication and aspiration alike, in dB.
 struct TNoiseLevel {
   std::string_view name;
   double db;

@@ -248,6 +248,35 @@ TEST_F(GeneratedVoice, AspiratesAreShorterThanTheirVowels) {
       EXPECT_LT(Sample(aspirate).samples.size(), Sample(vowel).samples.size()) << aspirate << " " << vowel;
 }
 
+// The share of a Hann-windowed stretch's power below 8 kHz that lies between two frequencies.
+double PowerShare(const std::vector<double>& x, double fromHz, double toHz) {
+  double inBand = 0.0, total = 0.0;
+  // Steps fine enough to see each harmonic of the voice, which falls between coarser ones.
+  for (double hz = 5.0; hz < 8000.0; hz += 10.0) {
+    std::complex<double> sum = 0.0;
+    for (size_t n = 0; n < x.size(); ++n) {
+      const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / double(x.size() - 1));
+      sum += x[n] * hann * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(n) / kSampleRateHz);
+    }
+    total += std::norm(sum);
+    if (hz >= fromHz && hz < toHz) inBand += std::norm(sum);
+  }
+  return inBand / total;
+}
+
+// The voiced "th" and v are mostly voicing, with weak noise below the band of s and sh; s is
+// mostly noise in that band.
+TEST_F(GeneratedVoice, VoicedThAndVAreMostlyVoicing) {
+  for (const char* name : {"DH1", "DH2", "VV"}) {
+    const std::vector<std::int16_t>& pcm = Sample(name).samples;
+    const std::vector<double> x(pcm.begin(), pcm.end());
+    EXPECT_GT(PowerShare(x, 0.0, 1000.0), 0.8) << name;
+    EXPECT_LT(PowerShare(x, 4000.0, 8000.0), 0.1) << name;
+  }
+  const std::vector<std::int16_t>& s = Sample("SS").samples;
+  EXPECT_GT(PowerShare(std::vector<double>(s.begin(), s.end()), 4000.0, 8000.0), 0.5);
+}
+
 TEST_F(GeneratedVoice, VowelsAreOfLikeLoudness) {
   double quietest = 1.0, loudest = 0.0;
   for (const auto& [name, row] : rows) {
