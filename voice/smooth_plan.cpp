@@ -218,8 +218,18 @@ class TPlanner {
     return &FSegments[word.segments[k]];
   }
 
+  const TAllophoneRow* RColoured(const TAllophoneRow& vowel) const {
+    for (const TRColouredVowel& pair : kRColouredVowels) {
+      if (pair.vowel != vowel.name) continue;
+      for (const TAllophoneRow& row : FRows)
+        if (row.name == pair.rColoured) return &row;
+    }
+    return nullptr;
+  }
+
   // Vowels are nuclei, and so is the syllabic l; an r written as the r-vowel ER1 beside a vowel
-  // is the consonant r, before a vowel with the targets of RR2.
+  // is the consonant r, before a vowel with the targets of RR2, after one as the r that vowel
+  // ends on (kRColouredVowels).
   void MarkRoles() {
     const TAllophoneRow& prevocalicR = Row(39);
     for (const TWord& word : FWords) {
@@ -239,6 +249,8 @@ class TPlanner {
           s.row = &prevocalicR;
         } else if (isVowel(Neighbour(word, k, -1))) {
           s.role = TSegmentRole::Consonant;
+          TSegment& vowel = FSegments[word.segments[k - 1]];
+          if (const TAllophoneRow* row = RColoured(*vowel.row)) vowel.row = row;
         }
       }
     }

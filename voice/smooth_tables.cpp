@@ -69,6 +69,12 @@ constexpr TNoiseLevel kNoiseLevelTable[] = {
     {"HH2", 9.0},
 };
 
+constexpr TRColouredVowel kRColouredVowelTable[] = {
+    {"AE", "AR"},
+    {"EY", "XR"},
+    {"IY", "YR"},
+};
+
 constexpr TFunctionWord kFunctionWordTable[] = {
     {"a", "EH EY"},
     {"an", "AE NN1"},
@@ -152,6 +158,7 @@ constexpr TFunctionWord kFunctionWordTable[] = {
 }  // namespace
 
 constinit const std::span<const TNoiseLevel> kNoiseLevels = kNoiseLevelTable;
+constinit const std::span<const TRColouredVowel> kRColouredVowels = kRColouredVowelTable;
 constinit const std::span<const TFunctionWord> kFunctionWords = kFunctionWordTable;
 
 }  // namespace tellora::voice

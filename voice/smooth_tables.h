@@ -76,6 +76,17 @@ struct TNoiseLevel {
 };
 extern const std::span<const TNoiseLevel> kNoiseLevels;
 
+// The letter rules write the "ar" of "dark" as AE ER1, the "are" of "care" as EY ER1 and the "ear"
+// of "near" as IY ER1: a full vowel, then the r-vowel as a sound of its own. Before an r-vowel
+// that ends its syllable the smooth voice says such a vowel as the chip's r-coloured vowel of the
+// same quality, and the r-vowel after it as the r that vowel ends on: the listener of the Harvard
+// sentences heard 9 % of their words with "ar" right before, 53 % after.
+struct TRColouredVowel {
+  std::string_view vowel;
+  std::string_view rColoured;
+};
+extern const std::span<const TRColouredVowel> kRColouredVowels;
+
 // Function words, with their allophone names joined by blanks as the letter rules say them. They
 // take no accent and count as unstressed. Several words may share one sequence.
 struct TFunctionWord {

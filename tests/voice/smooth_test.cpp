@@ -330,4 +330,17 @@ TEST_F(SmoothVoiceTest, TimesAnRVowelBeforeAVowelAsTheConsonant) {
   EXPECT_LT(firstMs("ER1 OW ZZ ."), 100.0);
 }
 
+TEST_F(SmoothVoiceTest, SaysAVowelBeforeAnEndingRVowelAsTheChipsRColouredVowel) {
+  struct Case {
+    const char* codes;
+    const char* vowelSaidAs;
+  };
+  for (const Case& c : {Case{"KK1 AE ER1 DD1 .", "AR"}, Case{"KK1 EY ER1 .", "XR"},
+                        Case{"NN1 IY ER1 .", "YR"}, Case{"PP EY ER1 EH NN1 TT2 .", "EY"},
+                        Case{"KK1 AE TT2 .", "AE"}, Case{"KK1 OR NN1 .", "OR"}}) {
+    const std::vector<TSegment> segments = TSmoothPlan(Codes(c.codes), voice->Rows(), {}).Segments();
+    EXPECT_EQ(segments[1].row->name, c.vowelSaidAs) << c.codes;
+  }
+}
+
 }  // namespace
