@@ -183,17 +183,23 @@ std::vector<double> Burst(const std::vector<std::int16_t>& pcm, const TAllophone
   return std::vector<double>(pcm.begin() + from, pcm.begin() + to);
 }
 
+// The power at one frequency of a Hann-windowed stretch.
+double PowerAt(const std::vector<double>& x, double hz) {
+  std::complex<double> sum = 0.0;
+  for (size_t n = 0; n < x.size(); ++n) {
+    const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / double(x.size() - 1));
+    sum += x[n] * hann * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(n) / kSampleRateHz);
+  }
+  return std::norm(sum);
+}
+
 // Power-weighted mean frequency below 8 kHz of a Hann-windowed stretch.
 double SpectralCentreHz(const std::vector<double>& x) {
   double weighted = 0.0, total = 0.0;
   for (double hz = 50.0; hz < 8000.0; hz += 50.0) {
-    std::complex<double> sum = 0.0;
-    for (size_t n = 0; n < x.size(); ++n) {
-      const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / double(x.size() - 1));
-      sum += x[n] * hann * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(n) / kSampleRateHz);
-    }
-    weighted += hz * std::norm(sum);
-    total += std::norm(sum);
+    const double power = PowerAt(x, hz);
+    weighted += hz * power;
+    total += power;
   }
   return weighted / total;
 }
@@ -253,13 +259,9 @@ double PowerShare(const std::vector<double>& x, double fromHz, double toHz) {
   double inBand = 0.0, total = 0.0;
   // Steps fine enough to see each harmonic of the voice, which falls between coarser ones.
   for (double hz = 5.0; hz < 8000.0; hz += 10.0) {
-    std::complex<double> sum = 0.0;
-    for (size_t n = 0; n < x.size(); ++n) {
-      const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / double(x.size() - 1));
-      sum += x[n] * hann * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(n) / kSampleRateHz);
-    }
-    total += std::norm(sum);
-    if (hz >= fromHz && hz < toHz) inBand += std::norm(sum);
+    const double power = PowerAt(x, hz);
+    total += power;
+    if (hz >= fromHz && hz < toHz) inBand += power;
   }
   return inBand / total;
 }
