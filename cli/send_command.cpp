@@ -2,7 +2,6 @@
 // with the timing of the window's Hardware button. Options left out come from the options file.
 #include <CLI/CLI.hpp>
 
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,6 +12,7 @@
 #include "commands.h"
 #include "hardware_output.h"
 #include "ini_file.h"
+#include "number_option.h"
 #include "serial_settings.h"
 #include "stream_sink.h"
 #include "tellora/translator.hpp"
@@ -79,20 +79,6 @@ void Send(const TSendOptions& options, TCommandRun& run) {
 }
 
 // Checks an option's text when the command line is read, with a plain message.
-CLI::Validator WholeNumber(long long lowest, long long highest, const std::string& what) {
-  return CLI::Validator(
-      [=](std::string& text) -> std::string {
-        long long value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest ||
-            value > highest) {
-          return "'" + text + "' is not " + what;
-        }
-        return "";
-      },
-      "");
-}
-
 CLI::Validator OneOf(const std::vector<std::string>& names, bool anyCase) {
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
@@ -111,7 +97,7 @@ CLI::Validator OneOf(const std::vector<std::string>& names, bool anyCase) {
 void AddPacingOptions(CLI::App& command, TPacingOptions& options, const std::string& helpPrefix) {
   command.add_option("--delay", options.delayMs, helpPrefix + "Write delay after each code: 0 to 9999 milliseconds")
       ->type_name("MS")
-      ->check(WholeNumber(0, kMaxWriteDelayMs, "a write delay: 0 to 9999 milliseconds"));
+      ->check(NumberIn<long long>(0, kMaxWriteDelayMs, "a write delay: 0 to 9999 milliseconds"));
   command.add_option("--pace", options.pace,
                      helpPrefix + "Wait after each code: fixed, the write delay; allophone, as long as "
                                   "each allophone plays, for a board that cannot see the chip's "
@@ -142,10 +128,10 @@ void AddSendCommand(CLI::App& app, TCommandRun& run) {
                 [](std::string& name) { return name.empty() ? "the port's name is empty" : ""; }, ""));
         command.add_option("--baud", options->baud, "Bits per second, such as 9600")
             ->type_name("RATE")
-            ->check(WholeNumber(1, 4294967295, "a number of bits per second, such as 9600"));
+            ->check(NumberIn<long long>(1, 4294967295, "a number of bits per second, such as 9600"));
         command.add_option("--data-bits", options->dataBits, "Data bits: 5 to 8")
             ->type_name("N")
-            ->check(WholeNumber(5, 8, "a number of data bits: 5 to 8"));
+            ->check(NumberIn<long long>(5, 8, "a number of data bits: 5 to 8"));
         command.add_option("--parity", options->parity, "Parity: none, odd, even, mark or space")
             ->type_name("PARITY")
             ->check(OneOf({"none", "odd", "even", "mark", "space"}, true));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "number_option.h"
 #include "progress_bar.h"
 #include "stream_sink.h"
 #include "tellora/allophones.hpp"
@@ -220,12 +221,14 @@ void AddVoiceOptions(CLI::App& command, TVoiceOptions& options) {
                      "Words a minute of the smooth voice, 80 to 350 (default 170); the sample voice "
                      "ignores it")
       ->type_name("WPM")
-      ->check(CLI::Range(SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm));
+      ->check(NumberIn(SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm,
+                            "a rate of the smooth voice: 80 to 350 words a minute"));
   command.add_option("--pitch", options.smooth.pitchHz,
                      "Base pitch of the smooth voice in Hz, 60 to 300 (default 110); the sample voice "
                      "ignores it")
       ->type_name("HZ")
-      ->check(CLI::Range(SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz));
+      ->check(NumberIn(SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz,
+                            "a base pitch of the smooth voice: 60 to 300 Hz"));
 }
 
 void AddSpeechCommands(CLI::App& app, TCommandRun& run) {

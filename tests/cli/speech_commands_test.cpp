@@ -297,11 +297,15 @@ TEST_F(SpeechCommandsTest, TheSmoothVoiceTakesARateAndAPitch) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"wav", "--voice", "robot", "-o", "x.wav", "hi"},
            {"say", "--voice", "smooth", "--rate", "351", "hi"},
-           {"say", "--voice", "smooth", "--pitch", "59", "hi"}}) {
+           {"say", "--voice", "smooth", "--pitch", "59", "hi"},
+           {"say", "--voice", "smooth", "--rate", "nan", "hi"}}) {
     const TCommandResult run = tellora.Run(args);
     EXPECT_EQ(run.status, 2) << args[2];
     EXPECT_EQ(Lines(run.err), 1) << run.err;
   }
+  EXPECT_NE(tellora.Run({"say", "--voice", "smooth", "--rate", "fast", "hi"}).err.find(
+                "'fast' is not a rate of the smooth voice: 80 to 350 words a minute"),
+            std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder / "x.wav"));
 }
 
