@@ -222,13 +222,13 @@ void AddVoiceOptions(CLI::App& command, TVoiceOptions& options) {
                      "ignores it")
       ->type_name("WPM")
       ->check(NumberIn(SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm,
-                            "a rate of the smooth voice: 80 to 350 words a minute"));
+                       "a rate of the smooth voice: 80 to 350 words a minute"));
   command.add_option("--pitch", options.smooth.pitchHz,
                      "Base pitch of the smooth voice in Hz, 60 to 300 (default 110); the sample voice "
                      "ignores it")
       ->type_name("HZ")
       ->check(NumberIn(SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz,
-                            "a base pitch of the smooth voice: 60 to 300 Hz"));
+                       "a base pitch of the smooth voice: 60 to 300 Hz"));
 }
 
 void AddSpeechCommands(CLI::App& app, TCommandRun& run) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "smooth_tables.h"
+#include "tellora/allophones.hpp"
 
 namespace tellora::voice {
 
@@ -219,11 +220,8 @@ class TPlanner {
   }
 
   const TAllophoneRow* RColoured(const TAllophoneRow& vowel) const {
-    for (const TRColouredVowel& pair : kRColouredVowels) {
-      if (pair.vowel != vowel.name) continue;
-      for (const TAllophoneRow& row : FRows)
-        if (row.name == pair.rColoured) return &row;
-    }
+    for (const TRColouredVowel& pair : kRColouredVowels)
+      if (pair.vowel == vowel.name) return &Row(*AllophoneByName(pair.rColoured));
     return nullptr;
   }
 
