@@ -11,9 +11,13 @@ namespace tellora::voice {
 
 // Every sample starts and ends on this pitch, so that the voice does not jump at a join.
 inline constexpr double kJoinF0Hz = 120.0;
-// Inside a vowel the pitch rises by kAccentHz, peaks at kAccentPeak of its length and falls back.
-inline constexpr double kAccentHz = 8.0;
-inline constexpr double kAccentPeak = 0.3;
+// Inside a vowel the pitch rises by kAccentHz, peaks at kAccentPeak of its length and falls back:
+// every syllable carries a small accent, as no vowel of running speech is said on one flat pitch.
+// With 8 Hz early in the vowel the listener missed three more words of the Harvard sentences in a
+// hundred (ten noise seeds: 66.6 against 63.6 %, kept-apart sentences 58.0 against 54.4 %); the
+// rhyme test loses about a point (79.1 against 78.0 %).
+inline constexpr double kAccentHz = 20.0;
+inline constexpr double kAccentPeak = 0.5;
 
 // Fixed upper formants of a male voice. F4 is Klatt's (1980); his F5 at 3750 Hz sits 450 Hz above
 // F4 and the two merge into one narrow peak near 3.5 kHz in every voiced sound. Higher and a

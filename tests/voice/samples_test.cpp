@@ -279,6 +279,39 @@ TEST_F(GeneratedVoice, VoicedThAndVAreMostlyVoicing) {
   EXPECT_GT(PowerShare(std::vector<double>(s.begin(), s.end()), 4000.0, 8000.0), 0.5);
 }
 
+// The pitch of a stretch starting at from: the lag between 90 and 200 Hz at which it best
+// matches itself.
+double PitchHz(const std::vector<std::int16_t>& s, size_t from, size_t length) {
+  const size_t shortest = kSampleRateHz / 200, longest = kSampleRateHz / 90;
+  size_t best = shortest;
+  double bestMatch = -1.0;
+  for (size_t lag = shortest; lag <= longest; ++lag) {
+    double product = 0.0, energy = 0.0;
+    for (size_t i = from; i < from + length; ++i) {
+      product += double(s[i]) * s[i + lag];
+      energy += double(s[i + lag]) * s[i + lag];
+    }
+    if (product / std::sqrt(energy) > bestMatch) bestMatch = product / std::sqrt(energy), best = lag;
+  }
+  return double(kSampleRateHz) / double(best);
+}
+
+// Each vowel carries an accent: its pitch rises toward its middle and comes back to the pitch
+// every sample joins on.
+TEST_F(GeneratedVoice, VowelsRiseToAnAccentAndReturnToTheJoinPitch) {
+  const size_t window = 15 * kSampleRateHz / 1000;
+  for (const char* name : {"IY", "EY", "OW", "AY"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::int16_t>& s = Sample(name).samples;
+    const std::vector<std::int16_t> backwards(s.rbegin(), s.rend());
+    const double start = PitchHz(s, 0, window), end = PitchHz(backwards, 0, window);
+    EXPECT_NEAR(start, kJoinF0Hz, 5.0);
+    EXPECT_NEAR(end, kJoinF0Hz, 5.0);
+    // Two semitones and more over both ends.
+    EXPECT_GT(PitchHz(s, s.size() / 2 - window / 2, window), 1.12 * std::max(start, end));
+  }
+}
+
 TEST_F(GeneratedVoice, VowelsAreOfLikeLoudness) {
   double quietest = 1.0, loudest = 0.0;
   for (const auto& [name, row] : rows) {
