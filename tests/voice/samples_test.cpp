@@ -312,17 +312,15 @@ TEST_F(GeneratedVoice, VowelsRiseToAnAccentAndReturnToTheJoinPitch) {
   }
 }
 
-TEST_F(GeneratedVoice, VowelsAreOfLikeLoudness) {
-  double quietest = 1.0, loudest = 0.0;
+// The level a row asks for is what its loudest 20 ms reach, the vowels' level and an offset.
+TEST_F(GeneratedVoice, VowelsReachTheirRowsLevel) {
   for (const auto& [name, row] : rows) {
     if (row.kind != TSoundKind::Vowel) continue;
+    SCOPED_TRACE(name);
     const std::vector<std::int16_t>& pcm = Sample(name).samples;
     const double rms = LoudestRms(std::vector<double>(pcm.begin(), pcm.end())) / 32768.0;
-    quietest = std::min(quietest, rms);
-    loudest = std::max(loudest, rms);
+    EXPECT_NEAR(20.0 * std::log10(rms), kVowelLevelDbfs + row.levelDb, 0.5);
   }
-  EXPECT_LT(20.0 * std::log10(loudest / quietest), 1.0);
-  EXPECT_NEAR(20.0 * std::log10(loudest), kVowelLevelDbfs, 1.0);
 }
 
 }  // namespace
