@@ -19,10 +19,12 @@
 #include "allophone_plan.h"
 #include "allophone_sample.h"
 #include "allophone_table.h"
+#include "pitch.h"
 #include "speech/allophones.h"
 #include "wav_file.h"
 
 using namespace tellora::voice;
+using tellora::voice::test::PeriodOf;
 namespace fs = std::filesystem;
 
 namespace {
@@ -279,21 +281,9 @@ TEST_F(GeneratedVoice, VoicedThAndVAreMostlyVoicing) {
   EXPECT_GT(PowerShare(std::vector<double>(s.begin(), s.end()), 4000.0, 8000.0), 0.5);
 }
 
-// The pitch of a stretch starting at from: the lag between 90 and 200 Hz at which it best
-// matches itself.
+// The pitch of a stretch starting at from, between 90 and 200 Hz.
 double PitchHz(const std::vector<std::int16_t>& s, size_t from, size_t length) {
-  const size_t shortest = kSampleRateHz / 200, longest = kSampleRateHz / 90;
-  size_t best = shortest;
-  double bestMatch = -1.0;
-  for (size_t lag = shortest; lag <= longest; ++lag) {
-    double product = 0.0, energy = 0.0;
-    for (size_t i = from; i < from + length; ++i) {
-      product += double(s[i]) * s[i + lag];
-      energy += double(s[i + lag]) * s[i + lag];
-    }
-    if (product / std::sqrt(energy) > bestMatch) bestMatch = product / std::sqrt(energy), best = lag;
-  }
-  return double(kSampleRateHz) / double(best);
+  return PeriodOf(s, from, length, kSampleRateHz, 90.0, 200.0).hz;
 }
 
 // Each vowel carries an accent: its pitch rises toward its middle and comes back to the pitch

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lpc.h"
+#include "pitch.h"
 #include "smooth_plan.h"
 #include "smooth_tables.h"
 #include "allophone_table.h"
@@ -209,26 +210,14 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopVowelTransitionTest,
                                          TTransitionCase{"AX | GG3 AA TT2 .", "AA", -1},
                                          TTransitionCase{"AX | PP IY LL .", "IY", +1}));
 
-// The pitch of each voiced 30 ms frame by autocorrelation; 0 where the frame is unvoiced.
+// The pitch of each voiced 30 ms frame; 0 where the frame is unvoiced.
 std::vector<double> PitchTrack(const std::vector<std::int16_t>& pcm) {
   const size_t frame = static_cast<size_t>(0.030 * kRateHz), hop = static_cast<size_t>(0.010 * kRateHz);
-  const size_t shortest = static_cast<size_t>(kRateHz / 400.0), longest = static_cast<size_t>(kRateHz / 50.0);
+  const size_t longest = static_cast<size_t>(kRateHz / 50.0);
   std::vector<double> track;
   for (size_t start = 0; start + frame + longest < pcm.size(); start += hop) {
-    double energy = 0.0;
-    for (size_t n = start; n < start + frame; ++n) energy += double(pcm[n]) * pcm[n];
-    double best = 0.0;
-    size_t bestLag = 0;
-    for (size_t lag = shortest; lag <= longest; ++lag) {
-      double sum = 0.0, shifted = 0.0;
-      for (size_t n = start; n < start + frame; ++n) {
-        sum += double(pcm[n]) * pcm[n + lag];
-        shifted += double(pcm[n + lag]) * pcm[n + lag];
-      }
-      const double r = sum / std::sqrt(energy * shifted + 1e-9);
-      if (r > best) best = r, bestLag = lag;
-    }
-    track.push_back(best > 0.7 && energy > 1e6 ? kRateHz / double(bestLag) : 0.0);
+    const TPeriod period = PeriodOf(pcm, start, frame, kRateHz, 50.0, 400.0);
+    track.push_back(period.match > 0.7 && period.energy > 1e6 ? period.hz : 0.0);
   }
   return track;
 }
