@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "utf8.h"
+#include "files/utf8.h"
 
 namespace tellora::cli {
 

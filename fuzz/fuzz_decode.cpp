@@ -7,7 +7,7 @@
 
 #include "diagnostics.h"
 #include "speech/pcm_convert.h"
-#include "wav_file.h"
+#include "voice/wav_file.h"
 
 using tellora::fuzz::Fail;
 

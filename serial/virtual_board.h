@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "file_descriptor.h"
+#include "files/file_descriptor.h"
 
 namespace tellora {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "eintr.h"
+#include "files/eintr.h"
 #include "module_config.h"
 #include "module_protocol.h"
 #include "sdl_output.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "smooth_voice.h"
+#include "voice/smooth_voice.h"
 #include "tellora/translator.hpp"
 #include "tellora/voice.hpp"
 

@@ -18,8 +18,8 @@
 #include <map>
 
 #include "comm_api.h"
-#include "eintr.h"
-#include "file_descriptor.h"
+#include "files/eintr.h"
+#include "files/file_descriptor.h"
 #include "termios_framing.h"
 
 namespace tellora::comm {

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "regular_file.h"
-#include "replacing_file.h"
-#include "utf8.h"
+#include "files/regular_file.h"
+#include "files/replacing_file.h"
+#include "files/utf8.h"
 
 namespace tellora {
 

@@ -1,5 +1,5 @@
 // The one WAV reader and writer, on real files in a temporary folder.
-#include "wav_file.h"
+#include "voice/wav_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading a regular file of bounded size: anything else in its place is refused at once, and
 // said why.
-#include "regular_file.h"
+#include "files/regular_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

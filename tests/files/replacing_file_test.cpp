@@ -1,6 +1,6 @@
 // The atomic file writer on real files: what it keeps of a replaced file, where it writes, and
 // that nothing of an unfinished file outlives a failure or a signal.
-#include "replacing_file.h"
+#include "files/replacing_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

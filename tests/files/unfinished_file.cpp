@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "replacing_file.h"
+#include "files/replacing_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "allophone_plan.h"
-#include "allophone_sample.h"
-#include "allophone_table.h"
+#include "voice/allophone_plan.h"
+#include "voice/allophone_sample.h"
+#include "voice/allophone_table.h"
 #include "lpc.h"
 
 using namespace tellora::voice;

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "klatt_synth.h"
+#include "voice/klatt_synth.h"
 
 using namespace tellora::voice;
 

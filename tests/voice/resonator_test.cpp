@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "resonator.h"
+#include "voice/resonator.h"
 
 using namespace tellora::voice;
 

@@ -16,12 +16,12 @@
 
 #include <unistd.h>
 
-#include "allophone_plan.h"
-#include "allophone_sample.h"
-#include "allophone_table.h"
+#include "voice/allophone_plan.h"
+#include "voice/allophone_sample.h"
+#include "voice/allophone_table.h"
 #include "pitch.h"
 #include "speech/allophones.h"
-#include "wav_file.h"
+#include "voice/wav_file.h"
 
 using namespace tellora::voice;
 using tellora::voice::test::PeriodOf;

@@ -13,10 +13,10 @@
 
 #include "lpc.h"
 #include "pitch.h"
-#include "smooth_plan.h"
-#include "smooth_tables.h"
-#include "allophone_table.h"
-#include "smooth_voice.h"
+#include "voice/smooth_plan.h"
+#include "voice/smooth_tables.h"
+#include "voice/allophone_table.h"
+#include "voice/smooth_voice.h"
 #include "sp0256emulator.h"
 #include "speech/allophones.h"
 

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "allophone_table.h"
+#include "voice/allophone_table.h"
 
 using namespace tellora::voice;
 

@@ -1,0 +1,193 @@
+// Rendering a code sequence all the way: through a callback, into a buffer, into a WAV file.
+#include "tellora/render.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+
+#include "files/replacing_file.h"
+#include "voice/wav_file.h"
+
+namespace tellora {
+
+namespace {
+
+constexpr std::size_t kWavChunkFrames = 4096;
+// The RIFF size, the data's and 36 more bytes of header, must fit in 32 bits.
+constexpr std::uint64_t kMostDataBytes = std::numeric_limits<std::uint32_t>::max() - 36ull;
+
+std::error_code WriteError() { return {errno ? errno : EIO, std::generic_category()}; }
+
+class TPiecesRendering final : public Rendering {
+ public:
+  TPiecesRendering(const Voice& voice, CodeSource source) : FVoice(voice), FSource(std::move(source)) {}
+
+  PcmFormat Format() const override { return FVoice.Format(); }
+  std::size_t Render(std::span<std::int16_t> out) override {
+    for (;;) {
+      if (!FCurrent) {
+        FPiece.clear();
+        if (FEnded || !FSource(FPiece)) {
+          FEnded = true;
+          return 0;
+        }
+        FCurrent = FVoice.Start(FPiece);
+        FCounted += FPiece.size();
+      }
+      if (const std::size_t frames = FCurrent->Render(out)) return frames;
+      FDone += FCurrent->CodeCount();
+      FCurrent.reset();
+    }
+  }
+  std::size_t CodesDone() const override { return FDone + (FCurrent ? FCurrent->CodesDone() : 0); }
+  std::size_t CodeCount() const override { return FCounted; }
+
+ private:
+  const Voice& FVoice;
+  CodeSource FSource;
+  std::vector<Code> FPiece;
+  std::unique_ptr<Rendering> FCurrent;  // of FPiece
+  std::size_t FDone = 0, FCounted = 0;
+  bool FEnded = false;
+};
+
+// Hands the rendering's PCM to write as little-endian bytes, chunk by chunk, and counts them.
+// write returns false when it failed.
+template <typename Write>
+std::error_code WriteData(Rendering& rendering, std::uint64_t& dataBytes, Write write,
+                          const RenderProgress& progress) {
+  const std::size_t channels = rendering.Format().channels;
+  std::vector<std::int16_t> chunk(kWavChunkFrames * channels);
+  std::vector<char> bytes(chunk.size() * 2);
+  dataBytes = 0;
+  while (const std::size_t frames = rendering.Render(chunk)) {
+    const std::size_t values = frames * channels;
+    for (std::size_t i = 0; i < values; ++i) {
+      const auto value = static_cast<std::uint16_t>(chunk[i]);
+      bytes[2 * i] = static_cast<char>(value & 0xFF);
+      bytes[2 * i + 1] = static_cast<char>(value >> 8);
+    }
+    dataBytes += values * 2;
+    if (dataBytes > kMostDataBytes) return std::make_error_code(std::errc::file_too_large);
+    errno = 0;
+    if (!write(bytes.data(), values * 2)) return WriteError();
+    if (progress) progress(rendering.CodesDone(), rendering.CodeCount());
+  }
+  if (progress) progress(rendering.CodeCount(), rendering.CodeCount());
+  return {};
+}
+
+std::uint64_t DataBytesOf(const Voice& voice, std::span<const Code> codes) {
+  std::uint64_t dataBytes = 0;
+  RenderTo(voice, codes, [&dataBytes](std::span<const std::int16_t> samples) {
+    dataBytes += samples.size() * 2;
+    return dataBytes <= kMostDataBytes;
+  }, kWavChunkFrames);
+  return dataBytes;
+}
+
+auto HeaderFor(const PcmFormat& format, std::uint64_t dataBytes) {
+  return voice::WavHeader(static_cast<int>(format.rateHz), static_cast<int>(format.channels),
+                          static_cast<std::uint32_t>(dataBytes));
+}
+
+// Writes the header with unknown sizes, the data, then the sizes from the length written.
+std::error_code WriteMended(TReplacingFile& out, Rendering& rendering, const RenderProgress& progress) {
+  std::FILE* file = out.Stream();
+  const auto fileWrite = [file](const char* data, std::size_t size) {
+    return std::fwrite(data, 1, size, file) == size;
+  };
+  auto header = HeaderFor(rendering.Format(), 0);
+  errno = 0;
+  if (!fileWrite(reinterpret_cast<const char*>(header.data()), header.size())) return WriteError();
+  std::uint64_t dataBytes = 0;
+  if (const std::error_code ec = WriteData(rendering, dataBytes, fileWrite, progress)) return ec;
+  header = HeaderFor(rendering.Format(), dataBytes);
+  errno = 0;
+  if (std::fseek(file, 0, SEEK_SET) != 0 || !fileWrite(reinterpret_cast<const char*>(header.data()), header.size())) {
+    return WriteError();
+  }
+  return out.Commit();
+}
+
+// Renders twice: once for the length, which the header gives first, once for the data.
+template <typename Write>
+std::error_code WriteCounted(const Voice& voice, std::span<const Code> codes, Write write,
+                             const RenderProgress& progress) {
+  const std::uint64_t dataBytes = DataBytesOf(voice, codes);
+  if (dataBytes > kMostDataBytes) return std::make_error_code(std::errc::file_too_large);
+  const auto header = HeaderFor(voice.Format(), dataBytes);
+  errno = 0;
+  if (!write(reinterpret_cast<const char*>(header.data()), header.size())) return WriteError();
+  std::uint64_t written = 0;
+  const std::unique_ptr<Rendering> rendering = voice.Start(codes);
+  return WriteData(*rendering, written, write, progress);
+}
+
+std::error_code WriteCountedFile(TReplacingFile& out, const Voice& voice, std::span<const Code> codes,
+                                 const RenderProgress& progress) {
+  std::FILE* file = out.Stream();
+  const std::error_code ec = WriteCounted(voice, codes, [file](const char* data, std::size_t size) {
+    return std::fwrite(data, 1, size, file) == size;
+  }, progress);
+  return ec ? ec : out.Commit();
+}
+
+}  // namespace
+
+bool RenderTo(const Voice& voice, std::span<const Code> codes, const PcmSink& sink,
+              std::size_t chunkFrames) {
+  const std::unique_ptr<Rendering> rendering = voice.Start(codes);
+  const std::size_t channels = rendering->Format().channels;
+  std::vector<std::int16_t> chunk(std::max<std::size_t>(chunkFrames, 1) * channels);
+  while (const std::size_t frames = rendering->Render(chunk)) {
+    if (!sink(std::span<const std::int16_t>(chunk.data(), frames * channels))) return false;
+  }
+  return true;
+}
+
+std::vector<std::int16_t> RenderToBuffer(const Voice& voice, std::span<const Code> codes) {
+  std::vector<std::int16_t> all;
+  RenderTo(voice, codes, [&all](std::span<const std::int16_t> samples) {
+    all.insert(all.end(), samples.begin(), samples.end());
+    return true;
+  });
+  return all;
+}
+
+std::unique_ptr<Rendering> RenderPieces(const Voice& voice, CodeSource source) {
+  return std::make_unique<TPiecesRendering>(voice, std::move(source));
+}
+
+std::error_code WriteWavFile(const std::string& path, const Voice& voice, std::span<const Code> codes,
+                             const RenderProgress& progress) {
+  std::error_code ec;
+  TReplacingFile out(path, ec);
+  if (ec) return ec;
+  if (!out.Seekable()) return WriteCountedFile(out, voice, codes, progress);
+  const std::unique_ptr<Rendering> rendering = voice.Start(codes);
+  return WriteMended(out, *rendering, progress);
+}
+
+std::error_code WriteWavFile(const std::string& path, const Voice& voice, const CodeSource& source) {
+  std::error_code ec;
+  TReplacingFile out(path, ec);
+  if (ec) return ec;
+  if (out.Seekable()) return WriteMended(out, *RenderPieces(voice, source), {});
+  std::vector<Code> all, piece;
+  while (source(piece)) {
+    all.insert(all.end(), piece.begin(), piece.end());
+    piece.clear();
+  }
+  return WriteCountedFile(out, voice, all, {});
+}
+
+std::error_code WriteWav(std::ostream& out, const Voice& voice, std::span<const Code> codes) {
+  return WriteCounted(voice, codes, [&out](const char* data, std::size_t size) {
+    return static_cast<bool>(out.write(data, static_cast<std::streamsize>(size)));
+  }, {});
+}
+
+}  // namespace tellora

@@ -1,0 +1,42 @@
+#pragma once
+// Voicing: the glottal volume velocity of Klatt's (1980) "natural" source, one pulse per period,
+//   U(t) = a t^2 - b t^3  for 0 <= t < To (the open phase),  0 while the glottis is closed,
+// with b = a / To so that the flow returns to 0 at closure, and a chosen so that its peak is 1.
+// The radiation difference at the synthesizer's output turns the flow into its derivative, whose
+// sharp closing step excites the formants. A one-pole low-pass adds the tilt of a natural voice,
+// and each period is lengthened or shortened at random by up to the jitter.
+
+#include <cstdint>
+
+#include "voice/noise_source.h"
+
+namespace tellora::voice {
+
+class TGlottalSource {
+ public:
+  static constexpr double kOpenQuotient = 0.5;   // open phase / period
+  static constexpr double kJitter = 0.01;        // largest relative change of a period
+  static constexpr double kTiltCornerHz = 8000;  // corner of the spectral-tilt low-pass
+
+  TGlottalSource(double sampleRateHz, std::uint32_t seed);
+
+  // Next sample for the fundamental frequency f0Hz; a new f0 takes effect at the next pulse.
+  double Step(double f0Hz);
+
+  // True while the glottis is open: Klatt halves the noise in the closed phase of voiced sounds.
+  bool IsOpen() const { return FPosition < FOpenSamples; }
+
+ private:
+  double FSampleRateHz;
+  TNoiseSource FJitterNoise;
+  double FTiltCoefficient;
+  double FPeriodSamples = 0.0;
+  double FOpenSamples = 0.0;
+  double FPosition = 0.0;  // samples since the pulse began
+  double FA = 0.0;         // a of U(t), per sample squared
+  double FTilted = 0.0;
+
+  void StartPulse(double f0Hz);
+};
+
+}  // namespace tellora::voice

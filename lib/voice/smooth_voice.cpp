@@ -1,0 +1,240 @@
+#include "voice/smooth_voice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <sstream>
+#include <stdexcept>
+
+#include "voice/allophone_plan.h"
+#include "voice/allophone_sample.h"
+#include "voice/allophone_table_text.h"
+#include "voice/smooth_tables.h"
+
+namespace tellora::voice {
+
+namespace {
+
+// The parameters are worked out afresh every block of this many samples; the sources move
+// linearly from sample to sample within it.
+constexpr std::size_t kBlockSamples = 16;
+// After the last sound the filters ring out for this long.
+constexpr double kRingOutMs = 10.0;
+constexpr std::uint32_t kNoiseSeed = 1;
+constexpr TKlattSynth::TAspiration kAspiration = TKlattSynth::TAspiration::Flat;
+
+// Calibration: a steady stretch of each sound, measured after the filters have settled.
+constexpr double kCalibrationMs = 80.0, kSettleMs = 30.0;
+// Bursts against the vowels: labial ones weaker than alveolar and velar ones (Zue 1976); a
+// burst at a lower level than a voiceless stop's is that much weaker. The calibration measures
+// a burst's noise held steady, which overstates a transient of 5 to 25 ms: at -3 dB the t and k
+// bursts sounded like a short s, and the listener of the rhyme tests heard t and k as h or p
+// more often than at -8 dB.
+constexpr double kBurstDb = -8.0, kLabialBurstDb = -15.0, kVoicelessBurstAfDb = 63.0;
+
+// A stop's aspiration is the noise of h as loud as this against the vowels, held steady.
+constexpr double kAspirationLevelDb = -3.0;
+
+double MsOfSample(std::size_t n) { return double(n) * 1000.0 / TSmoothVoice::kSampleRateHz; }
+
+std::vector<TAllophoneRow> InCodeOrder(std::vector<TAllophoneRow> rows) {
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
+  for (size_t code = 0; code < rows.size(); ++code)
+    if (rows[code].code != static_cast<int>(code)) throw ETableError("the allophone table lacks code " + std::to_string(code));
+  if (rows.size() != 64) throw ETableError("the allophone table has " + std::to_string(rows.size()) + " rows, not 64");
+  return rows;
+}
+
+// A row's sound held steady: its formants (a stop's burst spectrum) and the sources chosen.
+TVoiceFrame SteadyFrame(const TAllophoneRow& row, bool voicing, bool aspiration, bool frication) {
+  TVoiceFrame f;
+  const TFormant* formants = row.name == "EL" ? row.offset : row.onset;
+  std::copy(formants, formants + 3, f.formants);
+  f.formants[3] = kF4;
+  f.formants[4] = kF5;
+  f.f0Hz = SmoothSettings::kDefaultPitchHz;
+  f.nasalPoleHz = kNasalPoleHz;
+  f.nasalZeroHz = row.kind == TSoundKind::Nasal ? row.nasalZeroHz : kNasalPoleHz;
+  if (voicing) {
+    f.voicingGain = GainOfDb(row.voicingDb);
+    f.quasiSineGain = GainOfDb(row.quasiSineDb);
+  }
+  if (aspiration) f.aspirationGain = GainOfDb(row.aspirationDb);
+  if (frication) {
+    f.fricationGain = GainOfDb(row.fricationDb);
+    for (int i = 0; i < 5; ++i) f.parallelGains[i] = GainOfDb(row.parallelDb[i]);
+    f.bypassGain = GainOfDb(row.bypassDb);
+  }
+  return f;
+}
+
+double SteadyRms(const TVoiceFrame& frame) {
+  TKlattSynth synth(TSmoothVoice::kSampleRateHz, kNoiseSeed, kAspiration);
+  synth.SetFilters(frame);
+  synth.SetSources(frame);
+  const auto total = static_cast<std::size_t>(kCalibrationMs * TSmoothVoice::kSampleRateHz / 1000.0);
+  const auto settle = static_cast<std::size_t>(kSettleMs * TSmoothVoice::kSampleRateHz / 1000.0);
+  double sum = 0.0;
+  for (std::size_t n = 0; n < total; ++n) {
+    const double y = synth.Step();
+    if (n >= settle) sum += y * y;
+  }
+  return std::sqrt(sum / double(total - settle));
+}
+
+// The gain that brings a steady sound to levelDb against the vowels.
+double GainFor(const TVoiceFrame& frame, double levelDb) {
+  const double rms = SteadyRms(frame);
+  return rms > 0.0 ? std::pow(10.0, (kVowelLevelDbfs + levelDb) / 20.0) / rms : 0.0;
+}
+
+// Each steady sound is brought to its row's level against the vowels, all of its sources
+// alike. A stop's voicebar and aspiration take the scales of the vowels and of h (h brought to
+// kAspirationLevelDb), so that the table's levels for them hold as they do in Klatt's
+// synthesizer; its burst is brought to kBurstDb against the vowels (labial bursts to
+// kLabialBurstDb), less for voiced stops as their table level says.
+std::array<TSourceGains, 64> Calibrate(std::span<const TAllophoneRow> rows) {
+  std::array<TSourceGains, 64> gains{};
+  double vowelSum = 0.0;
+  int vowels = 0;
+  for (const TAllophoneRow& row : rows) {
+    if (row.kind == TSoundKind::Pause || row.kind == TSoundKind::Stop) continue;
+    const double gain = GainFor(SteadyFrame(row, true, true, true), row.levelDb);
+    gains[static_cast<size_t>(row.code)] = {gain, gain, gain};
+    if (row.kind == TSoundKind::Vowel) {
+      vowelSum += gain;
+      ++vowels;
+    }
+  }
+  const double vowelGain = vowels > 0 ? vowelSum / vowels : 0.0;
+  double aspirationSum = 0.0;
+  int aspirates = 0;
+  for (const TAllophoneRow& row : rows) {
+    if (row.kind != TSoundKind::Aspirate) continue;
+    aspirationSum += GainFor(SteadyFrame(row, true, true, true), kAspirationLevelDb);
+    ++aspirates;
+  }
+  const double aspirationGain = aspirates > 0 ? aspirationSum / aspirates : 0.0;
+  for (const TAllophoneRow& row : rows) {
+    if (row.kind != TSoundKind::Stop) continue;
+    TSourceGains& g = gains[static_cast<size_t>(row.code)];
+    g.voicing = vowelGain;
+    g.aspiration = aspirationGain;
+    const bool labial = row.bypassDb > 0.0 && row.parallelDb[3] <= 0.0;
+    const double burstDb = (labial ? kLabialBurstDb : kBurstDb) + (row.fricationDb - kVoicelessBurstAfDb);
+    g.frication = GainFor(SteadyFrame(row, false, false, true), burstDb);
+  }
+  for (const TNoiseLevel& level : kNoiseLevels) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const TAllophoneRow& r) { return r.name == level.name; });
+    if (row == rows.end()) continue;
+    TSourceGains& g = gains[static_cast<size_t>(row->code)];
+    g.aspiration *= std::pow(10.0, level.db / 20.0);
+    g.frication *= std::pow(10.0, level.db / 20.0);
+  }
+  return gains;
+}
+
+std::vector<TAllophoneRow> BuiltInTable() {
+  std::istringstream in(kAllophoneTableText);
+  return ReadAllophoneTable(in);
+}
+
+}  // namespace
+
+TSmoothVoice::TSmoothVoice() : TSmoothVoice(BuiltInTable()) {}
+
+TSmoothVoice::TSmoothVoice(std::vector<TAllophoneRow> rows)
+    : FRows(InCodeOrder(std::move(rows))), FGains(Calibrate(FRows)) {}
+
+TSmoothRendering::TSmoothRendering(const TSmoothVoice& voice, std::span<const Code> codes,
+                                   const SmoothSettings& settings)
+    : FPlan(codes, voice.Rows(), settings),
+      FTracks(FPlan, voice.Rows(), voice.Gains()),
+      FSynth(TSmoothVoice::kSampleRateHz, kNoiseSeed, kAspiration),
+      FSampleCount(FPlan.TotalMs() > 0.0
+                       ? static_cast<std::size_t>(std::ceil((FPlan.TotalMs() + kRingOutMs) *
+                                                            TSmoothVoice::kSampleRateHz / 1000.0))
+                       : 0) {}
+
+std::size_t TSmoothRendering::Render(std::span<std::int16_t> out) {
+  std::size_t written = 0;
+  while (written < out.size() && FNext < FSampleCount) {
+    const std::size_t inBlock = FNext % kBlockSamples;
+    if (inBlock == 0) {
+      FBlockStart = FNext == 0 ? FTracks.At(0.0) : FBlockEnd;
+      FBlockEnd = FTracks.At(MsOfSample(FNext + kBlockSamples));
+      FSynth.SetFilters(FBlockStart);
+    }
+    const double t = double(inBlock) / double(kBlockSamples);
+    TVoiceFrame sources = FBlockStart;
+    auto lerp = [t](double a, double b) { return a + (b - a) * t; };
+    sources.f0Hz = lerp(FBlockStart.f0Hz, FBlockEnd.f0Hz);
+    sources.voicingGain = lerp(FBlockStart.voicingGain, FBlockEnd.voicingGain);
+    sources.quasiSineGain = lerp(FBlockStart.quasiSineGain, FBlockEnd.quasiSineGain);
+    sources.aspirationGain = lerp(FBlockStart.aspirationGain, FBlockEnd.aspirationGain);
+    for (int i = 0; i < 5; ++i) sources.parallelGains[i] = lerp(FBlockStart.parallelGains[i], FBlockEnd.parallelGains[i]);
+    sources.bypassGain = lerp(FBlockStart.bypassGain, FBlockEnd.bypassGain);
+    FSynth.SetSources(sources);
+    const double y = FSynth.Step() * 32767.0;
+    out[written++] = static_cast<std::int16_t>(std::clamp(std::lround(y), -32767L, 32767L));
+    ++FNext;
+  }
+  return written;
+}
+
+std::size_t TSmoothRendering::CodesDone() const {
+  const double now = MsOfSample(FNext);
+  const auto& segments = FPlan.Segments();
+  return static_cast<std::size_t>(
+      std::partition_point(segments.begin(), segments.end(), [now](const TSegment& s) { return s.EndMs() <= now; }) -
+      segments.begin());
+}
+
+}  // namespace tellora::voice
+
+namespace tellora {
+
+namespace {
+
+// The voice of the table built into the library, calibrated once, when it is first needed.
+const voice::TSmoothVoice& BuiltInSmoothVoice() {
+  static const voice::TSmoothVoice kVoice;
+  return kVoice;
+}
+
+class TSmoothVoiceRendering final : public Rendering {
+ public:
+  TSmoothVoiceRendering(std::span<const Code> codes, const SmoothSettings& settings)
+      : FRendering(BuiltInSmoothVoice(), codes, settings) {}
+
+  PcmFormat Format() const override { return {voice::TSmoothVoice::kSampleRateHz, 1}; }
+  std::size_t Render(std::span<std::int16_t> out) override { return FRendering.Render(out); }
+  std::size_t CodesDone() const override { return FRendering.CodesDone(); }
+  std::size_t CodeCount() const override { return FRendering.CodeCount(); }
+
+ private:
+  voice::TSmoothRendering FRendering;
+};
+
+void CheckRange(double value, double least, double most, const char* what, const char* unit) {
+  if (value >= least && value <= most) return;
+  std::ostringstream message;
+  message << "the smooth voice's " << what << " must be " << least << " to " << most << ' ' << unit << ", not "
+          << value;
+  throw std::out_of_range(message.str());
+}
+
+}  // namespace
+
+SmoothVoice::SmoothVoice(const SmoothSettings& settings) : FSettings(settings) {
+  CheckRange(settings.rateWpm, SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm, "rate", "words a minute");
+  CheckRange(settings.pitchHz, SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz, "pitch", "Hz");
+}
+
+PcmFormat SmoothVoice::Format() const { return {voice::TSmoothVoice::kSampleRateHz, 1}; }
+
+std::unique_ptr<Rendering> SmoothVoice::Start(std::span<const Code> codes) const {
+  return std::make_unique<TSmoothVoiceRendering>(codes, FSettings);
+}
+
+}  // namespace tellora
