@@ -39,7 +39,8 @@ QString SoundLibraryName() { return QString::fromStdString(tellora::SdlVersionTe
 TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("AboutForm"));
   setWindowTitle(QStringLiteral("About Tellora"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
 
   Image2 = NamedLabel(this, "Image2", QString());
   Image2->setPixmap(ProgramPicture(Design(this, 32), devicePixelRatioF()));
@@ -53,7 +54,8 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   Label11 = NamedLabel(this, "Label11", QStringLiteral("Version " TELLORA_VERSION_TEXT));
   UseHeadingFont(Label11, 11);
 
-  Label1 = NamedLabel(this, "Label1", QStringLiteral("Copyright \u00A9 2026 the Tellora developers"));
+  Label1 =
+      NamedLabel(this, "Label1", QStringLiteral("Copyright \u00A9 2026 the Tellora developers"));
   Label2 = NamedLabel(this, "Label2",
                       QStringLiteral("Free software under the MIT licence:\n"
                                      "use, copy, change and share it freely."));

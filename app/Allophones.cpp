@@ -39,6 +39,7 @@ struct TGroup {
 };
 
 // The groups in three columns: the vowels, the consonants by manner, and the rest.
+// clang-format off
 const std::vector<TGroup> kColumns[] = {
     {{AllophoneClass::Vowel, "Vowels"},
      {AllophoneClass::Diphthong, "Diphthongs"},
@@ -50,6 +51,7 @@ const std::vector<TGroup> kColumns[] = {
      {AllophoneClass::Glide, "Glides"},
      {AllophoneClass::Pause, "Pauses"}},
 };
+// clang-format on
 
 QString ButtonText(const tellora::AllophoneInfo& allophone) {
   const bool pause = allophone.kind == AllophoneClass::Pause;
@@ -60,9 +62,14 @@ QString ButtonText(const tellora::AllophoneInfo& allophone) {
 
 QString ToolTip(const tellora::AllophoneInfo& allophone) {
   const QString code =
-      QStringLiteral("code %1, 0x%2").arg(allophone.code).arg(QString::number(allophone.code, 16).toUpper().rightJustified(2, '0'));
+      QStringLiteral("code %1, 0x%2")
+          .arg(allophone.code)
+          .arg(QString::number(allophone.code, 16).toUpper().rightJustified(2, '0'));
   if (allophone.kind == AllophoneClass::Pause)
-    return QStringLiteral("%1: a pause of %2 ms (%3)").arg(QLatin1String(allophone.name)).arg(allophone.durationMs).arg(code);
+    return QStringLiteral("%1: a pause of %2 ms (%3)")
+        .arg(QLatin1String(allophone.name))
+        .arg(allophone.durationMs)
+        .arg(code);
   return QStringLiteral("%1 as in \"%2\": %3 ms (%4)")
       .arg(QLatin1String(allophone.name), QString::fromLatin1(allophone.example))
       .arg(allophone.durationMs)
@@ -72,14 +79,16 @@ QString ToolTip(const tellora::AllophoneInfo& allophone) {
 // A code string as the engine takes it: each code + 1, then a NUL.
 std::vector<unsigned char> CodeBytes(const std::vector<tellora::Code>& codes) {
   std::vector<unsigned char> bytes;
-  for (const tellora::Code& code : codes) bytes.push_back(static_cast<unsigned char>(code.allophone + 1));
+  for (const tellora::Code& code : codes)
+    bytes.push_back(static_cast<unsigned char>(code.allophone + 1));
   bytes.push_back(0);
   return bytes;
 }
 
 }  // namespace
 
-TAllophonesForm::TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs& dialogs, QWidget* owner)
+TAllophonesForm::TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs& dialogs,
+                                 QWidget* owner)
     : QDialog(owner), FEngine(engine), FDialogs(dialogs) {
   setObjectName(QStringLiteral("AllophonesForm"));
   setWindowTitle(QStringLiteral("Allophones"));
@@ -87,23 +96,30 @@ TAllophonesForm::TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs&
   auto* lineLabel = new QLabel(QStringLiteral("&Codes:"), this);
   CodeLine = new QLineEdit(this);
   CodeLine->setObjectName(QStringLiteral("CodeLine"));
-  CodeLine->setPlaceholderText(QStringLiteral("Click allophones, or type names such as HH1 EH LL AX OW"));
+  CodeLine->setPlaceholderText(
+      QStringLiteral("Click allophones, or type names such as HH1 EH LL AX OW"));
   lineLabel->setBuddy(CodeLine);
   CodeLineMessage = new QLabel(this);
   CodeLineMessage->setObjectName(QStringLiteral("CodeLineMessage"));
   CodeLineMessage->setWordWrap(true);
 
-  const auto button = [this](const char* name, const QString& caption, void (TAllophonesForm::*action)()) {
+  const auto button = [this](const char* name, const QString& caption,
+                             void (TAllophonesForm::*action)()) {
     auto* created = new QPushButton(caption, this);
     created->setObjectName(QLatin1String(name));
     created->setAutoDefault(false);
-    if (action != nullptr) connect(created, &QPushButton::clicked, this, [this, action] { Guarded([this, action] { (this->*action)(); }); });
+    if (action != nullptr)
+      connect(created, &QPushButton::clicked, this,
+              [this, action] { Guarded([this, action] { (this->*action)(); }); });
     return created;
   };
   SpeakButton = button("SpeakButton", QStringLiteral("&Speak"), &TAllophonesForm::SpeakButtonClick);
-  SaveButton = button("SaveButton", QStringLiteral("Save &WAV..."), &TAllophonesForm::SaveButtonClick);
-  SendButton = button("SendButton", QStringLiteral("Send to &Hardware"), &TAllophonesForm::SendButtonClick);
-  CopyButton = button("CopyButton", QStringLiteral("Copy as C &Array"), &TAllophonesForm::CopyButtonClick);
+  SaveButton =
+      button("SaveButton", QStringLiteral("Save &WAV..."), &TAllophonesForm::SaveButtonClick);
+  SendButton =
+      button("SendButton", QStringLiteral("Send to &Hardware"), &TAllophonesForm::SendButtonClick);
+  CopyButton =
+      button("CopyButton", QStringLiteral("Copy as C &Array"), &TAllophonesForm::CopyButtonClick);
   ClearButton = button("ClearButton", QStringLiteral("C&lear"), nullptr);
   CloseButton = button("CloseButton", QStringLiteral("Close"), nullptr);
   connect(ClearButton, &QPushButton::clicked, CodeLine, &QLineEdit::clear);
@@ -116,7 +132,8 @@ TAllophonesForm::TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs&
   line->addWidget(lineLabel);
   line->addWidget(CodeLine, 1);
   auto* actions = new QHBoxLayout;
-  for (QPushButton* action : {SpeakButton, SaveButton, SendButton, CopyButton, ClearButton}) actions->addWidget(action);
+  for (QPushButton* action : {SpeakButton, SaveButton, SendButton, CopyButton, ClearButton})
+    actions->addWidget(action);
   actions->addStretch();
   actions->addWidget(CloseButton);
 
@@ -144,7 +161,8 @@ TAllophonesForm::TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs&
   connect(FEndWatch, &QTimer::timeout, this, &TAllophonesForm::WatchForEnds);
 
   CodeLineChange();
-  const QSize wanted = sizeHint() + (allophones->sizeHint() - groups->sizeHint()).expandedTo(QSize(0, 0));
+  const QSize wanted =
+      sizeHint() + (allophones->sizeHint() - groups->sizeHint()).expandedTo(QSize(0, 0));
   const QScreen* screen = this->screen();
   resize(screen != nullptr ? wanted.boundedTo(screen->availableGeometry().size()) : wanted);
 }
@@ -163,8 +181,9 @@ QWidget* TAllophonesForm::CreateAllophoneGroups() {
       for (const tellora::AllophoneInfo& allophone : tellora::Allophones())
         if (allophone.kind == group.kind) members.push_back(allophone);
       // By name, so that the variants of a sound stand together: KK1, KK2, KK3.
-      std::sort(members.begin(), members.end(),
-                [](const auto& a, const auto& b) { return QLatin1String(a.name) < QLatin1String(b.name); });
+      std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
+        return QLatin1String(a.name) < QLatin1String(b.name);
+      });
       auto* box = new QGroupBox(QString::fromLatin1(group.title), groups);
       auto* grid = new QGridLayout(box);
       grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -175,8 +194,10 @@ QWidget* TAllophonesForm::CreateAllophoneGroups() {
         button->setToolTip(ToolTip(allophone));
         button->setAutoDefault(false);
         const int code = allophone.code;
-        connect(button, &QPushButton::clicked, this, [this, code] { Guarded([this, code] { AllophoneClick(code); }); });
-        grid->addWidget(button, static_cast<int>(i) / kButtonsPerRow, static_cast<int>(i) % kButtonsPerRow);
+        connect(button, &QPushButton::clicked, this,
+                [this, code] { Guarded([this, code] { AllophoneClick(code); }); });
+        grid->addWidget(button, static_cast<int>(i) / kButtonsPerRow,
+                        static_cast<int>(i) % kButtonsPerRow);
       }
       stack->addWidget(box);
     }
@@ -267,7 +288,8 @@ void TAllophonesForm::CodeLineChange() {
   }
   CodeLineMessage->setText(message);
   SpeakButton->setText(FSpeaking ? QStringLiteral("&Stop") : QStringLiteral("&Speak"));
-  SendButton->setText(FHardwareSend ? QStringLiteral("Stop Sen&ding") : QStringLiteral("Send to &Hardware"));
+  SendButton->setText(FHardwareSend ? QStringLiteral("Stop Sen&ding")
+                                    : QStringLiteral("Send to &Hardware"));
   for (QPushButton* action : {SaveButton, CopyButton}) action->setEnabled(hasCodes);
   SpeakButton->setEnabled(hasCodes || FSpeaking);
   SendButton->setEnabled((hasCodes && FSerialSettings != nullptr) || FHardwareSend);
@@ -287,7 +309,8 @@ void TAllophonesForm::SaveButtonClick() {
   QString chosen = FDialogs.RunSaveDialog(*FSaveDialog);
   if (chosen.isEmpty()) return;
   const QString target = WithWavExtension(QFileInfo(chosen).absoluteFilePath());
-  if (const std::error_code failure = FEngine.RenderWav(QFile::encodeName(target).constData(), CodeBytes(*codes).data())) {
+  if (const std::error_code failure =
+          FEngine.RenderWav(QFile::encodeName(target).constData(), CodeBytes(*codes).data())) {
     FDialogs.ShowError(this, QStringLiteral("Could not save \"%1\": %2.")
                                  .arg(target, QString::fromLocal8Bit(failure.message().c_str())));
   }
@@ -300,7 +323,8 @@ void TAllophonesForm::SendButtonClick() {
   }
   const auto codes = LineCodes();
   if (!codes || FSerialSettings == nullptr) return;
-  FHardwareSend = std::make_unique<THardwareSend>(tellora::OpenHardwarePort(*FSerialSettings), *codes, *FSerialSettings);
+  FHardwareSend = std::make_unique<THardwareSend>(tellora::OpenHardwarePort(*FSerialSettings),
+                                                  *codes, *FSerialSettings);
   CodeLineChange();
   FEndWatch->start();
 }
@@ -311,7 +335,8 @@ void TAllophonesForm::CopyButtonClick() {
   if (!codes) return;
   tellora::TCodeListing listing(tellora::TListingFormat::C);
   const std::string line = CodeLine->text().toStdString();
-  QApplication::clipboard()->setText(QString::fromStdString(listing.Head() + listing.Entry(line, *codes)));
+  QApplication::clipboard()->setText(
+      QString::fromStdString(listing.Head() + listing.Entry(line, *codes)));
 }
 
 void TAllophonesForm::Guarded(const std::function<void()>& action) {
@@ -323,5 +348,6 @@ void TAllophonesForm::Guarded(const std::function<void()>& action) {
 }
 
 void TAllophonesForm::ShowFailure(std::exception_ptr failure) {
-  ShowCommandFailure(FDialogs, this, failure, FSerialSettings != nullptr ? FSerialSettings->Connector : "");
+  ShowCommandFailure(FDialogs, this, failure,
+                     FSerialSettings != nullptr ? FSerialSettings->Connector : "");
 }

@@ -31,7 +31,8 @@ class TAllophonesForm : public QDialog {
 
  public:
   // Speaks and saves through engine; reports failures and asks for file names through dialogs.
-  TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs& dialogs, QWidget* owner = nullptr);
+  TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs& dialogs,
+                  QWidget* owner = nullptr);
   ~TAllophonesForm() override;
 
   // Closing the window stops its sound and its sending.

@@ -23,10 +23,12 @@ class THardwareSend {
  public:
   THardwareSend(std::unique_ptr<tellora::TCommPort> port, std::vector<tellora::Code> codes,
                 const tellora::TSerialSettings& settings)
-      : FWorker([this, port = std::move(port), codes = std::move(codes), settings](std::stop_token stop) {
+      : FWorker([this, port = std::move(port), codes = std::move(codes),
+                 settings](std::stop_token stop) {
           try {
             tellora::SendToHardware(
-                *port, codes, settings, [stop](std::int32_t ms) { tellora::SleepUnlessStopped(ms, stop); }, stop);
+                *port, codes, settings,
+                [stop](std::int32_t ms) { tellora::SleepUnlessStopped(ms, stop); }, stop);
           } catch (...) {
             FFailure = std::current_exception();
           }

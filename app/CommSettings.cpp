@@ -14,8 +14,8 @@ namespace tellora {
 
 namespace {
 
-const QStringList kComPorts = {"COM1:", "COM2:", "COM3:", "COM4:", "COM5:",
-                               "COM6:", "COM7:", "COM8:", "COM9:"};
+const QStringList kComPorts = {
+    "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM7:", "COM8:", "COM9:"};
 // 56000 rather than 57600, as the list has always offered.
 const QStringList kBaudRates = {"150",  "300",  "600",   "1200",  "2400",
                                 "4800", "9600", "19200", "38400", "56000"};
@@ -85,9 +85,11 @@ void TCommSettingsForm::BuildComponents() {
   // A device that is not listed (a pseudo-terminal, an adapter under another name) can be typed.
   CommPortComboBox->setEditable(true);
   CommPortComboBox->setInsertPolicy(QComboBox::NoInsert);
-  connect(CommPortComboBox, &QComboBox::activated, this,
-          [this](int index) { FSettings.Connector = CommPortComboBox->itemData(index).toString().toStdString(); });
-  connect(CommPortComboBox->lineEdit(), &QLineEdit::textEdited, this, &TCommSettingsForm::CommPortComboBoxChange);
+  connect(CommPortComboBox, &QComboBox::activated, this, [this](int index) {
+    FSettings.Connector = CommPortComboBox->itemData(index).toString().toStdString();
+  });
+  connect(CommPortComboBox->lineEdit(), &QLineEdit::textEdited, this,
+          &TCommSettingsForm::CommPortComboBoxChange);
   ListConnectors();
   Label1 = RowLabel("Bits Per Second:", PortSettingsGroup, 56);
   BaudRateComboBox = PlacedList(kBaudRates, PortSettingsGroup, 56, FSettings.BaudRate);
@@ -118,9 +120,11 @@ void TCommSettingsForm::BuildComponents() {
           &TCommSettingsForm::WaitForEachAllophoneCheckBoxClick);
 
   // Each caption names its control, for screen readers too.
+  // clang-format off
   const std::pair<QLabel*, QWidget*> rows[] = {
       {Label5, CommPortComboBox}, {Label1, BaudRateComboBox}, {Label2, DataBitsComboBox},
       {Label3, ParityComboBox},   {Label4, StopBitsComboBox}, {Label6, WriteDelayMaskEdit}};
+  // clang-format on
   for (const auto& [label, control] : rows) label->setBuddy(control);
 
   setTabOrder(OKButton, CancelButton);
@@ -151,13 +155,15 @@ void TCommSettingsForm::ListConnectors() {
 void TCommSettingsForm::CommPortComboBoxChange(const QString& text) {
   const QString typed = text.trimmed();
   const int item = CommPortComboBox->findText(typed, Qt::MatchFixedString);
-  FSettings.Connector = (item >= 0 ? CommPortComboBox->itemData(item).toString() : typed).toStdString();
+  FSettings.Connector =
+      (item >= 0 ? CommPortComboBox->itemData(item).toString() : typed).toStdString();
   CommPortComboBox->setToolTip(CommPortComboBox->currentText());
 }
 
 // The stored name selects its item; a name the list does not have is shown as it stands.
 void TCommSettingsForm::SelectConnector(const std::string& connector) {
-  const int item = CommPortComboBox->findData(QString::fromStdString(connector), Qt::UserRole, Qt::MatchFixedString);
+  const int item = CommPortComboBox->findData(QString::fromStdString(connector), Qt::UserRole,
+                                              Qt::MatchFixedString);
   CommPortComboBox->setCurrentIndex(item);
   if (item < 0) CommPortComboBox->setEditText(QString::fromStdString(connector));
   CommPortComboBox->setToolTip(CommPortComboBox->currentText());

@@ -29,8 +29,9 @@ class TCommSettingsForm : public QDialog {
   using TDeviceScan = std::function<std::vector<std::string>()>;
 
   // Loads the settings from the options file at iniPath.
-  explicit TCommSettingsForm(std::string iniPath, QWidget* parent = nullptr,
-                             TDeviceScan scanDevices = [] { return SerialDevicesPresent(); });
+  explicit TCommSettingsForm(
+      std::string iniPath, QWidget* parent = nullptr,
+      TDeviceScan scanDevices = [] { return SerialDevicesPresent(); });
 
   // The settings in effect, for the Hardware command.
   const TSerialSettings& Settings() const { return FSettings; }

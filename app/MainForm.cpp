@@ -116,14 +116,17 @@ void FitColumns(QFileDialog* dialog) {
   const QFontMetrics metrics = files->fontMetrics();
   const int padding = 4 * metrics.averageCharWidth();
   const QDateTime latest(QDate(2000, 12, 28), QTime(23, 58, 58));  // wide digits, a long month
+  // clang-format off
   const std::pair<int, QString> widest[] = {{1, QStringLiteral("999.9 KiB")},
                                             {2, QStringLiteral("WAV audio")},
                                             {3, QLocale::system().toString(latest, QLocale::ShortFormat)}};
+  // clang-format on
   QHeaderView* columns = files->header();
   const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth() + padding;
   const int extra = std::max(dialog->sizeHint().width() - splitter->sizeHint().width(), 0);
   const auto filesWidth = [&] {
-    return columns->length() + 2 * files->frameWidth() + files->verticalScrollBar()->sizeHint().width();
+    return columns->length() + 2 * files->frameWidth() +
+           files->verticalScrollBar()->sizeHint().width();
   };
   const auto wanted = [&] {
     return std::max(dialog->width(), placesWidth + splitter->handleWidth() + filesWidth() + extra);
@@ -131,10 +134,12 @@ void FitColumns(QFileDialog* dialog) {
   const QScreen* screen = dialog->screen();
   const int room = screen != nullptr ? screen->availableGeometry().width() : wanted();
   for (const auto& [column, text] : widest)
-    columns->resizeSection(column, std::max(columns->sectionSize(column), metrics.horizontalAdvance(text) + padding));
+    columns->resizeSection(
+        column, std::max(columns->sectionSize(column), metrics.horizontalAdvance(text) + padding));
   // On a small screen the columns take no more than they need, and then the names give way.
   if (wanted() > room) {
-    for (const auto& [column, text] : widest) columns->resizeSection(column, metrics.horizontalAdvance(text) + padding);
+    for (const auto& [column, text] : widest)
+      columns->resizeSection(column, metrics.horizontalAdvance(text) + padding);
   }
   if (const int shortfall = wanted() - room; shortfall > 0)
     columns->resizeSection(0, std::max(columns->sectionSize(0) - shortfall, 3 * padding));
@@ -156,8 +161,9 @@ QAction* NamedSeparator(QMenu* menu, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(std::shared_ptr<const tellora::Voice> sampleVoice, std::unique_ptr<tellora::AudioOutput> output,
-               std::unique_ptr<TUserDialogs> dialogs, QWidget* owner)
+TForm1::TForm1(std::shared_ptr<const tellora::Voice> sampleVoice,
+               std::unique_ptr<tellora::AudioOutput> output, std::unique_ptr<TUserDialogs> dialogs,
+               QWidget* owner)
     : QMainWindow(owner),
       FOutput(std::move(output)),
       FDialogs(std::move(dialogs)),
@@ -165,8 +171,9 @@ TForm1::TForm1(std::shared_ptr<const tellora::Voice> sampleVoice, std::unique_pt
       FSampleVoice(std::move(sampleVoice)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Tellora - SP0256/CTS256 Emulator"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   CreateControls();
   CreateMenu();
   ConnectHandlers();
@@ -242,7 +249,8 @@ void TForm1::CreateControls() {
   // A start-up warning stays at the right, beside whatever the status line says.
   NoticeIcon = new QLabel(StatusBar1);
   const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-  NoticeIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(iconSize));
+  NoticeIcon->setPixmap(
+      style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(iconSize));
   NoticeLabel = new QLabel(StatusBar1);
   for (QLabel* part : {NoticeIcon, NoticeLabel}) {
     StatusBar1->addPermanentWidget(part);
@@ -302,7 +310,8 @@ void TForm1::CreateMenu() {
   VoiceSamples1->setChecked(true);
   VoiceSettings1 = NamedAction(Options1, "VoiceSettings1", QStringLiteral("Voice..."));
   N2 = NamedSeparator(Options1, "N2");
-  EnableSerialPort1 = NamedAction(Options1, "EnableSerialPort1", QStringLiteral("Enable Serial Port"));
+  EnableSerialPort1 =
+      NamedAction(Options1, "EnableSerialPort1", QStringLiteral("Enable Serial Port"));
   EnableSerialPort1->setCheckable(true);
   SerialPort1 = NamedAction(Options1, "SerialPort1", QStringLiteral("Serial Port Settings..."));
 
@@ -334,7 +343,8 @@ void TForm1::ConnectHandlers() {
   on(About1, &QAction::triggered, &TForm1::About1Click);
 
   // Speak is the window's default button and Cancel its cancel button.
-  for (QLineEdit* edit : {Edit1, Edit2}) connect(edit, &QLineEdit::returnPressed, Button1, &QPushButton::click);
+  for (QLineEdit* edit : {Edit1, Edit2})
+    connect(edit, &QLineEdit::returnPressed, Button1, &QPushButton::click);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, CancelButton, &QPushButton::click);
 
@@ -354,7 +364,8 @@ void TForm1::Guarded(void (TForm1::*handler)()) {
 }
 
 void TForm1::ShowFailure(std::exception_ptr failure) {
-  ShowCommandFailure(*FDialogs, this, failure, FCommSettings != nullptr ? FCommSettings->Settings().Connector : "");
+  ShowCommandFailure(*FDialogs, this, failure,
+                     FCommSettings != nullptr ? FCommSettings->Settings().Connector : "");
 }
 
 void TForm1::ShowNotice(const TStartupNotice& notice) {
@@ -404,7 +415,9 @@ void TForm1::StartCommand(void (TForm1::*start)()) {
   }
 }
 
-bool TForm1::BackgroundDone() const { return FHardwareSend ? FHardwareSend->Done() : !Emulator->Playing(); }
+bool TForm1::BackgroundDone() const {
+  return FHardwareSend ? FHardwareSend->Done() : !Emulator->Playing();
+}
 
 void TForm1::CommandEnded() {
   std::exception_ptr failure;
@@ -517,14 +530,16 @@ void TForm1::CancelButtonClick() {
 void TForm1::WebSite1Click() {
   const QString guide = FirstExistingFile(FGuidePlaces);
   if (guide.isEmpty()) {
-    FDialogs->ShowError(this, QStringLiteral("The user guide is not on this machine. Tellora looked for it at:\n%1")
-                                  .arg(FGuidePlaces.join(QLatin1Char('\n'))));
+    FDialogs->ShowError(
+        this, QStringLiteral("The user guide is not on this machine. Tellora looked for it at:\n%1")
+                  .arg(FGuidePlaces.join(QLatin1Char('\n'))));
     return;
   }
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide))) {
-    FDialogs->ShowError(this, QStringLiteral("No web browser was found to show the user guide. Open %1 in a "
-                                             "web browser.")
-                                  .arg(guide));
+    FDialogs->ShowError(
+        this, QStringLiteral("No web browser was found to show the user guide. Open %1 in a "
+                             "web browser.")
+                  .arg(guide));
   }
 }
 
@@ -549,8 +564,8 @@ void TForm1::SendToHardware() {
   std::unique_ptr<tellora::TCommPort> port = tellora::OpenHardwarePort(settings);
   TranslateInput();
   const tellora::CodeString& codes = Emulator->Codes();
-  FHardwareSend = std::make_unique<THardwareSend>(std::move(port), std::vector<tellora::Code>(codes.begin(), codes.end()),
-                                                  settings);
+  FHardwareSend = std::make_unique<THardwareSend>(
+      std::move(port), std::vector<tellora::Code>(codes.begin(), codes.end()), settings);
 }
 
 // The check mark has already flipped when this runs.
@@ -577,8 +592,8 @@ void TForm1::SaveOptions() {
 }
 
 void TForm1::LoadOptions() {
-  const bool enabled =
-      tellora::TIniFile(tellora::DefaultIniPath()).ReadInteger(kOptionsSection, kEnableHardwareKey, 0) != 0;
+  const bool enabled = tellora::TIniFile(tellora::DefaultIniPath())
+                           .ReadInteger(kOptionsSection, kEnableHardwareKey, 0) != 0;
   EnableSerialPort1->setChecked(enabled);  // runs no click handler
   UpdateCommands();
   LoadVoiceOptions();
@@ -592,10 +607,10 @@ void TForm1::LoadVoiceOptions() {
     const int value = ini.ReadInteger(kOptionsSection, key, static_cast<int>(fallback));
     return value >= least && value <= most ? value : fallback;
   };
-  FSmoothSettings.rateWpm = read(kVoiceRateKey, SmoothSettings::kDefaultRateWpm, SmoothSettings::kMinRateWpm,
-                                 SmoothSettings::kMaxRateWpm);
-  FSmoothSettings.pitchHz = read(kVoicePitchKey, SmoothSettings::kDefaultPitchHz, SmoothSettings::kMinPitchHz,
-                                 SmoothSettings::kMaxPitchHz);
+  FSmoothSettings.rateWpm = read(kVoiceRateKey, SmoothSettings::kDefaultRateWpm,
+                                 SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm);
+  FSmoothSettings.pitchHz = read(kVoicePitchKey, SmoothSettings::kDefaultPitchHz,
+                                 SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz);
   const bool smooth = ini.ReadString(kOptionsSection, kVoiceKey, kSampleVoice) == kSmoothVoice;
   (smooth ? VoiceSmooth1 : VoiceSamples1)->setChecked(true);  // runs no click handler
   UseChosenVoice();

@@ -40,8 +40,9 @@ class TForm1 : public QMainWindow {
  public:
   // sampleVoice speaks (null: silence) on output (null: the window works without sound), unless
   // the options file chooses the smooth voice.
-  TForm1(std::shared_ptr<const tellora::Voice> sampleVoice, std::unique_ptr<tellora::AudioOutput> output,
-         std::unique_ptr<TUserDialogs> dialogs, QWidget* owner = nullptr);
+  TForm1(std::shared_ptr<const tellora::Voice> sampleVoice,
+         std::unique_ptr<tellora::AudioOutput> output, std::unique_ptr<TUserDialogs> dialogs,
+         QWidget* owner = nullptr);
   ~TForm1() override;
 
   // The serial settings dialog and the About box that the window's menu opens; main wires them.

@@ -18,6 +18,7 @@ QPixmap ProgramPicture(int logicalSize, qreal devicePixelRatio) {
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) icon.addPixmap(ProgramPicture(size, 1.0));
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addPixmap(ProgramPicture(size, 1.0));
   return icon;
 }

@@ -3,18 +3,21 @@
 #include "tellora/voice.hpp"
 
 // The smooth voice needs no samples.
-TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth, const QString& outputError) {
+TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth,
+                             const QString& outputError) {
   if (voice == nullptr && !smooth) {
     return {QStringLiteral("No voice"),
-            QStringLiteral("Voice not found in %1: nothing will be heard. TELLORA_PHONEMES can name the "
-                           "folder of the 64 samples.")
+            QStringLiteral(
+                "Voice not found in %1: nothing will be heard. TELLORA_PHONEMES can name the "
+                "folder of the 64 samples.")
                 .arg(QString::fromStdString(tellora::PhonemeFolderCandidates()))};
   }
   if (!smooth && !voice->Usable() && !voice->Failures().empty()) {
-    return {QStringLiteral("No voice"),
-            QStringLiteral("No sample of the voice could be loaded (%1: %2): nothing will be heard.")
-                .arg(QString::fromStdString(voice->Failures().front().path),
-                     QString::fromStdString(voice->Failures().front().reason))};
+    return {
+        QStringLiteral("No voice"),
+        QStringLiteral("No sample of the voice could be loaded (%1: %2): nothing will be heard.")
+            .arg(QString::fromStdString(voice->Failures().front().path),
+                 QString::fromStdString(voice->Failures().front().reason))};
   }
   if (!outputError.isEmpty()) {
     return {QStringLiteral("No sound"),
@@ -23,18 +26,22 @@ TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth, con
   }
   if (smooth) return {};
   if (const auto& failures = voice->Failures(); !failures.empty()) {
-    return {QStringLiteral("%1 silent").arg(failures.size() == 1 ? QStringLiteral("1 sample")
-                                                                : QStringLiteral("%1 samples").arg(failures.size())),
+    return {QStringLiteral("%1 silent")
+                .arg(failures.size() == 1 ? QStringLiteral("1 sample")
+                                          : QStringLiteral("%1 samples").arg(failures.size())),
             QStringLiteral("%1 of the 64 samples could not be loaded and stay silent (%2: %3).")
                 .arg(failures.size())
-                .arg(QString::fromStdString(failures.front().path), QString::fromStdString(failures.front().reason))};
+                .arg(QString::fromStdString(failures.front().path),
+                     QString::fromStdString(failures.front().reason))};
   }
   return {};
 }
 
 TStartupNotice WithOptionsFileRefusal(TStartupNotice notice, const std::string& refusal) {
   if (refusal.empty()) return notice;
-  const QString told = QStringLiteral("The options file is not used: %1.").arg(QString::fromStdString(refusal));
+  const QString told =
+      QStringLiteral("The options file is not used: %1.").arg(QString::fromStdString(refusal));
   if (notice.brief.isEmpty()) return {QStringLiteral("Options not used"), told};
-  return {notice.brief + QStringLiteral(", options not used"), notice.detail + QLatin1Char(' ') + told};
+  return {notice.brief + QStringLiteral(", options not used"),
+          notice.detail + QLatin1Char(' ') + told};
 }

@@ -15,9 +15,10 @@ struct TStartupNotice {
   bool operator==(const TStartupNotice&) const = default;
 };
 
-// voice is null when none was found; smooth when the smooth voice speaks; outputError is why the sound output did not open, empty when
-// it did. An empty notice when voice and sound are there.
-TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth, const QString& outputError);
+// voice is null when none was found; smooth when the smooth voice speaks; outputError is why the
+// sound output did not open, empty when it did. An empty notice when voice and sound are there.
+TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth,
+                             const QString& outputError);
 
 // The notice, with why the options file is not used added; refusal is empty when it is used.
 TStartupNotice WithOptionsFileRefusal(TStartupNotice notice, const std::string& refusal);

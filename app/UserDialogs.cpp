@@ -19,18 +19,22 @@ void TDesktopDialogs::ShowError(QWidget* parent, const QString& text, const QStr
   box.exec();
 }
 
-void ShowCommandFailure(TUserDialogs& dialogs, QWidget* parent, std::exception_ptr failure, const std::string& connector) {
+void ShowCommandFailure(TUserDialogs& dialogs, QWidget* parent, std::exception_ptr failure,
+                        const std::string& connector) {
   try {
     std::rethrow_exception(failure);
   } catch (const tellora::ECommError& error) {
-    dialogs.ShowError(parent, QString::fromLocal8Bit(error.what()), QString::fromStdString(tellora::CommErrorDetail(error)));
+    dialogs.ShowError(parent, QString::fromLocal8Bit(error.what()),
+                      QString::fromStdString(tellora::CommErrorDetail(error)));
   } catch (const tellora::EConvertError& error) {
     dialogs.ShowError(parent, QStringLiteral("Could not send to serial port \"%1\"%2: %3")
-                                  .arg(QString::fromStdString(connector), QString::fromStdString(tellora::DeviceNote(connector)),
+                                  .arg(QString::fromStdString(connector),
+                                       QString::fromStdString(tellora::DeviceNote(connector)),
                                        QString::fromStdString(error.Message)));
   } catch (const std::exception& error) {
     dialogs.ShowError(parent, QString::fromLocal8Bit(error.what()));
   } catch (...) {
-    dialogs.ShowError(parent, QStringLiteral("The command stopped because of an unexpected error."));
+    dialogs.ShowError(parent,
+                      QStringLiteral("The command stopped because of an unexpected error."));
   }
 }

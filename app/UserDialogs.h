@@ -18,7 +18,8 @@ class TUserDialogs {
 
   // Tells the user in plain words that something failed; detail (internal codes, for a report)
   // is shown only when asked for.
-  virtual void ShowError(QWidget* parent, const QString& text, const QString& detail = QString()) = 0;
+  virtual void ShowError(QWidget* parent, const QString& text,
+                         const QString& detail = QString()) = 0;
 };
 
 // The real dialogs of the desktop.
@@ -30,4 +31,5 @@ class TDesktopDialogs : public TUserDialogs {
 
 // Tells the user in plain words what ended a command: speaking, saving or sending to the serial
 // port named connector.
-void ShowCommandFailure(TUserDialogs& dialogs, QWidget* parent, std::exception_ptr failure, const std::string& connector);
+void ShowCommandFailure(TUserDialogs& dialogs, QWidget* parent, std::exception_ptr failure,
+                        const std::string& connector);

@@ -9,7 +9,8 @@ namespace {
 bool IsWithin(const QString& folder, const QString& ancestor) {
   const QString inside = QFileInfo(folder).canonicalFilePath();
   const QString outer = QFileInfo(ancestor).canonicalFilePath();
-  return !inside.isEmpty() && !outer.isEmpty() && (inside == outer || inside.startsWith(outer + '/'));
+  return !inside.isEmpty() && !outer.isEmpty() &&
+         (inside == outer || inside.startsWith(outer + '/'));
 }
 
 }  // namespace

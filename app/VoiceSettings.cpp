@@ -24,13 +24,14 @@ TVoiceSettingsForm::TVoiceSettingsForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Voice"));
   RateLabel = new QLabel(QStringLiteral("&Rate:"), this);
   RateSpinBox = SpinBox(this, SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm,
-                             QStringLiteral(" words a minute"));
+                        QStringLiteral(" words a minute"));
   RateLabel->setBuddy(RateSpinBox);
   PitchLabel = new QLabel(QStringLiteral("&Pitch:"), this);
   PitchSpinBox = SpinBox(this, SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz,
-                              QStringLiteral(" Hz"));
+                         QStringLiteral(" Hz"));
   PitchLabel->setBuddy(PitchSpinBox);
-  NoteLabel = new QLabel(QStringLiteral("For the smooth voice; the sample voice speaks as the chip does."), this);
+  NoteLabel = new QLabel(
+      QStringLiteral("For the smooth voice; the sample voice speaks as the chip does."), this);
   OKButton = new QPushButton(QStringLiteral("&OK"), this);
   OKButton->setDefault(true);
   CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);

@@ -53,7 +53,8 @@ bool AnsweredFromCommandLine(int argc, char** argv, int& status) {
     }
     status = EXIT_SUCCESS;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      std::fprintf(stderr, "tellora-gui: could not write to standard output: %s\n", std::strerror(errno));
+      std::fprintf(stderr, "tellora-gui: could not write to standard output: %s\n",
+                   std::strerror(errno));
       status = EXIT_FAILURE;
     }
     return true;
@@ -73,11 +74,16 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
   }
   const char* display = std::getenv("DISPLAY");
   if (display != nullptr && *display != '\0') {
-    std::fprintf(stderr, "tellora-gui: cannot open a window on the display \"%s\"; use tellora, or xvfb-run "
-                         "tellora-gui\n", display);
+    std::fprintf(
+        stderr,
+        "tellora-gui: cannot open a window on the display \"%s\"; use tellora, or xvfb-run "
+        "tellora-gui\n",
+        display);
   } else {
-    std::fputs("tellora-gui: cannot open a window: no display (DISPLAY is not set); use tellora, or "
-               "xvfb-run tellora-gui\n", stderr);
+    std::fputs(
+        "tellora-gui: cannot open a window: no display (DISPLAY is not set); use tellora, or "
+        "xvfb-run tellora-gui\n",
+        stderr);
   }
   std::fflush(stderr);
   std::_Exit(EXIT_FAILURE);
@@ -98,17 +104,20 @@ int RunWindows() {
   } catch (const tellora::AudioOutputError& error) {
     outputError = QString::fromLocal8Bit(error.what());
   }
-  auto mainForm = std::make_unique<TForm1>(voice, std::move(output), std::make_unique<TDesktopDialogs>());
+  auto mainForm =
+      std::make_unique<TForm1>(voice, std::move(output), std::make_unique<TDesktopDialogs>());
   Form1 = mainForm.get();
-  auto commSettingsForm = std::make_unique<tellora::TCommSettingsForm>(tellora::DefaultIniPath(), Form1);
+  auto commSettingsForm =
+      std::make_unique<tellora::TCommSettingsForm>(tellora::DefaultIniPath(), Form1);
   CommSettingsForm = commSettingsForm.get();
   auto aboutForm = std::make_unique<TAboutForm>(Form1);
   AboutForm = aboutForm.get();
   Form1->UseDialogs(CommSettingsForm, AboutForm);
   Form1->show();
   // Told on the status line, so that a machine without sound still starts without a question.
-  Form1->ShowNotice(WithOptionsFileRefusal(SilenceNotice(voice.get(), Form1->UsesSmoothVoice(), outputError),
-                                           tellora::TIniFile(tellora::DefaultIniPath()).Refusal()));
+  Form1->ShowNotice(
+      WithOptionsFileRefusal(SilenceNotice(voice.get(), Form1->UsesSmoothVoice(), outputError),
+                             tellora::TIniFile(tellora::DefaultIniPath()).Refusal()));
   const int status = QApplication::exec();
   AboutForm = nullptr;
   aboutForm.reset();
@@ -134,7 +143,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, QStringLiteral("Tellora"), QString::fromLocal8Bit(error.what()));
   } catch (...) {
-    QMessageBox::critical(nullptr, QStringLiteral("Tellora"), QStringLiteral("Tellora could not start."));
+    QMessageBox::critical(nullptr, QStringLiteral("Tellora"),
+                          QStringLiteral("Tellora could not start."));
   }
   return 1;
 }

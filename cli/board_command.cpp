@@ -1,10 +1,10 @@
 // tellora board: a speech board on a pseudo-terminal, for trying tellora send and the window's
 // Hardware button without hardware. Each byte received is an allophone address (bits 0 to 5),
 // spoken whole and back to back, as a board that waits for the chip's load request speaks it.
-#include <CLI/CLI.hpp>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <condition_variable>
 #include <deque>
@@ -128,7 +128,8 @@ class TSpeaker {
 
 // The sound output, or none when there is no device: then the board only records, or fails the
 // command when it has nothing to record into.
-std::unique_ptr<AudioOutput> OpenBoardOutput(const Voice& voice, const TBoardOptions& options, TCommandRun& run) {
+std::unique_ptr<AudioOutput> OpenBoardOutput(const Voice& voice, const TBoardOptions& options,
+                                             TCommandRun& run) {
   try {
     std::unique_ptr<AudioOutput> output = run.io.openSoundOutput();
     output->Open(voice.Format());
@@ -170,8 +171,8 @@ void RunBoard(const TBoardOptions& options, const Voice& voice, TCommandRun& run
   if (run.status != 0) return;
   TVirtualBoard board(options.link);
   run.io.out << board.Path() << std::endl;
-  run.io.err << "tellora board: speaking what is sent to " << (options.link.empty() ? board.Path() : options.link)
-             << "; Ctrl-C ends\n";
+  run.io.err << "tellora board: speaking what is sent to "
+             << (options.link.empty() ? board.Path() : options.link) << "; Ctrl-C ends\n";
   std::vector<Code> received;
   TNamePrinter names(run.io.out);
   {
@@ -200,10 +201,12 @@ void AddBoardCommand(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<TBoardOptions>();
   CLI::App* board = AddCommand(
       app, "board",
-      "Act as a serial speech board on a pseudo-terminal: print its path, then speak each byte sent "
+      "Act as a serial speech board on a pseudo-terminal: print its path, then speak each byte "
+      "sent "
       "to it as an allophone (bits 0 to 5), until Ctrl-C",
       [options](CLI::App& command) {
-        command.add_option("--link", options->link, "Also make PATH a symbolic link to the terminal")
+        command
+            .add_option("--link", options->link, "Also make PATH a symbolic link to the terminal")
             ->option_text("PATH");
         command
             .add_option("--record", options->record,

@@ -93,7 +93,8 @@ struct TPacingOptions {
 };
 
 // helpPrefix begins the options' help texts.
-void AddPacingOptions(CLI::App& command, TPacingOptions& options, const std::string& helpPrefix = "");
+void AddPacingOptions(CLI::App& command, TPacingOptions& options,
+                      const std::string& helpPrefix = "");
 // The settings with the options given put in their place.
 void ApplyPacingOptions(const TPacingOptions& options, TSerialSettings& settings);
 

@@ -55,7 +55,8 @@ void PrintListing(TCodeListing& listing, TTextInput& text, Translator& translato
     TTextInput partText(part);
     TTextCodes codes(partText, translator, codeList);
     bool pieceEndsLine = false;
-    while (codes.Next(piece, pieceEndsLine)) lineCodes.insert(lineCodes.end(), piece.begin(), piece.end());
+    while (codes.Next(piece, pieceEndsLine))
+      lineCodes.insert(lineCodes.end(), piece.begin(), piece.end());
     line += part;
     if (!endsLine) continue;
     run.io.out << listing.Entry(line, lineCodes);
@@ -66,7 +67,8 @@ void PrintListing(TCodeListing& listing, TTextInput& text, Translator& translato
 }
 
 void Hex(const THexOptions& options, TCommandRun& run) {
-  const TListingFormat format = options.names ? TListingFormat::Names : *ListingFormatByName(options.format);
+  const TListingFormat format =
+      options.names ? TListingFormat::Names : *ListingFormatByName(options.format);
   if (format != TListingFormat::Arduino && options.pacing.Given()) {
     run.UsageError("--delay and --pace go with --format arduino");
     return;
@@ -82,7 +84,8 @@ void Hex(const THexOptions& options, TCommandRun& run) {
       PrintHex(codes, run);
       return;
     }
-    TCodeListing listing(format, format == TListingFormat::Arduino ? ArduinoSettings(options) : TSerialSettings{});
+    TCodeListing listing(
+        format, format == TListingFormat::Arduino ? ArduinoSettings(options) : TSerialSettings{});
     PrintListing(listing, text, translator, options.codes, run);
   } catch (const CodeListError& error) {
     run.UsageError(error.what());
@@ -95,14 +98,16 @@ void AddHexCommand(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<THexOptions>();
   CLI::App* hex = AddCommand(
       app, "hex",
-      "Print the allophone codes of TEXT (or of each line of standard input) in hex, as names, or as "
+      "Print the allophone codes of TEXT (or of each line of standard input) in hex, as names, or "
+      "as "
       "a listing for firmware",
       [options](CLI::App& command) {
         AddTextArgument(command, options->words, "Text to translate");
         AddCodesFlag(command, options->codes);
         command.add_flag("--trace", options->trace, "Write each rule that fires to standard error")
             ->excludes("--codes");
-        CLI::Option* names = command.add_flag("--names", options->names, "Print allophone names instead of hex");
+        CLI::Option* names =
+            command.add_flag("--names", options->names, "Print allophone names instead of hex");
         command
             .add_option("--format", options->format,
                         "hex (the default), names, c (a C array), arduino (a sketch fragment that "

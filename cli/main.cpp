@@ -14,7 +14,9 @@ namespace {
 // The length of standard input when it is a file, for the progress bar.
 std::uint64_t InputBytes() {
   struct stat info {};
-  return ::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+  return ::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)
+             ? static_cast<std::uint64_t>(info.st_size)
+             : 0;
 }
 
 }  // namespace
@@ -24,9 +26,13 @@ int main(int argc, char** argv) {
   // A file that grows beyond the size limit fails to write, with a message, rather than ending
   // the program.
   ::signal(SIGXFSZ, SIG_IGN);
-  tellora::cli::TCommandIo io{std::cin, std::cout, std::cerr, tellora::LoadSoundOutput,
+  tellora::cli::TCommandIo io{std::cin,
+                              std::cout,
+                              std::cerr,
+                              tellora::LoadSoundOutput,
                               ::isatty(STDERR_FILENO) ? stderr : nullptr,
-                              ::isatty(STDIN_FILENO) == 1, InputBytes()};
+                              ::isatty(STDIN_FILENO) == 1,
+                              InputBytes()};
   int status = tellora::cli::RunTellora(argc, argv, io);
   // Some file systems report a failed write only when the file is closed.
   if (::close(STDOUT_FILENO) != 0 && errno != EBADF && status == 0) {

@@ -31,7 +31,8 @@ struct TSendOptions {
 TSerialSettings ChosenSettings(const TSendOptions& options, TCommandIo& io) {
   const TIniFile ini(DefaultIniPath());
   if (const std::string refusal = ini.Refusal(); !refusal.empty())
-    io.err << "tellora send: the options file " << ini.Path() << " is not used: " << refusal << '\n';
+    io.err << "tellora send: the options file " << ini.Path() << " is not used: " << refusal
+           << '\n';
   TSerialSettings settings = LoadSerialSettings(ini);
   if (options.port) settings.Connector = *options.port;
   if (options.baud) settings.BaudRate = *options.baud;
@@ -95,13 +96,17 @@ CLI::Validator OneOf(const std::vector<std::string>& names, bool anyCase) {
 }  // namespace
 
 void AddPacingOptions(CLI::App& command, TPacingOptions& options, const std::string& helpPrefix) {
-  command.add_option("--delay", options.delayMs, helpPrefix + "Write delay after each code: 0 to 9999 milliseconds")
+  command
+      .add_option("--delay", options.delayMs,
+                  helpPrefix + "Write delay after each code: 0 to 9999 milliseconds")
       ->type_name("MS")
       ->check(NumberIn<long long>(0, kMaxWriteDelayMs, "a write delay: 0 to 9999 milliseconds"));
-  command.add_option("--pace", options.pace,
-                     helpPrefix + "Wait after each code: fixed, the write delay; allophone, as long as "
-                                  "each allophone plays, for a board that cannot see the chip's "
-                                  "load request")
+  command
+      .add_option("--pace", options.pace,
+                  helpPrefix +
+                      "Wait after each code: fixed, the write delay; allophone, as long as "
+                      "each allophone plays, for a board that cannot see the chip's "
+                      "load request")
       ->type_name("PACE")
       ->check(OneOf({"fixed", "allophone"}, false));
 }
@@ -125,10 +130,12 @@ void AddSendCommand(CLI::App& app, TCommandRun& run) {
                         "such as /dev/ttyUSB0")
             ->type_name("DEV")
             ->check(CLI::Validator(
-                [](std::string& name) { return name.empty() ? "the port's name is empty" : ""; }, ""));
+                [](std::string& name) { return name.empty() ? "the port's name is empty" : ""; },
+                ""));
         command.add_option("--baud", options->baud, "Bits per second, such as 9600")
             ->type_name("RATE")
-            ->check(NumberIn<long long>(1, 4294967295, "a number of bits per second, such as 9600"));
+            ->check(
+                NumberIn<long long>(1, 4294967295, "a number of bits per second, such as 9600"));
         command.add_option("--data-bits", options->dataBits, "Data bits: 5 to 8")
             ->type_name("N")
             ->check(NumberIn<long long>(5, 8, "a number of data bits: 5 to 8"));
@@ -142,9 +149,10 @@ void AddSendCommand(CLI::App& app, TCommandRun& run) {
         AddTextArgument(command, options->words, "Text to translate and send");
         AddCodesFlag(command, options->codes);
       });
-  send->footer("Options left out are taken from the options file that the window's Serial Port "
-               "Settings dialog writes (TELLORA_CONFIG, else "
-               "$XDG_CONFIG_HOME/tellora/tellora.ini, else ~/.config/tellora/tellora.ini).");
+  send->footer(
+      "Options left out are taken from the options file that the window's Serial Port "
+      "Settings dialog writes (TELLORA_CONFIG, else "
+      "$XDG_CONFIG_HOME/tellora/tellora.ini, else ~/.config/tellora/tellora.ini).");
   send->callback([options, &run] { Send(*options, run); });
 }
 

@@ -63,17 +63,20 @@ std::shared_ptr<const SampleVoice> LoadSampleVoice(const TVoiceOptions& options,
   auto voice = std::make_shared<const SampleVoice>(SampleVoice::Load(folder));
   const auto& failures = voice->Failures();
   if (!voice->Usable()) {
-    run.Fail("no sample of the voice in " + folder + " could be loaded (" + failures.front().path + ": " +
-             failures.front().reason + ", and " + std::to_string(failures.size() - 1) + " more)");
+    run.Fail("no sample of the voice in " + folder + " could be loaded (" + failures.front().path +
+             ": " + failures.front().reason + ", and " + std::to_string(failures.size() - 1) +
+             " more)");
     return nullptr;
   }
-  for (const SampleFailure& failure : failures) run.io.err << "tellora: " << failure.path << ": " << failure.reason << '\n';
+  for (const SampleFailure& failure : failures)
+    run.io.err << "tellora: " << failure.path << ": " << failure.reason << '\n';
   return voice;
 }
 
 // The voice chosen, or no voice after telling why there is none.
 TChosenVoice ChooseVoice(const TVoiceOptions& options, TCommandRun& run) {
-  if (options.name == "smooth") return {std::make_shared<const SmoothVoice>(options.smooth), nullptr};
+  if (options.name == "smooth")
+    return {std::make_shared<const SmoothVoice>(options.smooth), nullptr};
   auto samples = LoadSampleVoice(options, run);
   return {samples, samples};
 }
@@ -85,7 +88,8 @@ void CheckSamples(const TChosenVoice& voice, std::span<const Code> codes) {
 }
 
 // The codes of the text piece by piece, each checked against the voice before it is rendered.
-CodeSource PiecesFor(TTextCodes& pieces, const TChosenVoice& voice, const std::function<void()>& onPiece = {}) {
+CodeSource PiecesFor(TTextCodes& pieces, const TChosenVoice& voice,
+                     const std::function<void()>& onPiece = {}) {
   return [&pieces, &voice, onPiece](std::vector<Code>& codes) {
     bool endsLine = false;
     if (!pieces.Next(codes, endsLine)) return false;
@@ -139,7 +143,8 @@ void Say(const TSpeechOptions& options, TCommandRun& run) {
   Translator translator(&sink);
   TTextInput text = run.Text(options.words);
   TTextCodes pieces(text, translator, options.codes);
-  Play(*voice.voice, run, [&](const auto& play) { play(RenderPieces(*voice.voice, PiecesFor(pieces, voice))); });
+  Play(*voice.voice, run,
+       [&](const auto& play) { play(RenderPieces(*voice.voice, PiecesFor(pieces, voice))); });
 }
 
 // The sample voice plays its samples end to end; the smooth voice says each allophone apart,
@@ -148,7 +153,8 @@ void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
   const TChosenVoice voice = ChooseVoice(options.voice, run);
   if (!voice.voice) return;
   std::vector<Code> all;
-  for (int code = 0; code < kAllophoneCount; ++code) all.push_back({static_cast<std::uint8_t>(code), true});
+  for (int code = 0; code < kAllophoneCount; ++code)
+    all.push_back({static_cast<std::uint8_t>(code), true});
   try {
     CheckSamples(voice, all);
   } catch (const EMissingSample& missing) {
@@ -192,7 +198,8 @@ void Wav(const TSpeechOptions& options, TCommandRun& run) {
     TProgressBar bar(run.io.progressTerminal, kProgressDelay);
     const std::uint64_t total = run.TextBytes(options.words);
     const auto progress = [&] { bar.Update(text.BytesRead(), total); };
-    const std::error_code ec = WriteWavFile(options.output, *voice.voice, PiecesFor(pieces, voice, progress));
+    const std::error_code ec =
+        WriteWavFile(options.output, *voice.voice, PiecesFor(pieces, voice, progress));
     if (ec) run.Fail("cannot write " + options.output + ": " + ec.message());
   } catch (const EMissingSample& missing) {
     run.Fail(missing.what() + std::string("; nothing was written"));
@@ -208,24 +215,28 @@ std::shared_ptr<const Voice> LoadVoice(const TVoiceOptions& options, TCommandRun
 }
 
 void AddVoiceOptions(CLI::App& command, TVoiceOptions& options) {
-  command.add_option("--voice", options.name,
-                     "samples (the default): one sample per allophone, as the chip speaks; smooth: "
-                     "the same codes synthesized with transitions, rhythm and intonation")
+  command
+      .add_option("--voice", options.name,
+                  "samples (the default): one sample per allophone, as the chip speaks; smooth: "
+                  "the same codes synthesized with transitions, rhythm and intonation")
       ->type_name("VOICE")
       ->check(CLI::IsMember({"samples", "smooth"}));
-  command.add_option("--phonemes", options.phonemes,
-                     "Folder of the 64 sample files (default: ./phonemes, $TELLORA_PHONEMES, the "
-                     "voice of the build or of the installation); the smooth voice needs none")
+  command
+      .add_option("--phonemes", options.phonemes,
+                  "Folder of the 64 sample files (default: ./phonemes, $TELLORA_PHONEMES, the "
+                  "voice of the build or of the installation); the smooth voice needs none")
       ->type_name("DIR");
-  command.add_option("--rate", options.smooth.rateWpm,
-                     "Words a minute of the smooth voice, 80 to 350 (default 170); the sample voice "
-                     "ignores it")
+  command
+      .add_option("--rate", options.smooth.rateWpm,
+                  "Words a minute of the smooth voice, 80 to 350 (default 170); the sample voice "
+                  "ignores it")
       ->type_name("WPM")
       ->check(NumberIn(SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm,
                        "a rate of the smooth voice: 80 to 350 words a minute"));
-  command.add_option("--pitch", options.smooth.pitchHz,
-                     "Base pitch of the smooth voice in Hz, 60 to 300 (default 110); the sample voice "
-                     "ignores it")
+  command
+      .add_option("--pitch", options.smooth.pitchHz,
+                  "Base pitch of the smooth voice in Hz, 60 to 300 (default 110); the sample voice "
+                  "ignores it")
       ->type_name("HZ")
       ->check(NumberIn(SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz,
                        "a base pitch of the smooth voice: 60 to 300 Hz"));
@@ -234,28 +245,36 @@ void AddVoiceOptions(CLI::App& command, TVoiceOptions& options) {
 void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<TSpeechOptions>();
 
-  CLI::App* say = AddCommand(app, "say", "Speak TEXT (or each line of standard input)", [options](CLI::App& command) {
-    AddTextArgument(command, options->words, "Text to speak");
-    AddCodesFlag(command, options->codes);
-    AddVoiceOptions(command, options->voice);
-  });
+  CLI::App* say = AddCommand(app, "say", "Speak TEXT (or each line of standard input)",
+                             [options](CLI::App& command) {
+                               AddTextArgument(command, options->words, "Text to speak");
+                               AddCodesFlag(command, options->codes);
+                               AddVoiceOptions(command, options->voice);
+                             });
   say->callback([options, &run] { Say(*options, run); });
 
-  CLI::App* wav = AddCommand(
-      app, "wav", "Write the speech of TEXT (or of standard input) to a WAV file", [options](CLI::App& command) {
-        command.add_option("-o,--output", options->output, "The WAV file to write; - writes it to standard output")
-            ->required()
-            ->type_name("FILE")
-            ->check(CLI::Validator(
-                [](std::string& name) { return name.empty() ? "the name of the file is empty" : ""; }, ""));
-        AddTextArgument(command, options->words, "Text to speak");
-        AddCodesFlag(command, options->codes);
-        AddVoiceOptions(command, options->voice);
-      });
+  CLI::App* wav =
+      AddCommand(app, "wav", "Write the speech of TEXT (or of standard input) to a WAV file",
+                 [options](CLI::App& command) {
+                   command
+                       .add_option("-o,--output", options->output,
+                                   "The WAV file to write; - writes it to standard output")
+                       ->required()
+                       ->type_name("FILE")
+                       ->check(CLI::Validator(
+                           [](std::string& name) {
+                             return name.empty() ? "the name of the file is empty" : "";
+                           },
+                           ""));
+                   AddTextArgument(command, options->words, "Text to speak");
+                   AddCodesFlag(command, options->codes);
+                   AddVoiceOptions(command, options->voice);
+                 });
   wav->callback([options, &run] { Wav(*options, run); });
 
-  CLI::App* test = AddCommand(app, "test-phonemes", "Play all 64 allophones in code order",
-                              [options](CLI::App& command) { AddVoiceOptions(command, options->voice); });
+  CLI::App* test =
+      AddCommand(app, "test-phonemes", "Play all 64 allophones in code order",
+                 [options](CLI::App& command) { AddVoiceOptions(command, options->voice); });
   test->callback([options, &run] { TestPhonemes(*options, run); });
 }
 

@@ -35,13 +35,15 @@ void TCommandRun::UsageError(const std::string& message) {
 
 bool TCommandRun::OutputWritten() {
   if (io.out.good()) return true;
-  if (status == 0) Fail(std::string("cannot write to standard output: ") + std::strerror(errno ? errno : EIO));
+  if (status == 0)
+    Fail(std::string("cannot write to standard output: ") + std::strerror(errno ? errno : EIO));
   return false;
 }
 
 TTextInput TCommandRun::Text(const std::vector<std::string>& words) {
   if (!ReadsStandardInput(words)) return TTextInput(Joined(words));
-  if (io.inputIsTerminal) io.err << "tellora: reading the text from the terminal, a line at a time; Ctrl-D ends it\n";
+  if (io.inputIsTerminal)
+    io.err << "tellora: reading the text from the terminal, a line at a time; Ctrl-D ends it\n";
   return TTextInput(io.in, io.err);
 }
 
@@ -64,18 +66,22 @@ CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& 
                      std::function<void(CLI::App&)> declareOptions) {
   CLI::App* command = app.add_subcommand(name, description);
   // Declaring every command's options took more time than all the work of `tellora hex`.
-  command->preparse_callback([command, declare = std::move(declareOptions)](std::size_t) { declare(*command); });
+  command->preparse_callback(
+      [command, declare = std::move(declareOptions)](std::size_t) { declare(*command); });
   return command;
 }
 
 void AddCodesFlag(CLI::App& command, bool& codeList) {
-  command.add_flag("--codes", codeList,
-                   "TEXT is a list of allophone codes, not English: names (HH1 EH LL AX OW PA4), hex "
-                   "as tellora hex prints it (0x1B, 0x07) or decimal, separated by blanks or commas");
+  command.add_flag(
+      "--codes", codeList,
+      "TEXT is a list of allophone codes, not English: names (HH1 EH LL AX OW PA4), hex "
+      "as tellora hex prints it (0x1B, 0x07) or decimal, separated by blanks or commas");
 }
 
 void AddTextArgument(CLI::App& command, std::vector<std::string>& words, const std::string& what) {
-  command.add_option("TEXT", words, what + "; its words are joined by blanks; - or none reads standard input")
+  command
+      .add_option("TEXT", words,
+                  what + "; its words are joined by blanks; - or none reads standard input")
       ->type_name("");
 }
 

@@ -41,11 +41,13 @@ void TTextInput::Start() {
     TCoding coding;
   };
   // UTF-32LE before UTF-16LE, whose mark begins it.
+  // clang-format off
   static constexpr TMark kMarks[] = {
       {{"\xFF\xFE\0\0", 4}, TCoding::Utf32Le}, {{"\0\0\xFE\xFF", 4}, TCoding::Utf32Be},
       {"\xEF\xBB\xBF", TCoding::Bytes},        {"\xFF\xFE", TCoding::Utf16Le},
       {"\xFE\xFF", TCoding::Utf16Be},
   };
+  // clang-format on
   for (const TMark& mark : kMarks) {
     bool agrees = true;
     for (std::size_t i = 0; agrees && i < mark.bytes.size(); ++i) {
@@ -127,8 +129,9 @@ int TTextInput::NextByte() {
     }
     if (byte != 0) return byte;
     if (!FWarnedNul) {
-      *FErr << "tellora: the input holds NUL bytes, which are skipped (UTF-16 or UTF-32 text is read "
-               "as such only after a byte-order mark)\n";
+      *FErr
+          << "tellora: the input holds NUL bytes, which are skipped (UTF-16 or UTF-32 text is read "
+             "as such only after a byte-order mark)\n";
       FWarnedNul = true;
     }
   }
@@ -141,7 +144,9 @@ void TTextInput::Cut(std::string& part) {
   std::size_t next = cut + 1;
   if (cut == std::string::npos || cut == 0) {
     cut = part.size();
-    const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(part[at]) & 0xC0) == 0x80; };
+    const auto continues = [&](std::size_t at) {
+      return (static_cast<unsigned char>(part[at]) & 0xC0) == 0x80;
+    };
     std::size_t lead = part.size();  // the last character's lead byte, once stepped back to
     while (lead > 0 && part.size() - lead < 3 && continues(lead - 1)) --lead;
     if (lead > 0) {

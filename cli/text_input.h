@@ -43,11 +43,11 @@ class TTextInput {
   bool FArgumentsGiven = false;
   TCoding FCoding = TCoding::Bytes;
   bool FStarted = false;
-  bool FInLine = false;      // a part of the current line has been handed on
+  bool FInLine = false;  // a part of the current line has been handed on
   bool FWarnedNul = false;
-  std::string FCarry;        // what followed the cut of the last part
-  std::string FLookAhead;    // bytes read while looking for a byte-order mark
-  std::string FDecoded;      // UTF-8 bytes of a character decoded but not yet taken
+  std::string FCarry;      // what followed the cut of the last part
+  std::string FLookAhead;  // bytes read while looking for a byte-order mark
+  std::string FDecoded;    // UTF-8 bytes of a character decoded but not yet taken
   std::size_t FDecodedNext = 0;
   std::optional<unsigned long> FHeldUnit;  // a UTF-16 unit read ahead of its turn
   std::uint64_t FBytesRead = 0;

@@ -14,6 +14,7 @@ inline constexpr std::string_view kUnknownTokenFormat =
     "Phoneme \"%s\" in string \"%s\" not in allophone table!";
 inline constexpr std::string_view kCodeStringFullFormat =
     "Code string full: codes after the first %d are dropped.";
+// clang-format off
 inline constexpr std::string_view kTranslatorDiagnostics[] = {
     kUnknownTokenFormat,
     "Error: Can't find rule for: '%c' in \"%s\"",
@@ -21,6 +22,7 @@ inline constexpr std::string_view kTranslatorDiagnostics[] = {
     "Bad char in right rule:'%c'",
     kCodeStringFullFormat,
 };
+// clang-format on
 
 inline bool MatchesFormat(std::string_view format, std::string_view line) {
   while (!format.empty()) {
@@ -73,7 +75,8 @@ inline void CheckDiagnostics(std::string_view captured) {
   while (!captured.empty()) {
     const std::size_t end = captured.find('\n');
     if (end == std::string_view::npos) Fail("diagnostic without a line feed", captured);
-    if (!IsDiagnostic(captured.substr(0, end))) Fail("unknown text on stderr", captured.substr(0, end));
+    if (!IsDiagnostic(captured.substr(0, end)))
+      Fail("unknown text on stderr", captured.substr(0, end));
     captured.remove_prefix(end + 1);
   }
 }
@@ -82,7 +85,8 @@ inline void CheckDiagnostics(std::string_view captured) {
 inline void CheckCodeString(const unsigned char* codes, int capacity) {
   int count = 0;
   while (codes[count] != 0) {
-    if (codes[count] > 64) Fail("code out of range", std::string_view(reinterpret_cast<const char*>(codes), count + 1));
+    if (codes[count] > 64)
+      Fail("code out of range", std::string_view(reinterpret_cast<const char*>(codes), count + 1));
     if (++count == capacity) Fail("code string not terminated", {});
   }
 }

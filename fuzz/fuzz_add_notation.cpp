@@ -21,7 +21,8 @@ void CheckNotationDiagnostics(std::string_view captured, std::string_view notati
   while (!captured.empty()) {
     const std::size_t lineEnd = captured.find('\n');
     if (lineEnd != std::string_view::npos &&
-        tellora::fuzz::MatchesFormat(tellora::fuzz::kCodeStringFullFormat, captured.substr(0, lineEnd))) {
+        tellora::fuzz::MatchesFormat(tellora::fuzz::kCodeStringFullFormat,
+                                     captured.substr(0, lineEnd))) {
       captured.remove_prefix(lineEnd + 1);
       continue;
     }

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const tellora::EIniWriteError&) {
     Fail("a save into a writable folder failed", input);
   }
-  if (!(tellora::LoadSerialSettings(ini) == loaded)) Fail("settings changed by saving them unchanged", input);
+  if (!(tellora::LoadSerialSettings(ini) == loaded))
+    Fail("settings changed by saving them unchanged", input);
   if (ini.ReadString("ProgramOptions", "EnableHardware", "<none>") != otherBefore) {
     Fail("saving the serial settings changed another section", input);
   }

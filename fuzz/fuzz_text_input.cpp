@@ -50,12 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (text.Next(part, endsLine)) {
     if (part.size() > kBlockBytes) Fail("a part larger than a block", part);
     if (part.find('\n') != std::string::npos) Fail("a part holding a line feed", part);
-    if (utf8 && tellora::DetectEncoding(part) != tellora::TextEncoding::Utf8) Fail("a part cut inside a character", part);
+    if (utf8 && tellora::DetectEncoding(part) != tellora::TextEncoding::Utf8)
+      Fail("a part cut inside a character", part);
     joined += part;
   }
   if (raw && Kept(joined) != Kept(*raw)) Fail("a part lost or changed bytes", input.substr(0, 64));
   const std::string said = warnings.str();
-  if (!said.empty() && (said.find('\n') != said.size() - 1 || said.rfind("tellora: the input holds NUL bytes", 0) != 0)) {
+  if (!said.empty() && (said.find('\n') != said.size() - 1 ||
+                        said.rfind("tellora: the input holds NUL bytes", 0) != 0)) {
     Fail("an unexpected warning", said);
   }
   if (text.BytesRead() != size) Fail("input left unread", input.substr(0, 64));

@@ -57,7 +57,8 @@ class TCallbackSink final : public tellora::DiagnosticSink {
 
 std::vector<tellora::Code> CodesOf(const tellora_code* codes, std::size_t count) {
   std::vector<tellora::Code> list(count);
-  for (std::size_t i = 0; i < count; ++i) list[i] = {codes[i].allophone, codes[i].word_start != 0, codes[i].pause};
+  for (std::size_t i = 0; i < count; ++i)
+    list[i] = {codes[i].allophone, codes[i].word_start != 0, codes[i].pause};
   return list;
 }
 
@@ -181,12 +182,13 @@ size_t tellora_voice_failure_count(const tellora_voice* voice) {
   return voice != nullptr ? voice->failures.size() : 0;
 }
 
-int tellora_voice_failure(const tellora_voice* voice, size_t index, int* code, const char** reason) {
+int tellora_voice_failure(const tellora_voice* voice, size_t index, int* code,
+                          const char** reason) {
   if (voice == nullptr) return Misuse("voice");
   const auto& failures = voice->failures;
   if (index >= failures.size()) {
-    return Fail(TELLORA_MISUSE, "failure " + std::to_string(index) + " of " +
-                                    std::to_string(failures.size()));
+    return Fail(TELLORA_MISUSE,
+                "failure " + std::to_string(index) + " of " + std::to_string(failures.size()));
   }
   if (code != nullptr) *code = failures[index].code;
   if (reason != nullptr) *reason = failures[index].reason.c_str();
@@ -201,8 +203,8 @@ int tellora_render(const tellora_voice* voice, const tellora_code* codes, size_t
   return Guarded([&] { return Render(*voice->voice, CodesOf(codes, count), callback, user); });
 }
 
-int tellora_render_text(tellora_translator* translator, const tellora_voice* voice, const char* text,
-                        tellora_audio_callback callback, void* user) {
+int tellora_render_text(tellora_translator* translator, const tellora_voice* voice,
+                        const char* text, tellora_audio_callback callback, void* user) {
   if (translator == nullptr) return Misuse("translator");
   if (voice == nullptr) return Misuse("voice");
   if (text == nullptr) return Misuse("text");
@@ -221,7 +223,8 @@ int tellora_render_wav(const tellora_voice* voice, const tellora_code* codes, si
   if (path == nullptr) return Misuse("path");
   return Guarded([&] {
     const std::error_code ec = tellora::WriteWavFile(path, *voice->voice, CodesOf(codes, count));
-    return ec ? Fail(TELLORA_ERROR, "cannot write " + std::string(path) + ": " + ec.message()) : TELLORA_OK;
+    return ec ? Fail(TELLORA_ERROR, "cannot write " + std::string(path) + ": " + ec.message())
+              : TELLORA_OK;
   });
 }
 

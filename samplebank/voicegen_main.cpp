@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "tellora/allophones.hpp"
 #include "voice/allophone_sample.h"
 #include "voice/allophone_table.h"
-#include "tellora/allophones.hpp"
 #include "voice/wav_file.h"
 
 using namespace tellora::voice;

@@ -20,13 +20,16 @@ struct TFormatName {
   TListingFormat format;
 };
 
+// clang-format off
 constexpr TFormatName kFormatNames[] = {
     {"hex", TListingFormat::Hex}, {"names", TListingFormat::Names},     {"c", TListingFormat::C},
     {"arduino", TListingFormat::Arduino}, {"bin", TListingFormat::Bin}, {"json", TListingFormat::Json},
 };
+// clang-format on
 
 // Lower-case words that an array may not be called: the keywords of C and C++, and the names an
 // Arduino sketch already has.
+// clang-format off
 constexpr std::string_view kTakenNames[] = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case",
     "catch", "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const",
@@ -43,8 +46,11 @@ constexpr std::string_view kTakenNames[] = {
     "abs", "bit", "boolean", "byte", "constrain", "delay", "loop", "map", "max", "micros", "millis",
     "min", "random", "round", "setup", "sq", "sqrt", "tone", "word", "yield",
 };
+// clang-format on
 
-bool IsAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 // The text as UTF-8: as it stands when it is UTF-8, else each byte as the Latin-1 character.
 std::string Utf8Text(std::string_view text) {
@@ -118,19 +124,24 @@ std::string CEntry(std::string_view text, std::span<const Code> codes, const std
   return "\n/* " + CommentText(text) + " */\n" + CodeArray(name, codes);
 }
 
-std::string ArduinoEntry(std::string_view text, std::span<const Code> codes, const std::string& name,
-                         const TSerialSettings& settings) {
+std::string ArduinoEntry(std::string_view text, std::span<const Code> codes,
+                         const std::string& name, const TSerialSettings& settings) {
   std::string entry = "\n/* " + CommentText(text) + " */\n" + CodeArray(name, codes);
   std::string wait = std::to_string(ClampedWriteDelay(settings.WriteDelayMs));
   if (settings.WaitForEachAllophone && !codes.empty()) {
     entry += "/* How long each allophone plays, in milliseconds: the wait after its code. */\n";
     entry += "const uint16_t " + name + "_ms[] = {" +
-             ArrayItems(codes, [&settings](const Code& code) { return std::to_string(WaitAfterCode(code, settings)); }) +
+             ArrayItems(codes,
+                        [&settings](const Code& code) {
+                          return std::to_string(WaitAfterCode(code, settings));
+                        }) +
              "};\n";
     wait = name + "_ms[i]";
   }
-  entry += "\n/* Sends the codes as Tellora does: each code, a wait, then 0x01 (PA2).\n"
-           "   Serial.begin(" + settings.BaudRate + ") in setup() first. */\n";
+  entry +=
+      "\n/* Sends the codes as Tellora does: each code, a wait, then 0x01 (PA2).\n"
+      "   Serial.begin(" +
+      settings.BaudRate + ") in setup() first. */\n";
   entry += "void say_" + name + "() {\n";
   if (!codes.empty()) {
     entry += "  for (size_t i = 0; i < sizeof " + name + "; i++) {\n";
@@ -174,12 +185,14 @@ std::string ListingName(std::string_view text) {
   if (name.size() > kLongestName) {
     name.resize(kLongestName);
     // Cut after a whole word where there is one.
-    if (const std::size_t blank = name.rfind('_'); blank != std::string::npos && blank > 0) name.resize(blank);
+    if (const std::size_t blank = name.rfind('_'); blank != std::string::npos && blank > 0)
+      name.resize(blank);
   }
   while (!name.empty() && name.back() == '_') name.pop_back();
   if (name.empty()) return "codes";
   if (name[0] >= '0' && name[0] <= '9') return "codes_" + name;
-  if (std::find(std::begin(kTakenNames), std::end(kTakenNames), name) != std::end(kTakenNames)) return name + "_codes";
+  if (std::find(std::begin(kTakenNames), std::end(kTakenNames), name) != std::end(kTakenNames))
+    return name + "_codes";
   return name;
 }
 
@@ -197,23 +210,22 @@ std::string TCodeListing::UniqueName(std::string name) {
   return name;
 }
 
-std::string TCodeListing::Entry(std::string_view text, std::span<const Code> codes, std::string name) {
+std::string TCodeListing::Entry(std::string_view text, std::span<const Code> codes,
+                                std::string name) {
   switch (FFormat) {
-    case TListingFormat::Hex:
-      return HexList(codes) + "\n";
-    case TListingFormat::Names:
-      return NameList(codes) + "\n";
+    case TListingFormat::Hex: return HexList(codes) + "\n";
+    case TListingFormat::Names: return NameList(codes) + "\n";
     case TListingFormat::C:
       return CEntry(text, codes, UniqueName(name.empty() ? ListingName(text) : std::move(name)));
     case TListingFormat::Arduino:
-      return ArduinoEntry(text, codes, UniqueName(name.empty() ? ListingName(text) : std::move(name)), FSettings);
+      return ArduinoEntry(
+          text, codes, UniqueName(name.empty() ? ListingName(text) : std::move(name)), FSettings);
     case TListingFormat::Bin: {
       std::string bytes;
       for (const Code& code : codes) bytes += static_cast<char>(code.allophone);
       return bytes;
     }
-    case TListingFormat::Json:
-      return JsonEntry(text, codes);
+    case TListingFormat::Json: return JsonEntry(text, codes);
   }
   return {};
 }

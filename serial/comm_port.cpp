@@ -175,7 +175,8 @@ const char* StepOf(std::uint8_t errorCode) {
 
 }  // namespace
 
-ECommError::ECommError(std::uint8_t errorCode, const std::string& portName, const std::string& setting)
+ECommError::ECommError(std::uint8_t errorCode, const std::string& portName,
+                       const std::string& setting)
     : ErrorCode(errorCode), LastError(comm::GetLastError()), Setting(setting) {
   FMessage = DescribeCommError(*this, portName);
 }
@@ -191,8 +192,8 @@ std::string DescribeCommError(const ECommError& error, const std::string& portNa
 std::string CommErrorDetail(const ECommError& error) {
   const int reason = static_cast<int>(error.LastError);
   const char* name = ::strerrorname_np(reason);
-  return "error code " + std::to_string(error.ErrorCode) + ", system error " + std::to_string(reason) +
-         (name != nullptr ? " (" + std::string(name) + ")" : "");
+  return "error code " + std::to_string(error.ErrorCode) + ", system error " +
+         std::to_string(reason) + (name != nullptr ? " (" + std::string(name) + ")" : "");
 }
 
 std::string DeviceNote(const std::string& portName) {

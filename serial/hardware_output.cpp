@@ -76,7 +76,8 @@ std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, com
   const std::int32_t baudRate = SettingNumber(settings.BaudRate, "Bits per second");
   // Taken as unsigned, "-1" would ask for 4294967295 bits per second.
   if (baudRate <= 0)
-    throw EConvertError("Bits per second: '" + settings.BaudRate + "' is not a number of bits per second");
+    throw EConvertError("Bits per second: '" + settings.BaudRate +
+                        "' is not a number of bits per second");
   const std::int32_t dataBits = SettingNumber(settings.DataBits, "Data bits");
   // Cut to 8 bits, "264" would pass for 8; a text out of range is refused here instead.
   if (dataBits < 0 || dataBits > 255)
@@ -92,7 +93,8 @@ std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, com
 }
 
 std::int32_t WaitAfterCode(const Code& code, const TSerialSettings& settings) {
-  return settings.WaitForEachAllophone ? Allophone(code.allophone).durationMs : ClampedWriteDelay(settings.WriteDelayMs);
+  return settings.WaitForEachAllophone ? Allophone(code.allophone).durationMs
+                                       : ClampedWriteDelay(settings.WriteDelayMs);
 }
 
 // The delay is clamped here too, so that a delay from any source never waits for weeks.

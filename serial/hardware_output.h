@@ -21,7 +21,8 @@ namespace tellora {
 // A text that should hold a whole number and does not.
 class EConvertError : public std::runtime_error {
  public:
-  explicit EConvertError(const std::string& message) : std::runtime_error(message), Message(message) {}
+  explicit EConvertError(const std::string& message)
+      : std::runtime_error(message), Message(message) {}
   std::string Message;
 };
 
@@ -58,6 +59,7 @@ void SendCodes(TCommPort& port, std::span<const Code> codes, const TSerialSettin
 void EndTransmission(TCommPort& port);
 // Both: the codes and the closing 0x01, which a stop does not leave out.
 void SendToHardware(TCommPort& port, std::span<const Code> codes, const TSerialSettings& settings,
-                    const std::function<void(std::int32_t)>& sleep = SleepMs, std::stop_token stop = {});
+                    const std::function<void(std::int32_t)>& sleep = SleepMs,
+                    std::stop_token stop = {});
 
 }  // namespace tellora

@@ -14,11 +14,13 @@ struct TTextKey {
   std::string TSerialSettings::*field;
 };
 
+// clang-format off
 constexpr TTextKey kTextKeys[] = {
     {"Connector", &TSerialSettings::Connector}, {"BAUDRate", &TSerialSettings::BaudRate},
     {"DataBits", &TSerialSettings::DataBits},   {"Parity", &TSerialSettings::Parity},
     {"StopBits", &TSerialSettings::StopBits},
 };
+// clang-format on
 constexpr const char* kWriteDelayKey = "WriteDelay";
 constexpr const char* kWaitForEachAllophoneKey = "WaitForEachAllophone";
 
@@ -29,7 +31,8 @@ TSerialSettings LoadSerialSettings(const TIniFile& ini) {
   for (const TTextKey& text : kTextKeys) {
     settings.*text.field = ini.ReadString(kSection, text.key, settings.*text.field);
   }
-  settings.WriteDelayMs = ClampedWriteDelay(ini.ReadInteger(kSection, kWriteDelayKey, settings.WriteDelayMs));
+  settings.WriteDelayMs =
+      ClampedWriteDelay(ini.ReadInteger(kSection, kWriteDelayKey, settings.WriteDelayMs));
   settings.WaitForEachAllophone = ini.ReadInteger(kSection, kWaitForEachAllophoneKey, 0) != 0;
   return settings;
 }

@@ -41,7 +41,8 @@ TVirtualBoard::TVirtualBoard(std::string link) {
   if (!FMaster.IsOpen() || grantpt(FMaster.Get()) != 0 || unlockpt(FMaster.Get()) != 0)
     ThrowErrno("cannot open a pseudo-terminal");
   char path[128];
-  if (ptsname_r(FMaster.Get(), path, sizeof path) != 0) ThrowErrno("cannot name the pseudo-terminal");
+  if (ptsname_r(FMaster.Get(), path, sizeof path) != 0)
+    ThrowErrno("cannot name the pseudo-terminal");
   FPath = path;
   FTerminal = TFileDescriptor::Open(FPath, O_RDWR | O_NOCTTY | O_CLOEXEC);
   // Bytes pass as they are, also from a writer that does not set the line up itself.
@@ -61,7 +62,8 @@ TVirtualBoard::~TVirtualBoard() {
   if (std::filesystem::read_symlink(FLink, ec) == FPath) std::filesystem::remove(FLink, ec);
 }
 
-void TVirtualBoard::Run(int stopFd, const std::function<void(std::span<const std::uint8_t>)>& receive,
+void TVirtualBoard::Run(int stopFd,
+                        const std::function<void(std::span<const std::uint8_t>)>& receive,
                         const std::function<void()>& quiet, int quietMs) {
   bool quietPending = false;
   for (;;) {
@@ -80,7 +82,8 @@ void TVirtualBoard::Run(int stopFd, const std::function<void(std::span<const std
       continue;
     }
     std::uint8_t bytes[256];
-    const ssize_t count = RetryOnInterrupt([&] { return read(FMaster.Get(), bytes, sizeof bytes); });
+    const ssize_t count =
+        RetryOnInterrupt([&] { return read(FMaster.Get(), bytes, sizeof bytes); });
     if (count == -1) ThrowErrno("cannot read " + FPath);
     receive({bytes, static_cast<std::size_t>(count)});
     quietPending = true;

@@ -21,7 +21,11 @@ struct TChar {
 // The first character of text; a byte that begins no valid UTF-8 sequence stands for itself.
 TChar FirstChar(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+  const std::size_t length = lead < 0xC2   ? 1
+                             : lead < 0xE0 ? 2
+                             : lead < 0xF0 ? 3
+                             : lead < 0xF5 ? 4
+                                           : 1;
   if (length == 1 || text.size() < length) return {text.substr(0, 1), lead};
   std::uint32_t cp = lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {
@@ -30,7 +34,8 @@ TChar FirstChar(std::string_view text) {
     cp = (cp << 6) | (next & 0x3F);
   }
   const bool shortest = cp >= (length == 3 ? 0x800u : length == 4 ? 0x10000u : 0x80u);
-  if (!shortest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {text.substr(0, 1), lead};
+  if (!shortest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return {text.substr(0, 1), lead};
   return {text.substr(0, length), cp};
 }
 
@@ -46,12 +51,13 @@ std::vector<TChar> Characters(std::string_view text) {
 bool IsDigit(std::uint32_t cp) { return cp >= '0' && cp <= '9'; }
 // The letters of Latin-1, the characters the translator reads.
 bool IsLetter(std::uint32_t cp) {
-  return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7);
+  return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') ||
+         (cp >= 0xC0 && cp <= 0xFF && cp != 0xD7 && cp != 0xF7);
 }
 bool IsBlank(std::uint32_t cp) { return cp == ' ' || (cp >= '\t' && cp <= '\r') || cp == 0xA0; }
 
 enum class TCharClass {
-  Word,    // read as part of a word or a number
+  Word,  // read as part of a word or a number
   Blank,
   Mark,    // a pause
   Symbol,  // named, or left out when no punctuation is read
@@ -62,7 +68,8 @@ TCharClass Classify(std::uint32_t cp, std::uint32_t before, std::uint32_t after)
   if (cp == '\'' && IsLetter(before) && IsLetter(after)) return TCharClass::Word;  // "don't"
   if (cp == '$' && IsDigit(after)) return TCharClass::Word;                        // an amount
   if (IsBlank(cp)) return TCharClass::Blank;
-  if (cp < 0x80 && kPauseMarks.find(static_cast<char>(cp)) != std::string_view::npos) return TCharClass::Mark;
+  if (cp < 0x80 && kPauseMarks.find(static_cast<char>(cp)) != std::string_view::npos)
+    return TCharClass::Mark;
   return TCharClass::Symbol;
 }
 
@@ -70,7 +77,8 @@ TCharClass Classify(std::uint32_t cp, std::uint32_t before, std::uint32_t after)
 // one by one between the runs.
 class TCodeBuilder {
  public:
-  TCodeBuilder(Translator& translator, std::vector<Code>& codes) : FTranslator(translator), FCodes(codes) {}
+  TCodeBuilder(Translator& translator, std::vector<Code>& codes)
+      : FTranslator(translator), FCodes(codes) {}
 
   void Text(std::string_view text) { FPending += text; }
   void Spell(std::string_view character) {
@@ -103,14 +111,11 @@ void ReadText(TCodeBuilder& out, std::string_view text, TPunctuation punctuation
     const std::uint32_t before = i > 0 ? chars[i - 1].cp : ' ';
     const std::uint32_t after = i + 1 < chars.size() ? chars[i + 1].cp : ' ';
     switch (Classify(chars[i].cp, before, after)) {
-      case TCharClass::Word:
-        out.Text(chars[i].bytes);
-        break;
-      case TCharClass::Blank:
-        out.Text(chars[i].cp < 0x80 ? chars[i].bytes : " ");
-        break;
+      case TCharClass::Word: out.Text(chars[i].bytes); break;
+      case TCharClass::Blank: out.Text(chars[i].cp < 0x80 ? chars[i].bytes : " "); break;
       case TCharClass::Mark: {
-        const bool inWord = Classify(before, ' ', ' ') == TCharClass::Word && Classify(after, ' ', ' ') == TCharClass::Word;
+        const bool inWord = Classify(before, ' ', ' ') == TCharClass::Word &&
+                            Classify(after, ' ', ' ') == TCharClass::Word;
         if (punctuation == TPunctuation::All && !inWord) out.Spell(chars[i].bytes);
         out.Text(chars[i].bytes);
         break;
@@ -148,7 +153,9 @@ void ReadPart(TCodeBuilder& out, std::string_view text, const TSpeechSettings& s
   }
 }
 
-bool IsOneCharacter(std::string_view text) { return !text.empty() && FirstChar(text).bytes.size() == text.size(); }
+bool IsOneCharacter(std::string_view text) {
+  return !text.empty() && FirstChar(text).bytes.size() == text.size();
+}
 
 // "shift_a", "control_alt_x", "kp-enter": the parts joined by '_' one after another, a part of
 // one character by its name.
@@ -195,11 +202,8 @@ TMessage ReadMessage(Translator& translator, TMessageKind kind, std::string_view
         ReadPart(out, body, settings);
       }
       break;
-    case TMessageKind::Key:
-      ReadKey(out, body);
-      break;
-    case TMessageKind::SoundIcon:
-      break;
+    case TMessageKind::Key: ReadKey(out, body); break;
+    case TMessageKind::SoundIcon: break;
   }
   out.Flush();
   return message;

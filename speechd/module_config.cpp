@@ -25,8 +25,10 @@ TModuleConfig ReadModuleConfig(const std::string& path, const TLogSink& log) {
     if (content.empty() || content[0] == '#') continue;
     const std::size_t nameEnd = content.find_first_of(" \t");
     const std::string_view name = content.substr(0, nameEnd);
-    std::string_view value = nameEnd == std::string_view::npos ? std::string_view() : Trimmed(content.substr(nameEnd));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    std::string_view value =
+        nameEnd == std::string_view::npos ? std::string_view() : Trimmed(content.substr(nameEnd));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
     if (name == "TelloraPhonemes") {
       config.phonemes = value;
     } else {

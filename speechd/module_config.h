@@ -9,7 +9,8 @@
 namespace tellora::speechd {
 
 struct TModuleConfig {
-  std::string phonemes;  // TelloraPhonemes: the folder of the sample voice; empty for the usual places
+  std::string
+      phonemes;  // TelloraPhonemes: the folder of the sample voice; empty for the usual places
 };
 
 // A missing file gives the defaults; what the module cannot use is told to log.

@@ -11,12 +11,14 @@ namespace tellora::speechd {
 
 namespace {
 
+// clang-format off
 constexpr std::array<std::pair<std::string_view, TMessageKind>, 4> kMessageCommands = {{
     {"SPEAK", TMessageKind::Text},
     {"CHAR", TMessageKind::Character},
     {"KEY", TMessageKind::Key},
     {"SOUND_ICON", TMessageKind::SoundIcon},
 }};
+// clang-format on
 
 std::optional<std::string> ReadLine(std::istream& in) {
   std::string line;
@@ -46,13 +48,15 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-TModuleProtocol::TModuleProtocol(AudioOutput& output, std::string phonemeFolder, TProtocolWriter write,
-                                 TLogSink log)
+TModuleProtocol::TModuleProtocol(AudioOutput& output, std::string phonemeFolder,
+                                 TProtocolWriter write, TLogSink log)
     : FOutput(output),
       FPhonemeFolder(std::move(phonemeFolder)),
       FWrite(std::move(write)),
       FLog(std::move(log)),
-      FSpeaker(output, [this](TSpeechEvent event, const std::string& mark) { Report(event, mark); }, FLog) {}
+      FSpeaker(
+          output, [this](TSpeechEvent event, const std::string& mark) { Report(event, mark); },
+          FLog) {}
 
 void TModuleProtocol::Run(std::istream& in) {
   while (const std::optional<std::string> command = ReadLine(in)) {
@@ -115,7 +119,8 @@ void TModuleProtocol::Init() {
          "\n299 OK LOADED SUCCESSFULLY\n");
 }
 
-bool TModuleProtocol::Acknowledge(std::istream& in, std::string_view receiving, std::string_view done) {
+bool TModuleProtocol::Acknowledge(std::istream& in, std::string_view receiving,
+                                  std::string_view done) {
   FWrite(receiving);
   if (!ReadBlock(in)) return false;
   FWrite(done);
@@ -149,7 +154,8 @@ void TModuleProtocol::Speak(TMessageKind kind, std::istream& in) {
     return;
   }
   TMessage message = ReadMessage(FTranslator, kind, Joined(*lines), FSettings);
-  std::unique_ptr<Rendering> rendering = FVoices->Start(FSettings.voice, message.codes, VoiceSettingsFor(FSettings));
+  std::unique_ptr<Rendering> rendering =
+      FVoices->Start(FSettings.voice, message.codes, VoiceSettingsFor(FSettings));
   FWrite("200 OK SPEAKING\n");
   FSpeaker.Speak(std::move(rendering), std::move(message.marks));
 }
@@ -163,21 +169,11 @@ void TModuleProtocol::ListVoices() {
 
 void TModuleProtocol::Report(TSpeechEvent event, const std::string& mark) {
   switch (event) {
-    case TSpeechEvent::Begin:
-      FWrite("701 BEGIN\n");
-      break;
-    case TSpeechEvent::Mark:
-      FWrite("700-" + mark + "\n700 INDEX MARK\n");
-      break;
-    case TSpeechEvent::End:
-      FWrite("702 END\n");
-      break;
-    case TSpeechEvent::Stop:
-      FWrite("703 STOP\n");
-      break;
-    case TSpeechEvent::Pause:
-      FWrite("704 PAUSE\n");
-      break;
+    case TSpeechEvent::Begin: FWrite("701 BEGIN\n"); break;
+    case TSpeechEvent::Mark: FWrite("700-" + mark + "\n700 INDEX MARK\n"); break;
+    case TSpeechEvent::End: FWrite("702 END\n"); break;
+    case TSpeechEvent::Stop: FWrite("703 STOP\n"); break;
+    case TSpeechEvent::Pause: FWrite("704 PAUSE\n"); break;
   }
 }
 

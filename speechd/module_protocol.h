@@ -22,7 +22,8 @@ using TProtocolWriter = std::function<void(std::string_view lines)>;
 class TModuleProtocol {
  public:
   // The voice is loaded from phonemeFolder (where FindPhonemeFolder looks when empty) at INIT.
-  TModuleProtocol(AudioOutput& output, std::string phonemeFolder, TProtocolWriter write, TLogSink log);
+  TModuleProtocol(AudioOutput& output, std::string phonemeFolder, TProtocolWriter write,
+                  TLogSink log);
 
   // Answers the commands of in until QUIT or the end of in.
   void Run(std::istream& in);

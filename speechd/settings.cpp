@@ -20,17 +20,21 @@ constexpr TScale kGain{0.0, 0.5, 1.0};
 
 double OnScale(int value, const TScale& scale) {
   const double t = std::clamp(value, -100, 100) / 100.0;
-  return t < 0 ? scale.normal + t * (scale.normal - scale.lowest) : scale.normal + t * (scale.highest - scale.normal);
+  return t < 0 ? scale.normal + t * (scale.normal - scale.lowest)
+               : scale.normal + t * (scale.highest - scale.normal);
 }
 
+// clang-format off
 constexpr std::array<std::pair<std::string_view, TPunctuation>, 4> kPunctuationModes = {{
     {"none", TPunctuation::None}, {"some", TPunctuation::Some}, {"most", TPunctuation::Most}, {"all", TPunctuation::All},
 }};
+// clang-format on
 
 bool ReadLevel(std::string_view value, int& level) {
   int number = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (error != std::errc() || end != value.data() + value.size() || number < -100 || number > 100) return false;
+  if (error != std::errc() || end != value.data() + value.size() || number < -100 || number > 100)
+    return false;
   level = number;
   return true;
 }
@@ -67,7 +71,8 @@ bool ApplySetting(TSpeechSettings& settings, std::string_view line) {
 }
 
 TVoiceSettings VoiceSettingsFor(const TSpeechSettings& settings) {
-  return {OnScale(settings.rate, kRateWpm), OnScale(settings.pitch, kPitchHz), OnScale(settings.volume, kGain)};
+  return {OnScale(settings.rate, kRateWpm), OnScale(settings.pitch, kPitchHz),
+          OnScale(settings.volume, kGain)};
 }
 
 }  // namespace tellora::speechd

@@ -12,7 +12,8 @@ namespace tellora::speechd {
 enum class TPunctuation { None, Some, Most, All };
 
 struct TSpeechSettings {
-  // speech-dispatcher's scale: -100 to 100; 0 is the voice's own rate and pitch, 100 its full volume.
+  // speech-dispatcher's scale: -100 to 100; 0 is the voice's own rate and pitch, 100 its full
+  // volume.
   int rate = 0;
   int pitch = 0;
   int volume = 100;

@@ -15,14 +15,16 @@ constexpr auto kWatchInterval = std::chrono::milliseconds(5);
 // Where each mark falls in the sound, in frames from the start, learnt as the rendering passes it.
 class TMarkPlaces {
  public:
-  explicit TMarkPlaces(std::vector<TCodeMark> marks) : FMarks(std::move(marks)), FFrames(FMarks.size()) {
+  explicit TMarkPlaces(std::vector<TCodeMark> marks)
+      : FMarks(std::move(marks)), FFrames(FMarks.size()) {
     Passed(0, 0);
   }
 
   // The rendering has made frames frames, the first codesDone codes complete among them.
   void Passed(std::size_t codesDone, std::uint64_t frames) {
     std::lock_guard lock(FLock);
-    for (; FPlaced < FMarks.size() && FMarks[FPlaced].code <= codesDone; ++FPlaced) FFrames[FPlaced] = frames;
+    for (; FPlaced < FMarks.size() && FMarks[FPlaced].code <= codesDone; ++FPlaced)
+      FFrames[FPlaced] = frames;
   }
   void Finished(std::uint64_t frames) { Passed(SIZE_MAX, frames); }
 
@@ -123,7 +125,8 @@ void TSpeaker::Watch(TMarkPlaces& places, double rateHz) {
     for (; next < places.Count(); ++next) {
       const std::optional<std::uint64_t> frame = places.Frame(next);
       if (!frame) return;
-      const auto heardAt = start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(*frame / rateHz));
+      const auto heardAt = start + std::chrono::duration_cast<clock::duration>(
+                                       std::chrono::duration<double>(*frame / rateHz));
       if (!all && heardAt > clock::now()) return;
       FEvents(TSpeechEvent::Mark, places.Name(next));
     }

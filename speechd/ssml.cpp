@@ -10,12 +10,14 @@ namespace tellora::speechd {
 namespace {
 
 // The elements that stand between words: taking them out must not join the words around them.
-constexpr std::array<std::string_view, 6> kSeparatingElements = {"speak", "break", "p", "s", "paragraph",
-                                                                  "sentence"};
+constexpr std::array<std::string_view, 6> kSeparatingElements = {"speak", "break",     "p",
+                                                                 "s",     "paragraph", "sentence"};
 
+// clang-format off
 constexpr std::array<std::pair<std::string_view, char>, 5> kNamedEntities = {{
     {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''},
 }};
+// clang-format on
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -44,9 +46,10 @@ std::optional<std::uint32_t> ReferencedCharacter(std::string_view body) {
   const bool hex = body[1] == 'x' || body[1] == 'X';
   const std::string_view digits = body.substr(hex ? 2 : 1);
   std::uint32_t cp = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
-  const bool valid = error == std::errc() && end == digits.data() + digits.size() && !digits.empty() &&
-                     cp != 0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+  const bool valid = error == std::errc() && end == digits.data() + digits.size() &&
+                     !digits.empty() && cp != 0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
   return valid ? std::optional(cp) : std::nullopt;
 }
 
@@ -59,7 +62,8 @@ void AppendResolved(std::string& out, std::string_view text) {
     text.remove_prefix(amp);
     const std::size_t semicolon = text.find(';');
     const std::optional<std::uint32_t> cp =
-        semicolon == std::string_view::npos ? std::nullopt : ReferencedCharacter(text.substr(1, semicolon - 1));
+        semicolon == std::string_view::npos ? std::nullopt
+                                            : ReferencedCharacter(text.substr(1, semicolon - 1));
     if (cp) {
       AppendUtf8(out, *cp);
       text.remove_prefix(semicolon + 1);

@@ -15,13 +15,15 @@ constexpr const char* kSampleVoiceName = "samples";
 // The volume: every sample scaled by the gain, which the voice itself does not do.
 class TScaledRendering final : public Rendering {
  public:
-  TScaledRendering(std::unique_ptr<Rendering> inner, double gain) : FInner(std::move(inner)), FGain(gain) {}
+  TScaledRendering(std::unique_ptr<Rendering> inner, double gain)
+      : FInner(std::move(inner)), FGain(gain) {}
 
   PcmFormat Format() const override { return FInner->Format(); }
   std::size_t Render(std::span<std::int16_t> out) override {
     const std::size_t frames = FInner->Render(out);
     for (std::int16_t& sample : out.first(frames * Format().channels)) {
-      sample = static_cast<std::int16_t>(std::lround(std::clamp(sample * FGain, -32768.0, 32767.0)));
+      sample =
+          static_cast<std::int16_t>(std::lround(std::clamp(sample * FGain, -32768.0, 32767.0)));
     }
     return frames;
   }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "voice/smooth_voice.h"
 #include "tellora/translator.hpp"
 #include "tellora/voice.hpp"
+#include "voice/smooth_voice.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ void BM_SmoothRenderingSpeed(benchmark::State& state) {
     const auto rendering = voice.Start(codes);
     while (const std::size_t n = rendering->Render(chunk)) frames += n;
   }
-  state.counters["x_real_time"] = benchmark::Counter(double(frames) / voice.Format().rateHz, benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(double(frames) / voice.Format().rateHz, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SmoothRenderingSpeed)->Unit(benchmark::kMillisecond);
 

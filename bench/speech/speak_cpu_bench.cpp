@@ -42,7 +42,8 @@ void BM_SpeakFiveSeconds(benchmark::State& state) {
   }
   TSP0256Emulator engine(std::make_shared<const SampleVoice>(SampleVoice::Load(voice)), &output);
   std::vector<unsigned char> codes;
-  for (int i = 0; i < kCodesInFiveSeconds; ++i) codes.push_back(static_cast<unsigned char>(8 + i % 50));
+  for (int i = 0; i < kCodesInFiveSeconds; ++i)
+    codes.push_back(static_cast<unsigned char>(8 + i % 50));
   codes.push_back(0);
 
   double cpuSeconds = 0, wallSeconds = 0;
@@ -50,7 +51,8 @@ void BM_SpeakFiveSeconds(benchmark::State& state) {
     const double cpuStart = ProcessCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     engine.Speak(codes.data());
-    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    wallSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     cpuSeconds += ProcessCpuSeconds() - cpuStart;
   }
   state.counters["cpu_per_wall_pct"] = 100.0 * cpuSeconds / wallSeconds;

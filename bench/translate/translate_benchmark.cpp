@@ -17,7 +17,8 @@ std::vector<std::string> ProseLinesOf128() {
   prose << file.rdbuf();
   const std::string text = prose.str();
   std::vector<std::string> lines;
-  for (std::size_t at = 0; at + 128 <= text.size(); at += 128) lines.push_back(text.substr(at, 128));
+  for (std::size_t at = 0; at + 128 <= text.size(); at += 128)
+    lines.push_back(text.substr(at, 128));
   return lines;
 }
 

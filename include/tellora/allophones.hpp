@@ -31,10 +31,10 @@ enum class AllophoneClass {
 };
 
 struct AllophoneInfo {
-  int code;           // 0 to 63
-  const char* name;   // the chip's name, also the base name of a voice's sample file: "PA1", "AA"
-  const char* token;  // how the phoneme notation writes it: "P1", "AA", "b"
-  int durationMs;     // the data sheet's duration
+  int code;             // 0 to 63
+  const char* name;     // the chip's name, also the base name of a voice's sample file: "PA1", "AA"
+  const char* token;    // how the phoneme notation writes it: "P1", "AA", "b"
+  int durationMs;       // the data sheet's duration
   const char* example;  // a word of the data sheet with the sound, "boy" for OY; "" for a pause
   AllophoneClass kind;
 };

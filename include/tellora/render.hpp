@@ -24,7 +24,8 @@ using PcmSink = std::function<bool(std::span<const std::int16_t> samples)>;
 TELLORA_API bool RenderTo(const Voice& voice, std::span<const Code> codes, const PcmSink& sink,
                           std::size_t chunkFrames = 1024);
 
-TELLORA_API std::vector<std::int16_t> RenderToBuffer(const Voice& voice, std::span<const Code> codes);
+TELLORA_API std::vector<std::int16_t> RenderToBuffer(const Voice& voice,
+                                                     std::span<const Code> codes);
 
 // Gives the codes of a long text piece by piece: fills codes with the next piece and returns
 // true, or returns false once there is none. What it throws comes out of the rendering.
@@ -52,6 +53,7 @@ TELLORA_API std::error_code WriteWavFile(const std::string& path, const Voice& v
 TELLORA_API std::error_code WriteWavFile(const std::string& path, const Voice& voice,
                                          const CodeSource& source);
 // The same onto a stream, such as standard output; the speech is rendered twice.
-TELLORA_API std::error_code WriteWav(std::ostream& out, const Voice& voice, std::span<const Code> codes);
+TELLORA_API std::error_code WriteWav(std::ostream& out, const Voice& voice,
+                                     std::span<const Code> codes);
 
 }  // namespace tellora

@@ -2,9 +2,9 @@
  * codes to 16-bit PCM speech.
  *
  * Handles are made and freed in pairs (tellora_translator_new / tellora_translator_free,
- * tellora_voice_load or tellora_voice_smooth / tellora_voice_free). Every call that can fail returns a result code;
- * tellora_errmsg() gives the words for the last failure of the calling thread. A handle is used
- * by one thread at a time. */
+ * tellora_voice_load or tellora_voice_smooth / tellora_voice_free). Every call that can fail
+ * returns a result code; tellora_errmsg() gives the words for the last failure of the calling
+ * thread. A handle is used by one thread at a time. */
 #ifndef TELLORA_H
 #define TELLORA_H
 
@@ -46,7 +46,8 @@ TELLORA_API const char* tellora_errmsg(void);
 
 /* The chip's name of an allophone ("AA"), its token in the phoneme notation and its duration on
  * the data sheet. Any of the pointers may be null. */
-TELLORA_API int tellora_allophone(int code, const char** name, const char** token, int* duration_ms);
+TELLORA_API int tellora_allophone(int code, const char** name, const char** token,
+                                  int* duration_ms);
 
 TELLORA_API int tellora_translator_new(tellora_translator** translator);
 TELLORA_API void tellora_translator_free(tellora_translator* translator);
@@ -55,13 +56,14 @@ TELLORA_API void tellora_translator_free(tellora_translator* translator);
  * 0; line without a line feed). A null callback sends them to standard error, as at the start. */
 typedef void (*tellora_diagnostic_callback)(int kind, const char* line, void* user);
 TELLORA_API int tellora_translator_set_diagnostics(tellora_translator* translator,
-                                                   tellora_diagnostic_callback callback, void* user);
+                                                   tellora_diagnostic_callback callback,
+                                                   void* user);
 
 /* Translates one line of text (UTF-8, or Latin-1 when it is not valid UTF-8) into at most
  * TELLORA_MAX_CODES codes. *count is the number of codes; when it is more than capacity, the
  * first capacity codes are stored and TELLORA_TOOBIG is returned. */
-TELLORA_API int tellora_translate(tellora_translator* translator, const char* text, tellora_code* codes,
-                                  size_t capacity, size_t* count);
+TELLORA_API int tellora_translate(tellora_translator* translator, const char* text,
+                                  tellora_code* codes, size_t capacity, size_t* count);
 
 /* Loads the voice in a folder of 64 sample files. Samples that fail to load are silent and
  * listed by tellora_voice_failure; the call fails only when the voice cannot be made at all. */
@@ -72,7 +74,8 @@ TELLORA_API int tellora_voice_load(const char* folder, tellora_voice** voice);
  * gives TELLORA_MISUSE. */
 TELLORA_API int tellora_voice_smooth(double rate_wpm, double pitch_hz, tellora_voice** voice);
 TELLORA_API void tellora_voice_free(tellora_voice* voice);
-TELLORA_API int tellora_voice_format(const tellora_voice* voice, unsigned* rate_hz, unsigned* channels);
+TELLORA_API int tellora_voice_format(const tellora_voice* voice, unsigned* rate_hz,
+                                     unsigned* channels);
 TELLORA_API size_t tellora_voice_failure_count(const tellora_voice* voice);
 /* The allophone code of the index-th sample that failed, and why. */
 TELLORA_API int tellora_voice_failure(const tellora_voice* voice, size_t index, int* code,
@@ -90,8 +93,8 @@ TELLORA_API int tellora_render_text(tellora_translator* translator, const tellor
                                     const char* text, tellora_audio_callback callback, void* user);
 /* Writes the speech of codes as a WAV file; a file already at path is replaced only by a
  * complete one. */
-TELLORA_API int tellora_render_wav(const tellora_voice* voice, const tellora_code* codes, size_t count,
-                                   const char* path);
+TELLORA_API int tellora_render_wav(const tellora_voice* voice, const tellora_code* codes,
+                                   size_t count, const char* path);
 
 #ifdef __cplusplus
 }

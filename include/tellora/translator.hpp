@@ -72,7 +72,8 @@ class TELLORA_API Translator {
   // Replaces codes with the spoken names of the characters of text, one word each, as the
   // translator names a character it has no other reading for: 'b' as "bee", ',' as "comma",
   // '5' as "five", ' ' as "space". Reading stops at the end of text or at a NUL.
-  void Spell(std::string_view text, CodeString& codes, TextEncoding encoding = TextEncoding::Detect);
+  void Spell(std::string_view text, CodeString& codes,
+             TextEncoding encoding = TextEncoding::Detect);
 
   // Appends the code of every token of a piece of phoneme notation ("hEHlOW").
   void AddNotation(const char* notation, CodeString& codes);
@@ -91,6 +92,7 @@ class TELLORA_API Translator {
 
 // Translates a text of any length, line by line (the encoding detected for each line) and piece
 // by piece (TranslatePiece), appending every code. Unlike Translate, it allocates.
-TELLORA_API void TranslateText(Translator& translator, std::string_view text, std::vector<Code>& codes);
+TELLORA_API void TranslateText(Translator& translator, std::string_view text,
+                               std::vector<Code>& codes);
 
 }  // namespace tellora

@@ -52,7 +52,8 @@ std::vector<Code> TSP0256Emulator::CodesOf(const unsigned char* codes) const {
   if (codes == FCodeBytes) return {FCodes.begin(), FCodes.end()};
   std::vector<Code> list;
   for (const unsigned char* p = codes; *p != 0; ++p) {
-    if (IsCodeByte(*p)) list.push_back({static_cast<std::uint8_t>(*p - 1)});  // others are passed over
+    if (IsCodeByte(*p))
+      list.push_back({static_cast<std::uint8_t>(*p - 1)});  // others are passed over
   }
   return list;
 }
@@ -107,7 +108,8 @@ std::error_code TSP0256Emulator::RenderWav(const char* path, const unsigned char
 
 std::string HexList(const unsigned char* codes) {
   std::vector<Code> list;
-  for (const unsigned char* p = codes; *p != 0; ++p) list.push_back({static_cast<std::uint8_t>(*p - 1)});
+  for (const unsigned char* p = codes; *p != 0; ++p)
+    list.push_back({static_cast<std::uint8_t>(*p - 1)});
   return HexList(list);
 }
 

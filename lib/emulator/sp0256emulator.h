@@ -20,7 +20,8 @@ class TSP0256Emulator {
 
   // voice speaks the codes (null: silence); output is where Speak and TestPhonemes play (null:
   // nowhere). The output is used until the engine is destroyed.
-  explicit TSP0256Emulator(std::shared_ptr<const Voice> voice = nullptr, AudioOutput* output = nullptr);
+  explicit TSP0256Emulator(std::shared_ptr<const Voice> voice = nullptr,
+                           AudioOutput* output = nullptr);
   ~TSP0256Emulator();
   TSP0256Emulator(const TSP0256Emulator&) = delete;
   TSP0256Emulator& operator=(const TSP0256Emulator&) = delete;

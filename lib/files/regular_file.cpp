@@ -36,9 +36,11 @@ std::string ReadRegularFile(const std::string& path, std::size_t maxBytes) {
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
   TFileDescriptor fd(RetryOnInterrupt(
       [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
-  if (!fd.IsOpen()) throw EFileRefused(Errno(), std::string("cannot open it: ") + std::strerror(errno));
+  if (!fd.IsOpen())
+    throw EFileRefused(Errno(), std::string("cannot open it: ") + std::strerror(errno));
   struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) throw EFileRefused(Errno(), std::string("cannot read it: ") + std::strerror(errno));
+  if (::fstat(fd.Get(), &info) != 0)
+    throw EFileRefused(Errno(), std::string("cannot read it: ") + std::strerror(errno));
   if (!S_ISREG(info.st_mode)) {
     throw EFileRefused(std::make_error_code(std::errc::invalid_argument),
                        std::string("it is ") + KindOf(info.st_mode) + ", not a regular file");
@@ -56,7 +58,8 @@ std::string ReadRegularFile(const std::string& path, std::size_t maxBytes) {
       if (bytes.size() > maxBytes) throw tooLarge();
       bytes.resize(std::min(maxBytes + 1, bytes.size() * 2));
     }
-    const ssize_t n = RetryOnInterrupt([&] { return ::read(fd.Get(), &bytes[got], bytes.size() - got); });
+    const ssize_t n =
+        RetryOnInterrupt([&] { return ::read(fd.Get(), &bytes[got], bytes.size() - got); });
     if (n < 0) throw EFileRefused(Errno(), std::string("cannot read it: ") + std::strerror(errno));
     if (n == 0) break;
     got += static_cast<std::size_t>(n);

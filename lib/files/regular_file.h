@@ -13,7 +13,8 @@ namespace tellora {
 // Why a file was not read, in words and without its name: "it is a FIFO, not a regular file".
 class EFileRefused : public std::runtime_error {
  public:
-  EFileRefused(std::error_code code, const std::string& reason) : std::runtime_error(reason), FCode(code) {}
+  EFileRefused(std::error_code code, const std::string& reason)
+      : std::runtime_error(reason), FCode(code) {}
   // ENOENT for a file that is not there, so that a caller can take that as "no file".
   std::error_code Code() const { return FCode; }
 

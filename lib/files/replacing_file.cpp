@@ -32,7 +32,8 @@ std::string FollowLinks(std::string path, std::error_code& ec) {
       ec = readError;
       return path;
     }
-    path = (leadsTo.is_absolute() ? leadsTo : std::filesystem::path(path).parent_path() / leadsTo).string();
+    path = (leadsTo.is_absolute() ? leadsTo : std::filesystem::path(path).parent_path() / leadsTo)
+               .string();
   }
   ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
   return path;
@@ -121,7 +122,8 @@ std::error_code TReplacingFile::Commit() {
   const int closed = std::fclose(FStream);
   FStream = nullptr;
   if (!ec && closed != 0) ec = LastError();
-  if (!ec && !FTempPath.empty() && ::rename(FTempPath.c_str(), FTargetPath.c_str()) != 0) ec = LastError();
+  if (!ec && !FTempPath.empty() && ::rename(FTempPath.c_str(), FTargetPath.c_str()) != 0)
+    ec = LastError();
   if (!ec) FTempPath.clear();  // it is the target now
   return ec;
 }

@@ -10,6 +10,7 @@
 
 namespace tellora {
 
+// clang-format off
 const char* const kAllophoneNames[kAllophoneCount] = {
     "PA1", "PA2", "PA3", "PA4", "PA5", "OY",  "AY",  "EH",   // 0 to 7
     "KK3", "PP",  "JH",  "NN1", "IH",  "TT2", "RR1", "AX",   // 8 to 15
@@ -20,11 +21,13 @@ const char* const kAllophoneNames[kAllophoneCount] = {
     "WH",  "YY1", "CH",  "ER1", "ER2", "OW",  "DH2", "SS",   // 48 to 55
     "NN2", "HH2", "OR",  "AR",  "YR",  "GG2", "EL",  "BB2",  // 56 to 63
 };
+// clang-format on
 
 namespace {
 
 // A word of the data sheet with each sound. Where its address table gives one word to two
 // allophones ("sky" for AY and KK2), the second takes a word of the data sheet's usage table.
+// clang-format off
 const char* const kExampleWords[kAllophoneCount] = {
     "",      "",      "",       "",       "",      "boy",   "sky",      "end",       // 0 to 7
     "comb",  "pow",   "dodge",  "earn",   "sit",   "to",    "rural",    "succeed",   // 8 to 15
@@ -35,9 +38,11 @@ const char* const kExampleWords[kAllophoneCount] = {
     "whig",  "cute",  "church", "letter", "fir",   "beau",  "bathe",    "snake",     // 48 to 55
     "no",    "hoe",   "store",  "alarm",  "clear", "guest", "saddle",   "business",  // 56 to 63
 };
+// clang-format on
 
 using enum AllophoneClass;
 
+// clang-format off
 const AllophoneClass kAllophoneClasses[kAllophoneCount] = {
     Pause,     Pause,     Pause,          Pause,          Pause,          Diphthong, Diphthong, Vowel,           // 0 to 7
     Stop,      Stop,      Affricate,      Nasal,          Vowel,          Stop,      Liquid,    Vowel,           // 8 to 15
@@ -48,20 +53,24 @@ const AllophoneClass kAllophoneClasses[kAllophoneCount] = {
     Glide,     Glide,     Affricate,      RColouredVowel, RColouredVowel, Diphthong, Fricative, Fricative,       // 48 to 55
     Nasal,     Aspirate,  RColouredVowel, RColouredVowel, RColouredVowel, Stop,      Liquid,    Stop,            // 56 to 63
 };
+// clang-format on
 
 struct TDuration {
   int code;
   int ms;
 };
 
+// clang-format off
 constexpr TDuration kDataSheetDurations[] = {
 #include "allophone_durations.inc"
 };
+// clang-format on
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Upper(x) == Upper(y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
 // How many letters must be put in, taken out or changed to make one word the other, letters
@@ -74,7 +83,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     row[0] = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const std::size_t above = row[j];
-      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (Upper(a[i - 1]) == Upper(b[j - 1]) ? 0 : 1)});
+      row[j] = std::min(
+          {above + 1, row[j - 1] + 1, diagonal + (Upper(a[i - 1]) == Upper(b[j - 1]) ? 0 : 1)});
       diagonal = above;
     }
   }
@@ -91,9 +101,10 @@ const char* TokenOf(int code) {
 std::array<AllophoneInfo, kAllophoneCount> BuildInventory() {
   std::array<AllophoneInfo, kAllophoneCount> inventory{};
   for (int code = 0; code < kAllophoneCount; ++code)
-    inventory[code] = {code, kAllophoneNames[code], TokenOf(code), 0, kExampleWords[code],
-                       kAllophoneClasses[code]};
-  for (const TDuration& duration : kDataSheetDurations) inventory[duration.code].durationMs = duration.ms;
+    inventory[code] = {code, kAllophoneNames[code], TokenOf(code),
+                       0,    kExampleWords[code],   kAllophoneClasses[code]};
+  for (const TDuration& duration : kDataSheetDurations)
+    inventory[duration.code].durationMs = duration.ms;
   return inventory;
 }
 
@@ -128,7 +139,8 @@ std::vector<std::string> NearestAllophoneNames(std::string_view word) {
   constexpr std::size_t kMostNames = 5;
   // A name that begins with the word ("HH" for HH1) is nearer than any other.
   const auto distanceTo = [word](std::string_view name) {
-    const bool begins = !word.empty() && word.size() < name.size() && EqualIgnoringCase(word, name.substr(0, word.size()));
+    const bool begins = !word.empty() && word.size() < name.size() &&
+                        EqualIgnoringCase(word, name.substr(0, word.size()));
     return begins ? 0 : EditDistance(word, name) + 1;
   };
   std::size_t nearest = SIZE_MAX;

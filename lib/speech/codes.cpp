@@ -37,7 +37,8 @@ std::optional<int> CodeNumber(std::string_view word) {
   }
   int value = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
-  if (error != std::errc() || end != word.data() + word.size() || value < 0 || value >= kAllophoneCount)
+  if (error != std::errc() || end != word.data() + word.size() || value < 0 ||
+      value >= kAllophoneCount)
     return std::nullopt;
   return value;
 }
@@ -47,7 +48,8 @@ Code CodeOfWord(std::string_view word) {
     if (const std::optional<int> code = CodeNumber(word)) return {static_cast<std::uint8_t>(*code)};
     throw CodeListError(std::string(word), {});
   }
-  if (const std::optional<int> code = AllophoneByNameIgnoringCase(word)) return {static_cast<std::uint8_t>(*code)};
+  if (const std::optional<int> code = AllophoneByNameIgnoringCase(word))
+    return {static_cast<std::uint8_t>(*code)};
   throw CodeListError(std::string(word), NearestAllophoneNames(word));
 }
 
@@ -74,7 +76,9 @@ std::string NameList(std::span<const Code> codes) {
 }
 
 CodeListError::CodeListError(std::string word, std::vector<std::string> nearest)
-    : std::invalid_argument(Message(word, nearest)), FWord(std::move(word)), FNearest(std::move(nearest)) {}
+    : std::invalid_argument(Message(word, nearest)),
+      FWord(std::move(word)),
+      FNearest(std::move(nearest)) {}
 
 std::vector<Code> ParseCodeList(std::string_view text) {
   std::vector<Code> codes;

@@ -8,6 +8,7 @@
 
 namespace tellora {
 
+// clang-format off
 constexpr TNotationEntry kNotationTable[kNotationEntryCount] = {
     // Vowels
     {"IY", 19}, {"IH", 12}, {"EY", 20}, {"EH", 7},  {"AE", 26}, {"AA", 24}, {"AO", 23},
@@ -26,6 +27,7 @@ constexpr TNotationEntry kNotationTable[kNotationEntryCount] = {
     {"R1", 39}, {"T1", 17}, {"D1", 21}, {"U1", 22}, {"G3", 34}, {"RR", 14}, {"K2", 8},
     {"K1", 41}, {"N2", 56}, {"OR", 58}, {"YR", 60}, {"EL", 62}, {"DT", 18},
 };
+// clang-format on
 
 namespace {
 

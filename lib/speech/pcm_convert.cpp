@@ -52,16 +52,18 @@ double KernelAt(double x) {
   return Kernel()[i] * (1.0 - f) + Kernel()[i + 1] * f;
 }
 
-std::vector<double> Resample(const std::vector<double>& in, std::uint32_t fromHz, std::uint32_t toHz) {
-  const double step = static_cast<double>(fromHz) / toHz;  // input samples per output sample
+std::vector<double> Resample(const std::vector<double>& in, std::uint32_t fromHz,
+                             std::uint32_t toHz) {
+  const double step = static_cast<double>(fromHz) / toHz;       // input samples per output sample
   const double cutoff = kPassBand * std::min(1.0, 1.0 / step);  // of the input's Nyquist frequency
-  const double reach = kZeroCrossings / cutoff;             // input samples on each side
+  const double reach = kZeroCrossings / cutoff;                 // input samples on each side
   const auto outCount = static_cast<std::size_t>(std::llround(in.size() / step));
   std::vector<double> out(outCount);
   for (std::size_t i = 0; i < outCount; ++i) {
     const double t = static_cast<double>(i) * step;
     const auto first = static_cast<long long>(std::max(0.0, std::ceil(t - reach)));
-    const auto last = std::min(static_cast<long long>(in.size()) - 1, static_cast<long long>(std::floor(t + reach)));
+    const auto last = std::min(static_cast<long long>(in.size()) - 1,
+                               static_cast<long long>(std::floor(t + reach)));
     double sum = 0.0;
     for (long long k = first; k <= last; ++k) sum += in[k] * KernelAt((t - k) * cutoff);
     out[i] = sum * cutoff;

@@ -17,7 +17,7 @@ constexpr std::size_t kChunkFrames = 512;
 
 class [[gnu::visibility("hidden")]] Player::Impl {
  public:
-  explicit Impl(AudioOutput& output) : FOutput(output) {}
+  explicit Impl(AudioOutput & output) : FOutput(output) {}
   ~Impl() { StopAndJoin(); }
 
   void Play(std::unique_ptr<Rendering> rendering) {
@@ -67,7 +67,7 @@ class [[gnu::visibility("hidden")]] Player::Impl {
     FWorker.join();
   }
 
-  void Pump(Rendering& rendering) {
+  void Pump(Rendering & rendering) {
     const std::size_t channels = rendering.Format().channels;
     try {
       std::vector<std::int16_t> chunk(kChunkFrames * channels);

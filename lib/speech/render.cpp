@@ -22,7 +22,8 @@ std::error_code WriteError() { return {errno ? errno : EIO, std::generic_categor
 
 class TPiecesRendering final : public Rendering {
  public:
-  TPiecesRendering(const Voice& voice, CodeSource source) : FVoice(voice), FSource(std::move(source)) {}
+  TPiecesRendering(const Voice& voice, CodeSource source)
+      : FVoice(voice), FSource(std::move(source)) {}
 
   PcmFormat Format() const override { return FVoice.Format(); }
   std::size_t Render(std::span<std::int16_t> out) override {
@@ -81,10 +82,13 @@ std::error_code WriteData(Rendering& rendering, std::uint64_t& dataBytes, Write 
 
 std::uint64_t DataBytesOf(const Voice& voice, std::span<const Code> codes) {
   std::uint64_t dataBytes = 0;
-  RenderTo(voice, codes, [&dataBytes](std::span<const std::int16_t> samples) {
-    dataBytes += samples.size() * 2;
-    return dataBytes <= kMostDataBytes;
-  }, kWavChunkFrames);
+  RenderTo(
+      voice, codes,
+      [&dataBytes](std::span<const std::int16_t> samples) {
+        dataBytes += samples.size() * 2;
+        return dataBytes <= kMostDataBytes;
+      },
+      kWavChunkFrames);
   return dataBytes;
 }
 
@@ -94,7 +98,8 @@ auto HeaderFor(const PcmFormat& format, std::uint64_t dataBytes) {
 }
 
 // Writes the header with unknown sizes, the data, then the sizes from the length written.
-std::error_code WriteMended(TReplacingFile& out, Rendering& rendering, const RenderProgress& progress) {
+std::error_code WriteMended(TReplacingFile& out, Rendering& rendering,
+                            const RenderProgress& progress) {
   std::FILE* file = out.Stream();
   const auto fileWrite = [file](const char* data, std::size_t size) {
     return std::fwrite(data, 1, size, file) == size;
@@ -106,7 +111,8 @@ std::error_code WriteMended(TReplacingFile& out, Rendering& rendering, const Ren
   if (const std::error_code ec = WriteData(rendering, dataBytes, fileWrite, progress)) return ec;
   header = HeaderFor(rendering.Format(), dataBytes);
   errno = 0;
-  if (std::fseek(file, 0, SEEK_SET) != 0 || !fileWrite(reinterpret_cast<const char*>(header.data()), header.size())) {
+  if (std::fseek(file, 0, SEEK_SET) != 0 ||
+      !fileWrite(reinterpret_cast<const char*>(header.data()), header.size())) {
     return WriteError();
   }
   return out.Commit();
@@ -126,12 +132,15 @@ std::error_code WriteCounted(const Voice& voice, std::span<const Code> codes, Wr
   return WriteData(*rendering, written, write, progress);
 }
 
-std::error_code WriteCountedFile(TReplacingFile& out, const Voice& voice, std::span<const Code> codes,
-                                 const RenderProgress& progress) {
+std::error_code WriteCountedFile(TReplacingFile& out, const Voice& voice,
+                                 std::span<const Code> codes, const RenderProgress& progress) {
   std::FILE* file = out.Stream();
-  const std::error_code ec = WriteCounted(voice, codes, [file](const char* data, std::size_t size) {
-    return std::fwrite(data, 1, size, file) == size;
-  }, progress);
+  const std::error_code ec = WriteCounted(
+      voice, codes,
+      [file](const char* data, std::size_t size) {
+        return std::fwrite(data, 1, size, file) == size;
+      },
+      progress);
   return ec ? ec : out.Commit();
 }
 
@@ -161,8 +170,8 @@ std::unique_ptr<Rendering> RenderPieces(const Voice& voice, CodeSource source) {
   return std::make_unique<TPiecesRendering>(voice, std::move(source));
 }
 
-std::error_code WriteWavFile(const std::string& path, const Voice& voice, std::span<const Code> codes,
-                             const RenderProgress& progress) {
+std::error_code WriteWavFile(const std::string& path, const Voice& voice,
+                             std::span<const Code> codes, const RenderProgress& progress) {
   std::error_code ec;
   TReplacingFile out(path, ec);
   if (ec) return ec;
@@ -171,7 +180,8 @@ std::error_code WriteWavFile(const std::string& path, const Voice& voice, std::s
   return WriteMended(out, *rendering, progress);
 }
 
-std::error_code WriteWavFile(const std::string& path, const Voice& voice, const CodeSource& source) {
+std::error_code WriteWavFile(const std::string& path, const Voice& voice,
+                             const CodeSource& source) {
   std::error_code ec;
   TReplacingFile out(path, ec);
   if (ec) return ec;
@@ -185,9 +195,12 @@ std::error_code WriteWavFile(const std::string& path, const Voice& voice, const 
 }
 
 std::error_code WriteWav(std::ostream& out, const Voice& voice, std::span<const Code> codes) {
-  return WriteCounted(voice, codes, [&out](const char* data, std::size_t size) {
-    return static_cast<bool>(out.write(data, static_cast<std::streamsize>(size)));
-  }, {});
+  return WriteCounted(
+      voice, codes,
+      [&out](const char* data, std::size_t size) {
+        return static_cast<bool>(out.write(data, static_cast<std::streamsize>(size)));
+      },
+      {});
 }
 
 }  // namespace tellora

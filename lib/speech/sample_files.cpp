@@ -30,8 +30,10 @@ std::vector<std::string> CandidateFolders() {
   if (const char* env = std::getenv("TELLORA_PHONEMES"); env != nullptr && *env != '\0') {
     folders.emplace_back(env);
   }
-  for (const std::string& installed : {ProgramsVoice(), std::string(TELLORA_DATA_DIR "/phonemes")}) {
-    if (!installed.empty() && std::find(folders.begin(), folders.end(), installed) == folders.end()) {
+  for (const std::string& installed :
+       {ProgramsVoice(), std::string(TELLORA_DATA_DIR "/phonemes")}) {
+    if (!installed.empty() &&
+        std::find(folders.begin(), folders.end(), installed) == folders.end()) {
       folders.push_back(installed);
     }
   }

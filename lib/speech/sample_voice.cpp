@@ -54,7 +54,8 @@ class TSampleRendering final : public Rendering {
       static const std::vector<std::int16_t> kNoCode;
       const auto& sample = allophone < kAllophoneCount ? FBank->samples[allophone] : kNoCode;
       const std::size_t take = std::min(room - written, sample.size() - FPlayed);
-      std::copy_n(sample.begin() + static_cast<std::ptrdiff_t>(FPlayed), take, out.begin() + written);
+      std::copy_n(sample.begin() + static_cast<std::ptrdiff_t>(FPlayed), take,
+                  out.begin() + written);
       written += take;
       FPlayed += take;
       if (FPlayed == sample.size()) {

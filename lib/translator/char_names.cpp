@@ -3,6 +3,7 @@
 
 namespace tellora {
 
+// clang-format off
 const char* const kCharNames[128] = {
     /* 0x00 null                */ "nAHl ",
     /* 0x01 start of header     */ "stARt AXv hEHdr ",
@@ -81,5 +82,6 @@ const char* const kCharNames[128] = {
     /* ~      tilde             */ "tIHldAX ",
     /* 0x7F   del               */ "dEHl ",
 };
+// clang-format on
 
 }  // namespace tellora

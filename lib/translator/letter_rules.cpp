@@ -10,6 +10,7 @@
 namespace tellora {
 namespace {
 // A: 66 rules.
+// clang-format off
 const TRule kA[] = {
     {" ",   "A",       " ",    "EHEY"},
     {"",    "AHEAD",   "",     "AXhEHEHD1"},
@@ -79,8 +80,10 @@ const TRule kA[] = {
     {"",    "A",       "",     "AE"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // B: 28 rules.
+// clang-format off
 const TRule kB[] = {
     {"B", "B",        "",      ""},
     {"",  "BI",       "CYCLE", "bAY"},
@@ -112,8 +115,10 @@ const TRule kB[] = {
     {"",  "B",        "",      "b"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // C: 40 rules.
+// clang-format off
 const TRule kC[] = {
     {"",   "CHINESE", "",      "CHAYnIYz"},
     {"",   "COUNTRY", "",      "kAHntR1IY"},
@@ -157,8 +162,10 @@ const TRule kC[] = {
     {"",   "C",       "",      "k"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // D: 18 rules.
+// clang-format off
 const TRule kD[] = {
     {"",   "DEAD",   "",   "dEHD1"},
     {" ",  "DOGGED", "",   "dAOG3IHD1"},
@@ -180,8 +187,10 @@ const TRule kD[] = {
     {"",   "D",      "",   "d"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // E: 73 rules.
+// clang-format off
 const TRule kE[] = {
     {" ",    "EYE",   "",     "AY"},
     {"",     "ERED",  " ",    "ERD1"},
@@ -258,8 +267,10 @@ const TRule kE[] = {
     {"",     "E",     "",     "EH"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // F: 9 rules.
+// clang-format off
 const TRule kF[] = {
     {"",  "FNORD", "", "fnORd"},
     {"",  "FOUR",  "", "fOR"},
@@ -272,8 +283,10 @@ const TRule kF[] = {
     {"",  "F",     "", "f"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // G: 30 rules.
+// clang-format off
 const TRule kG[] = {
     {"",       "GADGET", "",   "G2AEAED1P2jEHEHt"},
     {"",       "GOD",    "",   "G3AAd"},
@@ -307,8 +320,10 @@ const TRule kG[] = {
     {"",       "G",      "",   "G3"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // H: 25 rules.
+// clang-format off
 const TRule kH[] = {
     {"",   "HONOR",  "",      "AAnER"},
     {"",   "HEARD",  "",      "hERD1"},
@@ -337,8 +352,10 @@ const TRule kH[] = {
     {"",   "H",      "",      ""},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // I: 73 rules.
+// clang-format off
 const TRule kI[] = {
     {" ",   "I",       " ",      "AOAY"},
     {" ",   "II",      " ",      "tUW"},
@@ -415,8 +432,10 @@ const TRule kI[] = {
     {"",    "I",       "",       "IH"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // J: 5 rules.
+// clang-format off
 const TRule kJ[] = {
     {"", "JAPANESE", "", "jAEpAXnIYz"},
     {"", "JAPAN",    "", "jAXpAEn"},
@@ -425,8 +444,10 @@ const TRule kJ[] = {
     {"", "J",        "", "j"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // K: 12 rules.
+// clang-format off
 const TRule kK[] = {
     {" ", "K", "N",   ""},
     {"",  "K", "U",   "K2"},
@@ -442,8 +463,10 @@ const TRule kK[] = {
     {"",  "K", "",    "k"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // L: 14 rules.
+// clang-format off
 const TRule kL[] = {
     {"L",   "L",     "",   ""},
     {" ",   "LION",  "",   "lAYAXn"},
@@ -461,8 +484,10 @@ const TRule kL[] = {
     {"",    "L",     "",   "l"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // M: 13 rules.
+// clang-format off
 const TRule kM[] = {
     {"M",  "M",     "",  ""},
     {" ",  "MY",    " ", "mAY"},
@@ -479,8 +504,10 @@ const TRule kM[] = {
     {"",   "M",     "",  "m"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // N: 15 rules.
+// clang-format off
 const TRule kN[] = {
     {"N", "N",    "",   ""},
     {" ", "NOW",  " ",  "nAW"},
@@ -499,8 +526,10 @@ const TRule kN[] = {
     {"",  "N",    "",   "n"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // O: 78 rules.
+// clang-format off
 const TRule kO[] = {
     {" ",   "ONLY",   "",    "OWnlIY"},
     {" ",   "ONCE",   "",    "wAHns"},
@@ -582,8 +611,10 @@ const TRule kO[] = {
     {"",    "O",      "",    "AO"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // P: 11 rules.
+// clang-format off
 const TRule kP[] = {
     {" ", "PI",    " ",  "pAY"},
     {"",  "PUT",   " ",  "pUHt"},
@@ -598,8 +629,10 @@ const TRule kP[] = {
     {"",  "P",     "",   "p"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // Q: 5 rules.
+// clang-format off
 const TRule kQ[] = {
     {"", "QUAR", "",  "K2wOR"},
     {"", "QUE",  " ", "K1"},
@@ -608,8 +641,10 @@ const TRule kQ[] = {
     {"", "Q",    "",  "k"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // R: 10 rules.
+// clang-format off
 const TRule kR[] = {
     {" ", "RUGGED",  "",    "RRAHG3IHD1"},
     {" ", "RUSSIA",  "",    "RRAHSHAX"},
@@ -623,8 +658,10 @@ const TRule kR[] = {
     {"",  "R",       "",    "r"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // S: 30 rules.
+// clang-format off
 const TRule kS[] = {
     {"",      "SAID",   "",      "sEHd"},
     {"",      "SECRET", "",      "sIYkR1IHt"},
@@ -658,8 +695,10 @@ const TRule kS[] = {
     {"",      "S",      "",      "s"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // T: 40 rules.
+// clang-format off
 const TRule kT[] = {
     {" ",  "THE",     " ",  "DTIY"},
     {" ",  "THIS",    " ",  "DTIHs"},
@@ -703,8 +742,10 @@ const TRule kT[] = {
     {"",   "T",       "",   "t"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // U: 47 rules.
+// clang-format off
 const TRule kU[] = {
     {" ",   "UN",   " ",   "AHn"},
     {" ",   "USA",  " ",   "yUWP3AEssP3EHEY"},
@@ -755,8 +796,10 @@ const TRule kU[] = {
     {"",    "U",    "",    "yUW"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // V: 4 rules.
+// clang-format off
 const TRule kV[] = {
     {"",  "VIEW", "",  "vY1U1"},
     {" ", "VERY", " ", "vEHR1IY"},
@@ -764,8 +807,10 @@ const TRule kV[] = {
     {"",  "V",    "",  "v"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // W: 25 rules.
+// clang-format off
 const TRule kW[] = {
     {" ",  "WERE",   "",       "wER"},
     {"",   "WEIGH",  "",       "wEY"},
@@ -794,14 +839,18 @@ const TRule kW[] = {
     {"",   "W",      "",       "w"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // X: 1 rules.
+// clang-format off
 const TRule kX[] = {
     {"", "X", "", "ks"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // Y: 7 rules.
+// clang-format off
 const TRule kY[] = {
     {"",  "YOUNG", "",  "yAHNG"},
     {" ", "YOUR",  "",  "yOR"},
@@ -812,13 +861,16 @@ const TRule kY[] = {
     {"",  "Y",     "",  "IH"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 // Z: 2 rules.
+// clang-format off
 const TRule kZ[] = {
     {"Z", "Z", "", ""},
     {"",  "Z", "", "z"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 namespace tellora {
 
+// clang-format off
 const char* const kCardinalWords[20] = {
     /*  0 zero      */ "zIHrOW ",
     /*  1 one       */ "wAHn ",
@@ -28,7 +29,9 @@ const char* const kCardinalWords[20] = {
     /* 18 eighteen  */ "EYtIYn ",
     /* 19 nineteen  */ "nAYntIYn ",
 };
+// clang-format on
 
+// clang-format off
 const char* const kTensWords[8] = {
     /* 20 twenty  */ "twEHntIY ",
     /* 30 thirty  */ "THERtIY ",
@@ -39,7 +42,9 @@ const char* const kTensWords[8] = {
     /* 80 eighty  */ "EYtIY ",
     /* 90 ninety  */ "nAYntIY ",
 };
+// clang-format on
 
+// clang-format off
 const char* const kOrdinalWords[20] = {
     /*  0 zeroth      */ "zIHrOWEHTH ",
     /*  1 first       */ "fERst ",
@@ -62,7 +67,9 @@ const char* const kOrdinalWords[20] = {
     /* 18 eighteenth  */ "EYtIYnTH ",
     /* 19 nineteenth  */ "nAYntIYnTH ",
 };
+// clang-format on
 
+// clang-format off
 const char* const kOrdinalTensWords[8] = {
     /* 20 twentieth  */ "twEHntIYEHTH ",
     /* 30 thirtieth  */ "THERtIYEHTH ",
@@ -73,18 +80,23 @@ const char* const kOrdinalTensWords[8] = {
     /* 80 eightieth  */ "EYtIYEHTH ",
     /* 90 ninetieth  */ "nAYntIYEHTH ",
 };
+// clang-format on
 
+// clang-format off
 const TNumberScale kNumberScales[3] = {
     // size           word            ordinal word
     {1'000'000'000, "bIHlIYAXn ",  "bIHlIYAXnTH "},
     {1'000'000,     "mIHlIYAXn ",  "mIHlIYAXnTH "},
     {1'000,         "THAWzAEnd ",  "THAWzAEndTH "},
 };
+// clang-format on
 
+// clang-format off
 const char* const kOrdinalSuffixes[10] = {
     /* 0 */ "TH", /* 1 */ "ST", /* 2 */ "ND", /* 3 */ "RD", /* 4 */ "TH",
     /* 5 */ "TH", /* 6 */ "TH", /* 7 */ "TH", /* 8 */ "TH", /* 9 */ "TH",
 };
+// clang-format on
 
 const char kCardinalMinusWord[] = "mAYnAHs ";
 const char kOrdinalMinusWord[] = "mAHnAXs ";

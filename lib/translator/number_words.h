@@ -5,10 +5,10 @@
 
 namespace tellora {
 
-extern const char* const kCardinalWords[20];     // zero to nineteen
-extern const char* const kTensWords[8];          // twenty to ninety, indexed tens - 2
-extern const char* const kOrdinalWords[20];      // zeroth to nineteenth
-extern const char* const kOrdinalTensWords[8];   // twentieth to ninetieth, indexed tens - 2
+extern const char* const kCardinalWords[20];    // zero to nineteen
+extern const char* const kTensWords[8];         // twenty to ninety, indexed tens - 2
+extern const char* const kOrdinalWords[20];     // zeroth to nineteenth
+extern const char* const kOrdinalTensWords[8];  // twentieth to ninetieth, indexed tens - 2
 
 // Billion, million and thousand, largest first, each with the form that ends an ordinal.
 struct TNumberScale {
@@ -30,7 +30,7 @@ extern const char kNumberAndWord[];  // one thousand AND five
 extern const char kPointWord[];
 extern const char kDollarWord[];
 extern const char kDollarsWord[];
-extern const char kMoneyAndWord[];   // one dollar AND five cents
+extern const char kMoneyAndWord[];  // one dollar AND five cents
 extern const char kCentWord[];
 extern const char kCentsWord[];
 

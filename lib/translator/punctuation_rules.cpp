@@ -3,6 +3,7 @@
 
 namespace tellora {
 
+// clang-format off
 const TRule kPunctuationRules[] = {
     // left    match   right  output
     {"",      " ",    "",    " P4P3 "},
@@ -21,5 +22,6 @@ const TRule kPunctuationRules[] = {
     {"",      "!",    "",    " P5P5P4 "},
     {"",      nullptr, "",   ""},
 };
+// clang-format on
 
 }  // namespace tellora

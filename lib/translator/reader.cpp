@@ -37,7 +37,8 @@ void Translator::Impl::Spell(std::string_view text, CodeString& codes, TextEncod
   EndReading();
 }
 
-void Translator::Impl::StartReading(std::string_view text, CodeString& codes, TextEncoding encoding) {
+void Translator::Impl::StartReading(std::string_view text, CodeString& codes,
+                                    TextEncoding encoding) {
   codes.Clear();
   FCodes = &codes;
   FReadPos = text.data();
@@ -58,7 +59,9 @@ void Translator::Impl::EndReading() {
 // The next character of the text as the window holds it: an 8-bit character taken as a signed
 // value; 0 at the end.
 std::int32_t Translator::Impl::ReadChar() {
-  const auto asWindow = [](unsigned char byte) { return static_cast<std::int32_t>(static_cast<signed char>(byte)); };
+  const auto asWindow = [](unsigned char byte) {
+    return static_cast<std::int32_t>(static_cast<signed char>(byte));
+  };
   if (FPendingNext < FPending.size) return asWindow(FPending.bytes[FPendingNext++]);
   if (FReadPos == FTextEnd) return 0;
   if (!FUtf8) return asWindow(static_cast<unsigned char>(*FReadPos++));
@@ -69,8 +72,8 @@ std::int32_t Translator::Impl::ReadChar() {
 
 void Translator::Impl::NextChar() {
   std::int32_t* w = FWindow;
-  const bool refill = w[0] == kLineFeed && w[1] == kLineFeed && w[2] == kLineFeed &&
-                      w[3] == kLineFeed;
+  const bool refill =
+      w[0] == kLineFeed && w[1] == kLineFeed && w[2] == kLineFeed && w[3] == kLineFeed;
   if (refill) {
     // Fill from the text, stopping at a line feed (the rest keep theirs) or at the end.
     for (int i = 0; i < 4; ++i) {
@@ -94,10 +97,14 @@ void Translator::Impl::NextChar() {
 bool Translator::Impl::IsPauseChar(std::int32_t ch) {
   // Only the low eight bits count, so no byte above 0x7F is a pause character.
   switch (ch & 0xFF) {
-    case '!': case ',': case '-': case '.': case ':': case ';': case '?':
-      return true;
-    default:
-      return false;
+    case '!':
+    case ',':
+    case '-':
+    case '.':
+    case ':':
+    case ';':
+    case '?': return true;
+    default: return false;
   }
 }
 

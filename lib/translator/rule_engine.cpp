@@ -9,9 +9,7 @@
 
 namespace tellora {
 
-bool IsVowelLetter(int ch) {
-  return ch == 'A' || ch == 'E' || ch == 'I' || ch == 'O' || ch == 'U';
-}
+bool IsVowelLetter(int ch) { return ch == 'A' || ch == 'E' || ch == 'I' || ch == 'O' || ch == 'U'; }
 
 bool IsConsonantLetter(int ch) { return IsUpperCase(ch) && !IsVowelLetter(ch); }
 
@@ -21,7 +19,9 @@ static bool IsVoicedConsonant(int ch) {
 
 static bool IsFrontVowel(int ch) { return ch == 'E' || ch == 'I' || ch == 'Y'; }
 
-static bool IsLiteral(char symbol) { return IsUpperCase(symbol) || symbol == '\'' || symbol == ' '; }
+static bool IsLiteral(char symbol) {
+  return IsUpperCase(symbol) || symbol == '\'' || symbol == ' ';
+}
 
 // The cursor walks left from place; it may fall off the start, after which nothing more matches.
 bool LeftContextMatches(const char* context, const char* text, int place, DiagnosticSink& sink) {
@@ -161,7 +161,8 @@ int Translator::Impl::MatchRuleList(const char* text, int pos, const TRule* list
     AddNotation(rule->output);
     return pos + matchLength;
   }
-  Report(*FSink, DiagnosticKind::NoRule, "Error: Can't find rule for: '%c' in \"%s\"", text[pos], text);
+  Report(*FSink, DiagnosticKind::NoRule, "Error: Can't find rule for: '%c' in \"%s\"", text[pos],
+         text);
   return pos + 1;
 }
 

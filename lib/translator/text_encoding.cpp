@@ -40,6 +40,7 @@ struct TTypographic {
   const char* ascii;
 };
 
+// clang-format off
 constexpr TTypographic kTypographic[] = {
     {0x00A0, 0x00A0, " "},  // no-break space
     {0x1680, 0x1680, " "},  // ogham space mark
@@ -53,6 +54,7 @@ constexpr TTypographic kTypographic[] = {
     {0x2212, 0x2212, "-"},  // minus sign
     {0x3000, 0x3000, " "},  // ideographic space
 };
+// clang-format on
 
 TLatin1Text OneByte(unsigned char byte) { return {{byte}, 1}; }
 
@@ -66,12 +68,14 @@ TLatin1Text Latin1Of(const char*& p, const char* end) {
     return OneByte(lead);
   }
   char32_t cp = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(p[k]) & 0x3F);
+  for (std::size_t k = 1; k < length; ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(p[k]) & 0x3F);
   p += length;
   for (const TTypographic& mark : kTypographic) {
     if (cp < mark.first || cp > mark.last) continue;
     TLatin1Text text{{}, 0};
-    for (const char* c = mark.ascii; *c != '\0'; ++c) text.bytes[text.size++] = static_cast<unsigned char>(*c);
+    for (const char* c = mark.ascii; *c != '\0'; ++c)
+      text.bytes[text.size++] = static_cast<unsigned char>(*c);
     return text;
   }
   return OneByte(cp <= 0xFF ? static_cast<unsigned char>(cp) : kUnrepresentable);
@@ -86,7 +90,8 @@ TextEncoding DetectEncoding(std::string_view text) {
   return TextEncoding::Utf8;
 }
 
-std::size_t BytesOfCharacters(std::string_view text, std::size_t characters, TextEncoding encoding) {
+std::size_t BytesOfCharacters(std::string_view text, std::size_t characters,
+                              TextEncoding encoding) {
   if (encoding == TextEncoding::Detect) encoding = DetectEncoding(text);
   if (encoding != TextEncoding::Utf8) return std::min(characters, text.size());
   std::size_t bytes = 0;

@@ -56,7 +56,8 @@ void Translator::Impl::WordToNotation(const char* word, CodeString& codes) {
   With(FCodes, codes, [&] { WordToNotation(word); });
 }
 
-int Translator::Impl::MatchRuleList(const char* text, int pos, const TRule* list, CodeString& codes) {
+int Translator::Impl::MatchRuleList(const char* text, int pos, const TRule* list,
+                                    CodeString& codes) {
   return With(FCodes, codes, [&] { return MatchRuleList(text, pos, list); });
 }
 
@@ -65,7 +66,9 @@ namespace {
 // Diagnostics kept until it is known whether the translation that made them stands.
 class THeldDiagnostics final : public DiagnosticSink {
  public:
-  void Report(DiagnosticKind kind, std::string_view line) override { FLines.emplace_back(kind, line); }
+  void Report(DiagnosticKind kind, std::string_view line) override {
+    FLines.emplace_back(kind, line);
+  }
   void HandOn(DiagnosticSink& sink) const {
     for (const auto& [kind, line] : FLines) sink.Report(kind, line);
   }
@@ -77,7 +80,9 @@ class THeldDiagnostics final : public DiagnosticSink {
 // Puts the translator's sink back however the translation ends.
 class TSinkSwap {
  public:
-  TSinkSwap(Translator::Impl& impl, DiagnosticSink& sink) : FImpl(impl), FSaved(impl.Sink()) { impl.SetSink(&sink); }
+  TSinkSwap(Translator::Impl& impl, DiagnosticSink& sink) : FImpl(impl), FSaved(impl.Sink()) {
+    impl.SetSink(&sink);
+  }
   ~TSinkSwap() { FImpl.SetSink(&FSaved); }
   TSinkSwap(const TSinkSwap&) = delete;
   TSinkSwap& operator=(const TSinkSwap&) = delete;

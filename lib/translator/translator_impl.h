@@ -14,14 +14,14 @@ namespace tellora {
 
 class [[gnu::visibility("hidden")]] Translator::Impl {
  public:
-  explicit Impl(DiagnosticSink* sink) { SetSink(sink); }
+  explicit Impl(DiagnosticSink * sink) { SetSink(sink); }
 
-  void SetSink(DiagnosticSink* sink) { FSink = sink != nullptr ? sink : &StandardErrorSink(); }
+  void SetSink(DiagnosticSink * sink) { FSink = sink != nullptr ? sink : &StandardErrorSink(); }
   DiagnosticSink& Sink() const { return *FSink; }
   void SetRuleTrace(bool on) { FRuleTrace = on; }
 
-  void Translate(std::string_view text, CodeString& codes, TextEncoding encoding);
-  void Spell(std::string_view text, CodeString& codes, TextEncoding encoding);
+  void Translate(std::string_view text, CodeString & codes, TextEncoding encoding);
+  void Spell(std::string_view text, CodeString & codes, TextEncoding encoding);
   void AddNotation(const char* notation, CodeString& codes);
   void WordToNotation(const char* word, CodeString& codes);
   int MatchRuleList(const char* text, int pos, const TRule* list, CodeString& codes);
@@ -43,7 +43,7 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
 
   // Reader and dispatch.
   // Binds codes and text for one call; EndReading lets go of them.
-  void StartReading(std::string_view text, CodeString& codes, TextEncoding encoding);
+  void StartReading(std::string_view text, CodeString & codes, TextEncoding encoding);
   void EndReading();
   std::int32_t ReadChar();
   void NextChar();

@@ -15,16 +15,18 @@ constexpr int kWordChunkLength = 126;
 bool IsWordChar(std::int32_t ch) { return IsLetter(ch) || ch == '\''; }
 
 struct TTitle {
-  const char* word;     // framed, as gathered
-  const char* spoken;   // framed, for the rules; nullptr: named letter by letter
+  const char* word;    // framed, as gathered
+  const char* spoken;  // framed, for the rules; nullptr: named letter by letter
 };
 
+// clang-format off
 const TTitle kTitles[] = {
     {" DR ",  " DOCTOR "},
     {" MR ",  " MISTER "},
     {" MRS ", " MISSUS "},
     {" PHD ", nullptr},
 };
+// clang-format on
 
 }  // namespace
 

@@ -10,9 +10,9 @@ namespace {
 constexpr double kFricativeRiseMs = 20.0;  // fricative noise swells in (Gerstman 1957)
 constexpr double kAffricateRiseMs = 3.0;   // affricate noise starts abruptly
 constexpr double kNoiseFallMs = 15.0;
-constexpr double kVoicebarMs = 50.0;       // longest voicebar before a voiced release
+constexpr double kVoicebarMs = 50.0;  // longest voicebar before a voiced release
 constexpr double kAspirationRiseMs = 15.0;
-constexpr double kBreathyOnsetMs = 20.0;    // /h/: voicing grows under the aspiration
+constexpr double kBreathyOnsetMs = 20.0;  // /h/: voicing grows under the aspiration
 
 // 0 before t0, 1 after t1, a straight line between.
 double Ramp(double t, double t0, double t1) {
@@ -170,8 +170,9 @@ std::vector<TVoiceFrame> PlanFrames(const TAllophoneRow& row) {
     f.formants[4] = kF5;
     f.nasalPoleHz = kNasalPoleHz;
     // The murmur's zero opens as the lead-in closes onto the nasal.
-    f.nasalZeroHz = row.nasalZeroHz > 0.0 ? row.nasalZeroHz + (kNasalPoleHz - row.nasalZeroHz) * c.lead
-                                          : kNasalPoleHz;
+    f.nasalZeroHz = row.nasalZeroHz > 0.0
+                        ? row.nasalZeroHz + (kNasalPoleHz - row.nasalZeroHz) * c.lead
+                        : kNasalPoleHz;
     for (int i = 0; i < 5; ++i) f.parallelGains[i] = GainOfDb(row.parallelDb[i]);
     f.bypassGain = GainOfDb(row.bypassDb);
     frames.push_back(f);

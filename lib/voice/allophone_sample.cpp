@@ -50,7 +50,8 @@ int NearestOf(const std::vector<int>& positions, int at) {
 
 // Raised-cosine fade over the first (or last) fadeMs, reaching zero at the edge sample.
 void Fade(std::vector<double>& samples, double fadeMs, bool atEnd) {
-  const size_t fade = std::min(samples.size(), static_cast<size_t>(fadeMs * kSampleRateHz / 1000.0));
+  const size_t fade =
+      std::min(samples.size(), static_cast<size_t>(fadeMs * kSampleRateHz / 1000.0));
   for (size_t i = 0; i < fade; ++i) {
     const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(fade));
     samples[atEnd ? samples.size() - 1 - i : i] *= gain;

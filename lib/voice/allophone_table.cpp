@@ -16,6 +16,7 @@ struct TKindName {
   std::string_view name;
   TSoundKind kind;
 };
+// clang-format off
 constexpr TKindName kKindNames[] = {
     {"pause", TSoundKind::Pause},       {"vowel", TSoundKind::Vowel},
     {"nasal", TSoundKind::Nasal},       {"liquid", TSoundKind::Liquid},
@@ -23,6 +24,7 @@ constexpr TKindName kKindNames[] = {
     {"whglide", TSoundKind::AspiratedGlide}, {"stop", TSoundKind::Stop},
     {"affric", TSoundKind::Affricate},
 };
+// clang-format on
 
 class TRowReader {
  public:

@@ -10,7 +10,17 @@
 
 namespace tellora::voice {
 
-enum class TSoundKind { Pause, Vowel, Nasal, Liquid, Fricative, Aspirate, AspiratedGlide, Stop, Affricate };
+enum class TSoundKind {
+  Pause,
+  Vowel,
+  Nasal,
+  Liquid,
+  Fricative,
+  Aspirate,
+  AspiratedGlide,
+  Stop,
+  Affricate
+};
 
 struct TAllophoneRow {
   int code = 0;
@@ -27,7 +37,7 @@ struct TAllophoneRow {
   double parallelDb[5] = {};  // A2 to A6
   double bypassDb = 0.0;
   int releaseMs = 0, aspirationMs = 0, tailMs = 0;  // stops and affricates
-  int leadMs = 0;  // stops and nasals: a voiced approach from a neutral vowel at the start
+  int leadMs = 0;        // stops and nasals: a voiced approach from a neutral vowel at the start
   double levelDb = 0.0;  // loudness relative to the vowels
   std::string source;
 };

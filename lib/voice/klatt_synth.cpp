@@ -42,18 +42,22 @@ TKlattSynth::TKlattSynth(double sampleRateHz, std::uint32_t seed, TAspiration as
                TResonator(sampleRateHz), TResonator(sampleRateHz)},
       FParallel(FCascade) {
   FQuasiSine.Set(0.0, kQuasiSineBandwidthHz);
-  for (int i = 0; i < 3; ++i) FHighPoles[i].Set(kCascadeHighPoles[i].frequencyHz, kCascadeHighPoles[i].bandwidthHz);
+  for (int i = 0; i < 3; ++i)
+    FHighPoles[i].Set(kCascadeHighPoles[i].frequencyHz, kCascadeHighPoles[i].bandwidthHz);
 }
 
 void TKlattSynth::SetFilters(const TVoiceFrame& f) {
   FNasalPole.Set(f.nasalPoleHz, kNasalBandwidthHz);
   FNasalZero.Set(f.nasalZeroHz, kNasalBandwidthHz);
   for (int i = 0; i < 5; ++i) FCascade[i].Set(f.formants[i].frequencyHz, f.formants[i].bandwidthHz);
-  for (int i = 0; i < 4; ++i) FParallel[i].Set(f.formants[i + 1].frequencyHz, f.formants[i + 1].bandwidthHz);
+  for (int i = 0; i < 4; ++i)
+    FParallel[i].Set(f.formants[i + 1].frequencyHz, f.formants[i + 1].bandwidthHz);
   FParallel[4].Set(kParallelF6.frequencyHz, kParallelF6.bandwidthHz);
+  // clang-format off
   const double peakFrequency[5] = {f.formants[1].frequencyHz, f.formants[2].frequencyHz,
                                    f.formants[3].frequencyHz, f.formants[4].frequencyHz,
                                    kParallelF6.frequencyHz};
+  // clang-format on
   for (int i = 0; i < 5; ++i) FParallelPeakGain[i] = FParallel[i].GainAt(peakFrequency[i]);
 }
 
@@ -76,7 +80,8 @@ double TKlattSynth::Step() {
 
   double aspirationNoise = noiseSample;
   if (FAspiration == TAspiration::Flat) {
-    FDeemphasizedNoise = (1.0 - kCascadeEmphasis) * noiseSample + kCascadeEmphasis * FDeemphasizedNoise;
+    FDeemphasizedNoise =
+        (1.0 - kCascadeEmphasis) * noiseSample + kCascadeEmphasis * FDeemphasizedNoise;
     aspirationNoise = FDeemphasizedNoise;
   }
   double x = FVoicingGain * flow + FQuasiSineGain * FQuasiSine.Step(flow) +
@@ -113,13 +118,14 @@ std::vector<double> TKlattSynth::Render(const std::vector<TVoiceFrame>& frames, 
   for (size_t n = 0; n < out.size(); ++n) {
     const double position = static_cast<double>(n) / samplesPerFrame;
     const size_t k = std::min(static_cast<size_t>(position), lastFrame);
-    const TVoiceFrame f = k == lastFrame ? frames[k]
-                                         : Interpolate(frames[k], frames[k + 1], position - k);
+    const TVoiceFrame f =
+        k == lastFrame ? frames[k] : Interpolate(frames[k], frames[k + 1], position - k);
     synth.SetFilters(f);
     synth.SetSources(f);
     const bool wasOpen = synth.FGlottis.IsOpen();
     out[n] = synth.Step();
-    if (pulseStarts && !wasOpen && synth.FGlottis.IsOpen()) pulseStarts->push_back(static_cast<int>(n));
+    if (pulseStarts && !wasOpen && synth.FGlottis.IsOpen())
+      pulseStarts->push_back(static_cast<int>(n));
   }
   return out;
 }

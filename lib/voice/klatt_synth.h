@@ -1,8 +1,9 @@
 #pragma once
 // A cascade/parallel formant synthesizer after Klatt (1980). Voicing and aspiration excite the
 // cascade (nasal pole and zero, F5 down to F1, and fixed higher poles that carry the band above
-// 4 kHz, which Klatt's 10 kHz synthesizer left out); frication excites the parallel formants F2 to F6 and the bypass, so that each noise
-// peak has a level of its own. The sum goes through the radiation characteristic.
+// 4 kHz, which Klatt's 10 kHz synthesizer left out); frication excites the parallel formants F2 to
+// F6 and the bypass, so that each noise peak has a level of its own. The sum goes through the
+// radiation characteristic.
 //
 // The synthesizer keeps its state from sample to sample: its glottal source, noise and filters
 // run on for as long as the object lives, so a phrase can be made in pieces of any size.
@@ -21,7 +22,8 @@ namespace tellora::voice {
 class TKlattSynth {
  public:
   static constexpr double kNasalBandwidthHz = 100.0;
-  static constexpr TFormant kCascadeHighPoles[3] = {{4950.0, 300.0}, {6000.0, 350.0}, {7000.0, 400.0}};
+  static constexpr TFormant kCascadeHighPoles[3] = {
+      {4950.0, 300.0}, {6000.0, 350.0}, {7000.0, 400.0}};
   static constexpr TFormant kParallelF6 = {6500.0, 1000.0};
   // The cascade's ten poles fall off faster above 4 kHz than a natural voice does; a first-order
   // emphasis y = x - k x[n-1] on the cascade output lifts 5 kHz by about 11 dB against 500 Hz.
@@ -33,7 +35,8 @@ class TKlattSynth {
   // hiss of s and t.
   enum class TAspiration { Emphasized, Flat };
 
-  TKlattSynth(double sampleRateHz, std::uint32_t seed, TAspiration aspiration = TAspiration::Emphasized);
+  TKlattSynth(double sampleRateHz, std::uint32_t seed,
+              TAspiration aspiration = TAspiration::Emphasized);
 
   // Sets the filters (formants, nasal pole and zero, parallel peaks) from a frame. Computing
   // them costs far more than a sample, so a caller may set them once per short block.
@@ -63,7 +66,7 @@ class TKlattSynth {
   TAntiResonator FNasalZero;
   std::array<TResonator, 3> FHighPoles;
   std::array<TResonator, 5> FCascade;
-  std::array<TResonator, 5> FParallel;  // F2 to F6
+  std::array<TResonator, 5> FParallel;        // F2 to F6
   std::array<double, 5> FParallelPeakGain{};  // each parallel formant's gain at its own peak
   double FPrevious = 0.0;
   double FPreviousCascade = 0.0;

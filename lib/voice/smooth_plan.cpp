@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "voice/smooth_tables.h"
 #include "tellora/allophones.hpp"
+#include "voice/smooth_tables.h"
 
 namespace tellora::voice {
 
@@ -75,7 +75,8 @@ double SmoothStep(double u) {
 }
 
 bool IsVoicedSonorant(const TAllophoneRow& row) {
-  return row.kind == TSoundKind::Vowel || row.kind == TSoundKind::Nasal || row.kind == TSoundKind::Liquid;
+  return row.kind == TSoundKind::Vowel || row.kind == TSoundKind::Nasal ||
+         row.kind == TSoundKind::Liquid;
 }
 
 bool IsObstruent(const TAllophoneRow& row) {
@@ -111,9 +112,10 @@ std::vector<Code> WithNotes(std::span<const Code> codes) {
       hasLongest = hasLongest || noted[end].allophone == 4;
     }
     if (hasLongest) {
-      const size_t first = static_cast<size_t>(
-          std::find_if(noted.begin() + i, noted.begin() + end, [](const Code& c) { return c.allophone == 4; }) -
-          noted.begin());
+      const size_t first =
+          static_cast<size_t>(std::find_if(noted.begin() + i, noted.begin() + end,
+                                           [](const Code& c) { return c.allophone == 4; }) -
+                              noted.begin());
       for (size_t k = first; k < end; ++k) noted[k].pause = pauseMs >= 500 ? '.' : ',';
     }
     i = end;
@@ -162,9 +164,9 @@ class TPlanner {
   double FTempo;
   std::vector<TSegment> FSegments;
   std::vector<TWord> FWords;
-  std::vector<int> FStress;            // per segment: 0 unstressed, 1 secondary, 2 primary
-  std::vector<bool> FPhraseFinal;      // per segment: in the last syllable of its phrase
-  std::vector<char> FPhraseMarks;      // per phrase
+  std::vector<int> FStress;        // per segment: 0 unstressed, 1 secondary, 2 primary
+  std::vector<bool> FPhraseFinal;  // per segment: in the last syllable of its phrase
+  std::vector<char> FPhraseMarks;  // per phrase
 
   const TAllophoneRow& Row(int code) const { return FRows[static_cast<size_t>(code)]; }
 
@@ -282,14 +284,15 @@ class TPlanner {
       const size_t k = nuclei[n];
       const bool lastNucleus = n + 1 == nuclei.size();
       const std::string& before = name(k - 1);
-      const bool shun = lastNucleus && isReduced(n) && (before == "SH" || before == "ZH" || before == "CH") &&
+      const bool shun = lastNucleus && isReduced(n) &&
+                        (before == "SH" || before == "ZH" || before == "CH") &&
                         k + 2 == word.segments.size() && name(k + 1) == "NN1";
       const bool ic = lastNucleus && name(k) == "IH" && k + 2 == word.segments.size() &&
                       (name(k + 1) == "KK1" || name(k + 1) == "KK2");
       if (shun || ic) return word.segments[nuclei[n - 1]];
       // "-teen" keeps its own stress, which tells "fourteen" from "forty".
-      const bool teen = lastNucleus && name(k) == "IY" && before == "TT2" && k + 2 == word.segments.size() &&
-                        name(k + 1) == "NN1";
+      const bool teen = lastNucleus && name(k) == "IY" && before == "TT2" &&
+                        k + 2 == word.segments.size() && name(k + 1) == "NN1";
       if (teen) return word.segments[k];
     }
     for (size_t n = 0; n < nuclei.size(); ++n)
@@ -326,8 +329,8 @@ class TPlanner {
     for (size_t w = 0; w < FWords.size(); ++w) {
       const TWord& word = FWords[w];
       const int phrase = FSegments[word.segments.front()].phrase;
-      const bool lastOfPhrase = w + 1 == FWords.size() ||
-                                FSegments[FWords[w + 1].segments.front()].phrase != phrase;
+      const bool lastOfPhrase =
+          w + 1 == FWords.size() || FSegments[FWords[w + 1].segments.front()].phrase != phrase;
       if (!lastOfPhrase) continue;
       for (size_t k = word.segments.size(); k-- > 0;) {
         FPhraseFinal[word.segments[k]] = true;
@@ -359,7 +362,8 @@ class TPlanner {
     const TSegment& seg = FSegments[s];
     // An r before a vowel, written as the r-vowel, is timed as the consonant whose targets it took.
     const TSmoothAllophone& a = kSmoothAllophones[seg.row->code];
-    const bool postvocalicR = seg.code == 51 && seg.role == TSegmentRole::Consonant && seg.row->code == 51;
+    const bool postvocalicR =
+        seg.code == 51 && seg.role == TSegmentRole::Consonant && seg.row->code == 51;
     double least = postvocalicR ? kPostvocalicRMinMs : a.minMs;
     const double inherent = postvocalicR ? kPostvocalicRInherentMs : a.inherentMs;
     const TSegment* before = Neighbour(word, k, -1);
@@ -391,7 +395,8 @@ class TPlanner {
         factor *= kConsonantBetweenConsonants;
       else if (consonantBefore || consonantAfter)
         factor *= kConsonantInCluster;
-      const bool sonorant = seg.row->kind == TSoundKind::Nasal || seg.row->kind == TSoundKind::Liquid;
+      const bool sonorant =
+          seg.row->kind == TSoundKind::Nasal || seg.row->kind == TSoundKind::Liquid;
       bool postvocalic = false;
       for (size_t j = 0; j < k; ++j)
         postvocalic = postvocalic || FSegments[word.segments[j]].role == TSegmentRole::Nucleus;
@@ -413,10 +418,12 @@ class TPlanner {
     const TSegment* after = Neighbour(word, k, +1);
     if (before != nullptr && before->row->kind == TSoundKind::Fricative && !IsVoiced(*before->row))
       aspiration = std::min(aspiration, kUnaspiratedMs);
-    if (after != nullptr && IsObstruent(*after->row)) aspiration = std::min(aspiration, kClusterReleaseMs);
+    if (after != nullptr && IsObstruent(*after->row))
+      aspiration = std::min(aspiration, kClusterReleaseMs);
     if (after == nullptr)
-      aspiration = std::min(aspiration, FPhraseFinal[static_cast<size_t>(word.segments[k])] ? kPhraseFinalReleaseMs
-                                                                                          : kWordFinalReleaseMs);
+      aspiration = std::min(aspiration, FPhraseFinal[static_cast<size_t>(word.segments[k])]
+                                            ? kPhraseFinalReleaseMs
+                                            : kWordFinalReleaseMs);
     if (before == nullptr) aspiration *= kRunningSpeechAspiration;
     seg.burstMs = r.releaseMs * releaseTempo;
     seg.aspirationMs = aspiration * releaseTempo;
@@ -441,7 +448,8 @@ class TPlanner {
     for (size_t w = 0; w + 1 < FWords.size(); ++w) {
       TSegment& last = FSegments[FWords[w].segments.back()];
       const TSegment& next = FSegments[FWords[w + 1].segments.front()];
-      if (last.row->kind != TSoundKind::Stop || next.role != TSegmentRole::Nucleus || next.phrase != last.phrase)
+      if (last.row->kind != TSoundKind::Stop || next.role != TSegmentRole::Nucleus ||
+          next.phrase != last.phrase)
         continue;
       if (kSmoothAllophones[static_cast<size_t>(last.code)].place != TPlace::Alveolar) continue;
       last.closureMs = std::min(last.closureMs, kGlottalStopMs * FTempo);
@@ -469,8 +477,11 @@ class TPlanner {
         const TSegment& stop = FSegments[word.segments[k - 1]];
         TSegment& next = FSegments[word.segments[k]];
         if (stop.row->kind != TSoundKind::Stop || !IsVoicedSonorant(*next.row)) continue;
-        const double carved = stop.burstMs + stop.aspirationMs - (stop.aspirationMs > kClusterReleaseMs ? kAspirationLengtheningMs * FTempo : 0.0);
-        next.durationMs = std::max(next.durationMs - carved, kSmoothAllophones[next.code].minMs * FTempo / 2.0);
+        const double carved =
+            stop.burstMs + stop.aspirationMs -
+            (stop.aspirationMs > kClusterReleaseMs ? kAspirationLengtheningMs * FTempo : 0.0);
+        next.durationMs =
+            std::max(next.durationMs - carved, kSmoothAllophones[next.code].minMs * FTempo / 2.0);
       }
     }
     MarkUnreleased();
@@ -482,7 +493,8 @@ class TPlanner {
       seg.startMs = t;
       t += seg.durationMs;
       if (seg.row->kind == TSoundKind::Stop || seg.row->kind == TSoundKind::Affricate)
-        seg.voicebar = IsVoiced(*seg.row) && sounding != nullptr && IsVoicedSonorant(*sounding->row);
+        seg.voicebar =
+            IsVoiced(*seg.row) && sounding != nullptr && IsVoicedSonorant(*sounding->row);
       if (seg.durationMs > 0.0) sounding = &seg;
     }
   }
@@ -497,13 +509,15 @@ double Bump(const TPitchAccent& a, double ms) {
 }  // namespace
 
 double TempoFactor(const SmoothSettings& settings) {
-  const double wpm = std::clamp(settings.rateWpm, SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm);
+  const double wpm =
+      std::clamp(settings.rateWpm, SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm);
   return kBaseRateWpm / wpm;
 }
 
 TSmoothPlan::TSmoothPlan(std::span<const Code> codes, std::span<const TAllophoneRow> rows,
                          const SmoothSettings& settings)
-    : FPitchHz(std::clamp(settings.pitchHz, SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz)) {
+    : FPitchHz(
+          std::clamp(settings.pitchHz, SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz)) {
   TPlanner planner(codes, rows, TempoFactor(settings));
   FSegments = planner.Segments();
   const std::vector<char> marks = planner.PhraseMarks();
@@ -586,7 +600,8 @@ double TSmoothPlan::F0At(double ms) const {
   // The phrase that has begun last; before the first, the first.
   const auto next = std::upper_bound(FPhrases.begin(), FPhrases.end(), ms,
                                      [](double t, const TPhrase& p) { return t < p.startMs; });
-  const size_t index = next == FPhrases.begin() ? 0 : static_cast<size_t>(next - FPhrases.begin()) - 1;
+  const size_t index =
+      next == FPhrases.begin() ? 0 : static_cast<size_t>(next - FPhrases.begin()) - 1;
   const TPhrase& p = FPhrases[index];
   const double at = std::clamp(ms, p.startMs, p.endMs);
   return FPitchHz * std::exp2(SemitonesAt(p, static_cast<int>(index), at) / 12.0);

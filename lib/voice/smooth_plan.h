@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "voice/allophone_table.h"
 #include "tellora/codes.hpp"
 #include "tellora/voice.hpp"
+#include "voice/allophone_table.h"
 
 namespace tellora::voice {
 

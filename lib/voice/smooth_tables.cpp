@@ -9,6 +9,7 @@ using enum TPlace;
 }  // namespace
 
 // name, place, min and inherent ms, transition ms, reduced
+// clang-format off
 constinit const TSmoothAllophone kSmoothAllophones[64] = {
     {"PA1", None, 10, 10, 0, false},           {"PA2", None, 30, 30, 0, false},
     {"PA3", None, 50, 50, 0, false},           {"PA4", None, 100, 100, 0, false},
@@ -43,8 +44,10 @@ constinit const TSmoothAllophone kSmoothAllophones[64] = {
     {"YR", None, 100, 230, 40, false},         {"GG2", Velar, 60, 80, 100, false},
     {"EL", Liquid, 110, 260, 60, true},        {"BB2", Labial, 60, 85, 60, false},
 };
+// clang-format on
 
 // place, F1 locus and reach, F2 locus and reach, F3 locus and reach
+// clang-format off
 constinit const TPlaceLocus kPlaceLoci[] = {
     {Labial, 250, 0.5, 800, 0.65, 2150, 0.6},
     {Labiodental, 300, 0.5, 1534, 0.768, 2200, 0.6},  // Jongman: k 0.768, c 356
@@ -53,6 +56,7 @@ constinit const TPlaceLocus kPlaceLoci[] = {
     {Postalveolar, 280, 0.5, 2150, 0.5, 2750, 0.5},   // k 0.505, c 1065
     {Velar, 250, 0.5, 0, 0.5, 0, 0.5},                // F2 and F3 follow the vowel
 };
+// clang-format on
 
 const TPlaceLocus* LocusOf(TPlace place) {
   for (const TPlaceLocus& locus : kPlaceLoci)
@@ -62,19 +66,24 @@ const TPlaceLocus* LocusOf(TPlace place) {
 
 namespace {
 
+// clang-format off
 constexpr TNoiseLevel kNoiseLevelTable[] = {
     {"FF", -10.0},
     {"VV", -6.0},
     {"HH1", 9.0},
     {"HH2", 9.0},
 };
+// clang-format on
 
+// clang-format off
 constexpr TRColouredVowel kRColouredVowelTable[] = {
     {"AE", "AR"},
     {"EY", "XR"},
     {"IY", "YR"},
 };
+// clang-format on
 
+// clang-format off
 constexpr TFunctionWord kFunctionWordTable[] = {
     {"a", "EH EY"},
     {"an", "AE NN1"},
@@ -154,6 +163,7 @@ constexpr TFunctionWord kFunctionWordTable[] = {
     {"while", "WH AY LL"},
     {"what", "WH AX TT2"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -30,7 +30,8 @@ struct TSmoothAllophone {
   // How long the next sound takes to move from the boundary to its own target (MITalk Table
   // C-6 for obstruents and nasals; 40 to 75 ms for vowels, liquids and glides).
   int transitionMs;
-  bool reduced;  // a vowel that is seldom stressed: schwa, the r- and l-vowels, lax i, the u of /ju/
+  bool
+      reduced;  // a vowel that is seldom stressed: schwa, the r- and l-vowels, lax i, the u of /ju/
 };
 
 // The 64 allophones in code order.

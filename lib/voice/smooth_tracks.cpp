@@ -120,7 +120,8 @@ bool IsCoronal(const TSegment& s) {
 TClass ClassOf(const TSegment& s) {
   if (s.role == TSegmentRole::Pause) return TClass::Pause;
   switch (s.row->kind) {
-    case TSoundKind::Vowel: return s.role == TSegmentRole::Nucleus ? TClass::Vowel : TClass::LiquidLike;
+    case TSoundKind::Vowel:
+      return s.role == TSegmentRole::Nucleus ? TClass::Vowel : TClass::LiquidLike;
     case TSoundKind::Liquid:
     case TSoundKind::AspiratedGlide: return TClass::LiquidLike;
     case TSoundKind::Aspirate: return TClass::Glottal;
@@ -171,9 +172,11 @@ void TSmoothTracks::MakeSounds() {
         s.moveToMs = s.startMs + d * row.moveToPercent / 100.0;
         if (IsHighBackRounded(row))
           for (const size_t j : {k - 1, k + 1}) {
-            if (j >= FSounds.size() || !IsCoronal(*FSounds[j].segment)) continue;  // k - 1 wraps at 0
+            if (j >= FSounds.size() || !IsCoronal(*FSounds[j].segment))
+              continue;  // k - 1 wraps at 0
             for (TFormant* f : {&s.from[1], &s.to[1]})
-              f->frequencyHz += kCoronalFronting * (LocusOf(TPlace::Alveolar)->f2Hz - f->frequencyHz);
+              f->frequencyHz +=
+                  kCoronalFronting * (LocusOf(TPlace::Alveolar)->f2Hz - f->frequencyHz);
           }
         break;
       case TSoundKind::Liquid:
@@ -186,7 +189,8 @@ void TSmoothTracks::MakeSounds() {
         // h is the next vowel (or sonorant) breathed: its formants, with a wide F1.
         if (k + 1 < FSounds.size() && FSounds[k + 1].segment->word == s.segment->word &&
             ClassOf(*FSounds[k + 1].segment) != TClass::Placed) {
-          std::copy(std::begin(FSounds[k + 1].row->onset), std::end(FSounds[k + 1].row->onset), s.from);
+          std::copy(std::begin(FSounds[k + 1].row->onset), std::end(FSounds[k + 1].row->onset),
+                    s.from);
           s.from[0].bandwidthHz = kAspirateB1Hz;
           std::copy(std::begin(s.from), std::end(s.from), s.to);
         }
@@ -218,7 +222,8 @@ void TSmoothTracks::MakeSounds() {
     }
   }
   for (size_t k = 0; k < FSounds.size(); ++k) {
-    const bool beforeSilence = k + 1 == FSounds.size() || ClassOf(*FSounds[k + 1].segment) == TClass::Pause;
+    const bool beforeSilence =
+        k + 1 == FSounds.size() || ClassOf(*FSounds[k + 1].segment) == TClass::Pause;
     if (FSounds[k].row->kind == TSoundKind::Stop && beforeSilence)
       FSounds[k].releaseGain = std::pow(10.0, kPhraseFinalReleaseDb / 20.0);
   }
@@ -247,7 +252,8 @@ double ConsonantBoundary(const TSegment& consonant, const TFormant (&own)[3], co
   const double vowelHz = v[i].frequencyHz;
   switch (ClassOf(consonant)) {
     case TClass::Glottal: return vowelHz;
-    case TClass::LiquidLike: return own[i].frequencyHz + kLiquidReach * (vowelHz - own[i].frequencyHz);
+    case TClass::LiquidLike:
+      return own[i].frequencyHz + kLiquidReach * (vowelHz - own[i].frequencyHz);
     default: break;
   }
   // A nasal closes the mouth but not the nose: F1 meets the vowel's at once.
@@ -329,21 +335,26 @@ void TSmoothTracks::MakeBoundaries() {
     b.abruptBefore = cc == TClass::Placed;
     b.abruptAfter = ca == TClass::Placed;
     // Beside a nasal the zero takes the nasal's value, and the vowel opens toward it.
-    const bool nasalBefore = a.row->kind == TSoundKind::Nasal, nasalAfter = c.row->kind == TSoundKind::Nasal;
-    b.nasalZeroHz = nasalBefore ? before->nasalZeroHz : nasalAfter ? after->nasalZeroHz : kNasalPoleHz;
+    const bool nasalBefore = a.row->kind == TSoundKind::Nasal,
+               nasalAfter = c.row->kind == TSoundKind::Nasal;
+    b.nasalZeroHz = nasalBefore  ? before->nasalZeroHz
+                    : nasalAfter ? after->nasalZeroHz
+                                 : kNasalPoleHz;
     if (nasalBefore != nasalAfter && ca != TClass::Pause && cc != TClass::Pause) {
       b.nasalBeforeMs = nasalBefore ? 0.0 : kNasalizationMs;
       b.nasalAfterMs = nasalAfter ? 0.0 : kNasalizationMs;
     }
     const bool edge = ca == TClass::Pause || cc == TClass::Pause;
-    b.fadeMs = std::min({edge ? kEdgeFadeMs : kSourceFadeMs, (before->endMs - before->startMs) / 2.0,
-                         (after->endMs - after->startMs) / 2.0});
+    b.fadeMs =
+        std::min({edge ? kEdgeFadeMs : kSourceFadeMs, (before->endMs - before->startMs) / 2.0,
+                  (after->endMs - after->startMs) / 2.0});
   }
   // A sound shorter than its two smoothing times shares itself out between them.
   for (size_t k = 0; k < FSounds.size(); ++k) {
     const double d = FSounds[k].endMs - FSounds[k].startMs;
-    for (auto [start, end] : {std::pair{&FBoundaries[k].afterMs, &FBoundaries[k + 1].beforeMs},
-                              std::pair{&FBoundaries[k].nasalAfterMs, &FBoundaries[k + 1].nasalBeforeMs}}) {
+    for (auto [start, end] :
+         {std::pair{&FBoundaries[k].afterMs, &FBoundaries[k + 1].beforeMs},
+          std::pair{&FBoundaries[k].nasalAfterMs, &FBoundaries[k + 1].nasalBeforeMs}}) {
       const double sum = *start + *end;
       if (sum > d && sum > 0.0) {
         *start *= d / sum;
@@ -364,7 +375,8 @@ double TSmoothTracks::FormantAt(const TSound& s, size_t k, int i, double ms, boo
   const TBoundary& start = FBoundaries[k];
   const TBoundary& end = FBoundaries[k + 1];
   if (start.afterMs > 0.0 && ms - s.startMs < start.afterMs)
-    v += (valueOf(start) - target(s.startMs)) * Pull((ms - s.startMs) / start.afterMs, start.abruptAfter);
+    v += (valueOf(start) - target(s.startMs)) *
+         Pull((ms - s.startMs) / start.afterMs, start.abruptAfter);
   if (end.beforeMs > 0.0 && s.endMs - ms < end.beforeMs)
     v += (valueOf(end) - target(s.endMs)) * Pull((s.endMs - ms) / end.beforeMs, end.abruptBefore);
   return v;
@@ -390,14 +402,16 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
       out.voicing = GainOfDb(row.voicingDb) * gv * Ramp(u, 0.35 * d, 0.55 * d);
       break;
     case TSoundKind::Fricative: {
-      const double noise = Window(u, 0.0, d, std::min(kFricativeRiseMs, d / 3.0), std::min(kFricativeFallMs, d / 3.0));
+      const double noise = Window(u, 0.0, d, std::min(kFricativeRiseMs, d / 3.0),
+                                  std::min(kFricativeFallMs, d / 3.0));
       addNoise(row, GainOfDb(row.fricationDb) * gf * noise);
       out.voicing = GainOfDb(row.voicingDb) * gv;
       out.quasiSine = GainOfDb(row.quasiSineDb) * gv;
       break;
     }
     case TSoundKind::Aspirate:
-      out.aspiration = GainOfDb(row.aspirationDb) * ga * Ramp(u, 0.0, std::min(kAspirateRiseMs, d / 3.0));
+      out.aspiration =
+          GainOfDb(row.aspirationDb) * ga * Ramp(u, 0.0, std::min(kAspirateRiseMs, d / 3.0));
       break;
     case TSoundKind::Stop: {
       const TSegment& seg = *s.segment;
@@ -405,7 +419,8 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
       if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb + kVoicebarDb) * gv;
       if (u >= release && u < burstEnd) {
         const TAllophoneRow& burst = *s.burstRow;
-        addNoise(burst, GainOfDb(burst.fricationDb) * FGains[static_cast<size_t>(burst.code)].frication * s.releaseGain);
+        addNoise(burst, GainOfDb(burst.fricationDb) *
+                            FGains[static_cast<size_t>(burst.code)].frication * s.releaseGain);
       }
       // A stop that is not released (before another obstruent, or stopped in the glottis)
       // stays silent to its end, also where it cross-fades into the next sound.
@@ -419,10 +434,13 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
       const double release = seg.closureMs;
       if (u < release && seg.voicebar) out.quasiSine = GainOfDb(row.quasiSineDb + kVoicebarDb) * gv;
       const double noiseMs = d - release;
-      const double noise = Window(u, release, d, kAffricateRiseMs, std::min(kFricativeFallMs, noiseMs / 3.0));
+      const double noise =
+          Window(u, release, d, kAffricateRiseMs, std::min(kFricativeFallMs, noiseMs / 3.0));
       const TAllophoneRow& spectrum = u < release + kAffricateBurstMs ? row : *s.burstRow;
-      addNoise(spectrum, GainOfDb(spectrum.fricationDb) * FGains[static_cast<size_t>(spectrum.code)].frication * noise);
-      out.voicing = GainOfDb(row.voicingDb) * gv * Window(u, release, d, 5.0, std::min(10.0, noiseMs / 3.0));
+      addNoise(spectrum, GainOfDb(spectrum.fricationDb) *
+                             FGains[static_cast<size_t>(spectrum.code)].frication * noise);
+      out.voicing =
+          GainOfDb(row.voicingDb) * gv * Window(u, release, d, 5.0, std::min(10.0, noiseMs / 3.0));
       break;
     }
   }
@@ -448,13 +466,15 @@ TVoiceFrame TSmoothTracks::At(double ms) {
     f.formants[i].bandwidthHz = FormantAt(s, k, i, ms, true);
   }
   for (int i = 1; i < 3; ++i)
-    f.formants[i].frequencyHz = std::max(f.formants[i].frequencyHz, f.formants[i - 1].frequencyHz + kLeastFormantGapHz);
+    f.formants[i].frequencyHz =
+        std::max(f.formants[i].frequencyHz, f.formants[i - 1].frequencyHz + kLeastFormantGapHz);
 
   double zero = s.nasalZeroHz;
   const TBoundary& start = FBoundaries[k];
   const TBoundary& end = FBoundaries[k + 1];
   if (start.nasalAfterMs > 0.0 && ms - s.startMs < start.nasalAfterMs)
-    zero += (start.nasalZeroHz - s.nasalZeroHz) * Pull((ms - s.startMs) / start.nasalAfterMs, false);
+    zero +=
+        (start.nasalZeroHz - s.nasalZeroHz) * Pull((ms - s.startMs) / start.nasalAfterMs, false);
   if (end.nasalBeforeMs > 0.0 && s.endMs - ms < end.nasalBeforeMs)
     zero += (end.nasalZeroHz - s.nasalZeroHz) * Pull((s.endMs - ms) / end.nasalBeforeMs, false);
   f.nasalZeroHz = zero;

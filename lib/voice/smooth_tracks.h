@@ -40,9 +40,10 @@ class TSmoothTracks {
   struct TSound {
     const TSegment* segment = nullptr;
     const TAllophoneRow* row = nullptr;
-    const TAllophoneRow* burstRow = nullptr;  // stops: whose burst spectrum to use; affricates: whose frication
+    const TAllophoneRow* burstRow =
+        nullptr;  // stops: whose burst spectrum to use; affricates: whose frication
     double startMs = 0, endMs = 0;
-    TFormant from[3], to[3];                  // targets, gliding between the move times
+    TFormant from[3], to[3];  // targets, gliding between the move times
     double moveFromMs = 0, moveToMs = 0;
     double nasalZeroHz = 0;
     TSourceGains gain;
@@ -62,8 +63,9 @@ class TSmoothTracks {
   const TSmoothPlan& FPlan;
   std::span<const TAllophoneRow> FRows;
   std::array<TSourceGains, 64> FGains;
-  std::vector<TSound> FSounds;        // the segments that last, in order
-  std::vector<TBoundary> FBoundaries;  // FBoundaries[k] lies at the start of FSounds[k]; one more at the end
+  std::vector<TSound> FSounds;  // the segments that last, in order
+  std::vector<TBoundary>
+      FBoundaries;  // FBoundaries[k] lies at the start of FSounds[k]; one more at the end
   size_t FCursor = 0;
   double FEndMs = 0.0;
 

@@ -40,8 +40,10 @@ double MsOfSample(std::size_t n) { return double(n) * 1000.0 / TSmoothVoice::kSa
 std::vector<TAllophoneRow> InCodeOrder(std::vector<TAllophoneRow> rows) {
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
   for (size_t code = 0; code < rows.size(); ++code)
-    if (rows[code].code != static_cast<int>(code)) throw ETableError("the allophone table lacks code " + std::to_string(code));
-  if (rows.size() != 64) throw ETableError("the allophone table has " + std::to_string(rows.size()) + " rows, not 64");
+    if (rows[code].code != static_cast<int>(code))
+      throw ETableError("the allophone table lacks code " + std::to_string(code));
+  if (rows.size() != 64)
+    throw ETableError("the allophone table has " + std::to_string(rows.size()) + " rows, not 64");
   return rows;
 }
 
@@ -72,7 +74,8 @@ double SteadyRms(const TVoiceFrame& frame) {
   TKlattSynth synth(TSmoothVoice::kSampleRateHz, kNoiseSeed, kAspiration);
   synth.SetFilters(frame);
   synth.SetSources(frame);
-  const auto total = static_cast<std::size_t>(kCalibrationMs * TSmoothVoice::kSampleRateHz / 1000.0);
+  const auto total =
+      static_cast<std::size_t>(kCalibrationMs * TSmoothVoice::kSampleRateHz / 1000.0);
   const auto settle = static_cast<std::size_t>(kSettleMs * TSmoothVoice::kSampleRateHz / 1000.0);
   double sum = 0.0;
   for (std::size_t n = 0; n < total; ++n) {
@@ -121,11 +124,13 @@ std::array<TSourceGains, 64> Calibrate(std::span<const TAllophoneRow> rows) {
     g.voicing = vowelGain;
     g.aspiration = aspirationGain;
     const bool labial = row.bypassDb > 0.0 && row.parallelDb[3] <= 0.0;
-    const double burstDb = (labial ? kLabialBurstDb : kBurstDb) + (row.fricationDb - kVoicelessBurstAfDb);
+    const double burstDb =
+        (labial ? kLabialBurstDb : kBurstDb) + (row.fricationDb - kVoicelessBurstAfDb);
     g.frication = GainFor(SteadyFrame(row, false, false, true), burstDb);
   }
   for (const TNoiseLevel& level : kNoiseLevels) {
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const TAllophoneRow& r) { return r.name == level.name; });
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const TAllophoneRow& r) { return r.name == level.name; });
     if (row == rows.end()) continue;
     TSourceGains& g = gains[static_cast<size_t>(row->code)];
     g.aspiration *= std::pow(10.0, level.db / 20.0);
@@ -172,7 +177,8 @@ std::size_t TSmoothRendering::Render(std::span<std::int16_t> out) {
     sources.voicingGain = lerp(FBlockStart.voicingGain, FBlockEnd.voicingGain);
     sources.quasiSineGain = lerp(FBlockStart.quasiSineGain, FBlockEnd.quasiSineGain);
     sources.aspirationGain = lerp(FBlockStart.aspirationGain, FBlockEnd.aspirationGain);
-    for (int i = 0; i < 5; ++i) sources.parallelGains[i] = lerp(FBlockStart.parallelGains[i], FBlockEnd.parallelGains[i]);
+    for (int i = 0; i < 5; ++i)
+      sources.parallelGains[i] = lerp(FBlockStart.parallelGains[i], FBlockEnd.parallelGains[i]);
     sources.bypassGain = lerp(FBlockStart.bypassGain, FBlockEnd.bypassGain);
     FSynth.SetSources(sources);
     const double y = FSynth.Step() * 32767.0;
@@ -186,7 +192,8 @@ std::size_t TSmoothRendering::CodesDone() const {
   const double now = MsOfSample(FNext);
   const auto& segments = FPlan.Segments();
   return static_cast<std::size_t>(
-      std::partition_point(segments.begin(), segments.end(), [now](const TSegment& s) { return s.EndMs() <= now; }) -
+      std::partition_point(segments.begin(), segments.end(),
+                           [now](const TSegment& s) { return s.EndMs() <= now; }) -
       segments.begin());
 }
 
@@ -219,16 +226,18 @@ class TSmoothVoiceRendering final : public Rendering {
 void CheckRange(double value, double least, double most, const char* what, const char* unit) {
   if (value >= least && value <= most) return;
   std::ostringstream message;
-  message << "the smooth voice's " << what << " must be " << least << " to " << most << ' ' << unit << ", not "
-          << value;
+  message << "the smooth voice's " << what << " must be " << least << " to " << most << ' ' << unit
+          << ", not " << value;
   throw std::out_of_range(message.str());
 }
 
 }  // namespace
 
 SmoothVoice::SmoothVoice(const SmoothSettings& settings) : FSettings(settings) {
-  CheckRange(settings.rateWpm, SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm, "rate", "words a minute");
-  CheckRange(settings.pitchHz, SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz, "pitch", "Hz");
+  CheckRange(settings.rateWpm, SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm, "rate",
+             "words a minute");
+  CheckRange(settings.pitchHz, SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz, "pitch",
+             "Hz");
 }
 
 PcmFormat SmoothVoice::Format() const { return {voice::TSmoothVoice::kSampleRateHz, 1}; }

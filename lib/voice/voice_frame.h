@@ -20,7 +20,7 @@ struct TVoiceFrame {
   double fricationGain = 0.0;   // AF: noise through the parallel branch
   TFormant formants[5] = {{500, 60}, {1500, 90}, {2500, 150}, {3300, 250}, {3750, 200}};
   double nasalPoleHz = 270.0;
-  double nasalZeroHz = 270.0;   // equal to the pole: the pair cancels outside nasals
+  double nasalZeroHz = 270.0;    // equal to the pole: the pair cancels outside nasals
   double parallelGains[5] = {};  // A2 to A6: the noise spectrum of fricatives and bursts
   double bypassGain = 0.0;       // AB: flat noise that skips the parallel formants
 };

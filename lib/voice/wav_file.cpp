@@ -40,15 +40,15 @@ struct TFormat {
 
 TFormat ParseFormat(std::span<const std::uint8_t> body) {
   if (body.size() < 16) Refuse("its format chunk is cut short");
-  TFormat format{static_cast<std::uint16_t>(GetLe(body, 0, 2)), GetLe(body, 2, 2), GetLe(body, 4, 4),
-                 GetLe(body, 14, 2)};
+  TFormat format{static_cast<std::uint16_t>(GetLe(body, 0, 2)), GetLe(body, 2, 2),
+                 GetLe(body, 4, 4), GetLe(body, 14, 2)};
   // The sub-format's GUID begins with the format tag it stands for.
   if (format.tag == kFormatExtensible) {
     if (body.size() < 26) Refuse("its extensible format chunk is cut short");
     format.tag = static_cast<std::uint16_t>(GetLe(body, 24, 2));
   }
-  const bool pcm = format.tag == kFormatPcm &&
-                   (format.bits == 8 || format.bits == 16 || format.bits == 24 || format.bits == 32);
+  const bool pcm = format.tag == kFormatPcm && (format.bits == 8 || format.bits == 16 ||
+                                                format.bits == 24 || format.bits == 32);
   const bool floating = format.tag == kFormatFloat && (format.bits == 32 || format.bits == 64);
   if (format.tag != kFormatPcm && format.tag != kFormatFloat) {
     char tag[8];
@@ -56,12 +56,13 @@ TFormat ParseFormat(std::span<const std::uint8_t> body) {
     Refuse(std::string("its encoding (format ") + tag + ") is neither PCM nor floating point");
   }
   if (!pcm && !floating) {
-    Refuse(std::to_string(format.bits) + "-bit " + (format.tag == kFormatPcm ? "PCM" : "floating point") +
-           " is not supported");
+    Refuse(std::to_string(format.bits) + "-bit " +
+           (format.tag == kFormatPcm ? "PCM" : "floating point") + " is not supported");
   }
   if (format.channels == 0) Refuse("it has no channels");
   if (format.rateHz < kLowestRateHz || format.rateHz > kHighestRateHz) {
-    Refuse("its sample rate of " + std::to_string(format.rateHz) + " Hz is outside 4,000 to 192,000 Hz");
+    Refuse("its sample rate of " + std::to_string(format.rateHz) +
+           " Hz is outside 4,000 to 192,000 Hz");
   }
   return format;
 }
@@ -131,7 +132,8 @@ TWavData ParseWav(std::span<const std::uint8_t> file) {
   wav.sampleRateHz = static_cast<int>(format.rateHz);
   wav.channels = static_cast<int>(format.channels);
   wav.samples.resize(frames * format.channels);
-  for (std::size_t i = 0; i < wav.samples.size(); ++i) wav.samples[i] = Decode(format, &data[i * valueBytes]);
+  for (std::size_t i = 0; i < wav.samples.size(); ++i)
+    wav.samples[i] = Decode(format, &data[i * valueBytes]);
   return wav;
 }
 
@@ -149,7 +151,8 @@ TWavData ReadWav(const std::string& path) {
   }
 }
 
-std::array<std::uint8_t, kWavHeaderBytes> WavHeader(int rateHz, int channels, std::uint32_t dataBytes) {
+std::array<std::uint8_t, kWavHeaderBytes> WavHeader(int rateHz, int channels,
+                                                    std::uint32_t dataBytes) {
   const auto blockAlign = static_cast<std::uint32_t>(channels * 2);
   std::array<std::uint8_t, kWavHeaderBytes> header{};
   std::memcpy(&header[0], "RIFF", 4);
@@ -169,8 +172,8 @@ std::array<std::uint8_t, kWavHeaderBytes> WavHeader(int rateHz, int channels, st
 
 void WriteWav(const std::string& path, const TWavData& wav) {
   std::vector<std::uint8_t> bytes(kWavHeaderBytes + wav.samples.size() * 2);
-  const auto header = WavHeader(wav.sampleRateHz, wav.channels,
-                                static_cast<std::uint32_t>(wav.samples.size() * 2));
+  const auto header =
+      WavHeader(wav.sampleRateHz, wav.channels, static_cast<std::uint32_t>(wav.samples.size() * 2));
   std::copy(header.begin(), header.end(), bytes.begin());
   for (std::size_t i = 0; i < wav.samples.size(); ++i)
     PutLe(&bytes[kWavHeaderBytes + 2 * i], static_cast<std::uint16_t>(wav.samples[i]), 2);

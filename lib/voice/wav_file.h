@@ -33,7 +33,8 @@ class EWavError : public std::runtime_error {
  public:
   explicit EWavError(std::string reason) : EWavError("", std::move(reason)) {}
   EWavError(const std::string& path, std::string reason)
-      : std::runtime_error(path.empty() ? reason : path + ": " + reason), FReason(std::move(reason)) {}
+      : std::runtime_error(path.empty() ? reason : path + ": " + reason),
+        FReason(std::move(reason)) {}
   // Why, without the file's name.
   const std::string& Reason() const { return FReason; }
 
@@ -50,6 +51,7 @@ TWavData ParseWav(std::span<const std::uint8_t> file);
 void WriteWav(const std::string& path, const TWavData& wav);
 
 // The header of a 16-bit PCM file with dataBytes of samples.
-std::array<std::uint8_t, kWavHeaderBytes> WavHeader(int rateHz, int channels, std::uint32_t dataBytes);
+std::array<std::uint8_t, kWavHeaderBytes> WavHeader(int rateHz, int channels,
+                                                    std::uint32_t dataBytes);
 
 }  // namespace tellora::voice

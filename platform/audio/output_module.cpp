@@ -67,7 +67,8 @@ std::unique_ptr<AudioOutput> LoadSoundOutput() {
       continue;
     }
     void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) throw AudioOutputError(std::string("cannot load the sound output: ") + ::dlerror());
+    if (module == nullptr)
+      throw AudioOutputError(std::string("cannot load the sound output: ") + ::dlerror());
     using TEntry = const tellora_sound_output_functions* (*)();
     const auto entry = reinterpret_cast<TEntry>(::dlsym(module, kEntryName));
     const tellora_sound_output_functions* functions = entry != nullptr ? entry() : nullptr;
@@ -78,7 +79,8 @@ std::unique_ptr<AudioOutput> LoadSoundOutput() {
     if (output == nullptr) throw AudioOutputError("out of memory for the sound output");
     return std::make_unique<TModuleOutput>(*functions, output);
   }
-  throw AudioOutputError("the sound output " + std::string(kModuleName) + " is not installed (looked at " + tried + ")");
+  throw AudioOutputError("the sound output " + std::string(kModuleName) +
+                         " is not installed (looked at " + tried + ")");
 }
 
 }  // namespace tellora

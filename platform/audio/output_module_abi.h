@@ -20,8 +20,10 @@ typedef struct tellora_sound_output_functions {
   int abi;
   tellora_sound_output* (*create)(void);
   void (*destroy)(tellora_sound_output* output);
-  int (*open)(tellora_sound_output* output, uint32_t rateHz, uint32_t channels, char* error, size_t errorSize);
-  int (*write)(tellora_sound_output* output, const int16_t* samples, size_t count, char* error, size_t errorSize);
+  int (*open)(tellora_sound_output* output, uint32_t rateHz, uint32_t channels, char* error,
+              size_t errorSize);
+  int (*write)(tellora_sound_output* output, const int16_t* samples, size_t count, char* error,
+               size_t errorSize);
   int (*drain)(tellora_sound_output* output, char* error, size_t errorSize);
   void (*stop)(tellora_sound_output* output); /* from any thread */
 } tellora_sound_output_functions;

@@ -49,7 +49,8 @@ void TSdlOutput::Open(const PcmFormat& format) {
   FPlaying = false;
   // A device that went away (a sound server restarted, a card unplugged) is opened anew: a
   // program that stays, such as the speech-dispatcher module, would otherwise stay silent.
-  if (FDevice != 0 && format == FFormat && SDL_GetAudioDeviceStatus(FDevice) != SDL_AUDIO_STOPPED) return;
+  if (FDevice != 0 && format == FFormat && SDL_GetAudioDeviceStatus(FDevice) != SDL_AUDIO_STOPPED)
+    return;
   Close();
   TQuietStandardError quiet;
   // Otherwise SDL turns Ctrl-C and SIGTERM into quit events that nothing here reads, and neither
@@ -82,7 +83,8 @@ void TSdlOutput::Close() {
 
 // An unplugged device stops, and would never take what is queued.
 void TSdlOutput::ThrowIfGone() const {
-  if (SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED) throw AudioOutputError("the sound device went away");
+  if (SDL_GetAudioDeviceStatus(FDevice) == SDL_AUDIO_STOPPED)
+    throw AudioOutputError("the sound device went away");
 }
 
 void TSdlOutput::Write(std::span<const std::int16_t> samples) {
@@ -116,7 +118,8 @@ void TSdlOutput::Drain() {
   }
   // The device took the last frames with its latest buffer; that buffer is still playing.
   if (!FStopped) {
-    std::this_thread::sleep_for(std::chrono::microseconds(1'000'000ull * FBufferFrames / FFormat.rateHz));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(1'000'000ull * FBufferFrames / FFormat.rateHz));
   }
   // With nothing left to play the device rests, instead of waking to play silence.
   SDL_PauseAudioDevice(FDevice, 1);

@@ -53,9 +53,11 @@ int Drain(tellora_sound_output* output, char* error, std::size_t errorSize) {
 
 void Stop(tellora_sound_output* output) { output->sdl.Stop(); }
 
+// clang-format off
 constexpr tellora_sound_output_functions kFunctions = {
     TELLORA_SOUND_OUTPUT_ABI, Create, Destroy, Open, Write, Drain, Stop,
 };
+// clang-format on
 
 }  // namespace
 

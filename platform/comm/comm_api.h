@@ -57,7 +57,8 @@ class TCommApi {
   virtual bool GetCommState(THandle handle, TDcb& dcb) = 0;
   // Fails with EINVAL when the device cannot take the settings; the line then stays as it was.
   virtual bool SetCommState(THandle handle, const TDcb& dcb) = 0;
-  virtual bool SetupComm(THandle handle, std::uint32_t inQueueBytes, std::uint32_t outQueueBytes) = 0;
+  virtual bool SetupComm(THandle handle, std::uint32_t inQueueBytes,
+                         std::uint32_t outQueueBytes) = 0;
   virtual bool SetCommTimeouts(THandle handle, const TCommTimeouts& timeouts) = 0;
   // Fails with ETIMEDOUT when the write time-out runs out before every byte is taken.
   virtual bool WriteFile(THandle handle, const void* data, std::uint32_t count,

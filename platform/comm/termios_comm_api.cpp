@@ -10,11 +10,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <map>
 
 #include "comm_api.h"
@@ -33,6 +33,7 @@ struct TBaudConstant {
   unsigned int constant;
 };
 
+// clang-format off
 constexpr TBaudConstant kBaudConstants[] = {
     {50, B50},           {75, B75},           {110, B110},         {134, B134},
     {150, B150},         {200, B200},         {300, B300},         {600, B600},
@@ -43,6 +44,7 @@ constexpr TBaudConstant kBaudConstants[] = {
     {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
     {3500000, B3500000}, {4000000, B4000000},
 };
+// clang-format on
 
 termios2& DriverState(TDcb& dcb) { return *reinterpret_cast<termios2*>(dcb.DriverState); }
 const termios2& DriverState(const TDcb& dcb) {
@@ -179,7 +181,8 @@ class TTermiosCommApi final : public TCommApi {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (*written < count) {
-      const ssize_t n = RetryOnInterrupt([&] { return write(handle, bytes + *written, count - *written); });
+      const ssize_t n =
+          RetryOnInterrupt([&] { return write(handle, bytes + *written, count - *written); });
       if (n > 0) {
         *written += static_cast<std::uint32_t>(n);
         continue;
@@ -228,8 +231,7 @@ class TTermiosCommApi final : public TCommApi {
     return result == 0;
   }
 
-  static bool WaitWritable(int fd, bool unbounded,
-                           std::chrono::steady_clock::time_point deadline) {
+  static bool WaitWritable(int fd, bool unbounded, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
       int waitMs = -1;
       if (!unbounded) {
@@ -286,11 +288,16 @@ void DecodeFraming(unsigned int cflag, TDcb& dcb) {
     case CS7: dcb.ByteSize = 7; break;
     default: dcb.ByteSize = 8; break;
   }
-  if (!(cflag & PARENB)) dcb.Parity = NOPARITY;
-  else if (cflag & CMSPAR) dcb.Parity = (cflag & PARODD) ? MARKPARITY : SPACEPARITY;
-  else dcb.Parity = (cflag & PARODD) ? ODDPARITY : EVENPARITY;
-  if (!(cflag & CSTOPB)) dcb.StopBits = ONESTOPBIT;
-  else dcb.StopBits = dcb.ByteSize == 5 ? ONE5STOPBITS : TWOSTOPBITS;
+  if (!(cflag & PARENB))
+    dcb.Parity = NOPARITY;
+  else if (cflag & CMSPAR)
+    dcb.Parity = (cflag & PARODD) ? MARKPARITY : SPACEPARITY;
+  else
+    dcb.Parity = (cflag & PARODD) ? ODDPARITY : EVENPARITY;
+  if (!(cflag & CSTOPB))
+    dcb.StopBits = ONESTOPBIT;
+  else
+    dcb.StopBits = dcb.ByteSize == 5 ? ONE5STOPBITS : TWOSTOPBITS;
 }
 
 TCommApi& SystemCommApi() {

@@ -111,7 +111,8 @@ std::optional<std::string> Find(const std::vector<std::string>& lines, const std
   for (const std::string& line : lines) {
     TLine parsed = Parse(line);
     if (parsed.kind == TLine::TKind::Section) inSection = parsed.name == section;
-    if (parsed.kind == TLine::TKind::Key && inSection && parsed.name == key) found = std::move(parsed.value);
+    if (parsed.kind == TLine::TKind::Key && inSection && parsed.name == key)
+      found = std::move(parsed.value);
   }
   return found;
 }
@@ -145,7 +146,8 @@ void SetKeys(std::vector<std::string>& lines, const std::string& section,
     lines.push_back("[" + section + "]");
     sectionEnd = lines.size();
   }
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), added.begin(), added.end());
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), added.begin(),
+               added.end());
 }
 
 }  // namespace
@@ -176,7 +178,8 @@ std::string UnescapeIniValue(std::string_view stored) {
         const bool hex = e == 'x';
         std::size_t start = hex ? i + 1 : i, end = start;
         while (end < stored.size() && (hex ? std::isxdigit(static_cast<unsigned char>(stored[end]))
-                                           : stored[end] >= '0' && stored[end] <= '7')) ++end;
+                                           : stored[end] >= '0' && stored[end] <= '7'))
+          ++end;
         unsigned long cp = 0;
         std::from_chars(stored.data() + start, stored.data() + end, cp, hex ? 16 : 8);
         AppendUtf8(value, cp);
@@ -193,7 +196,8 @@ std::string UnescapeIniValue(std::string_view stored) {
   }
   value.resize(kept);
   if (value.rfind("@@", 0) == 0) return value.substr(1);
-  if (value.rfind("@String(", 0) == 0 && value.back() == ')') return value.substr(8, value.size() - 9);
+  if (value.rfind("@String(", 0) == 0 && value.back() == ')')
+    return value.substr(8, value.size() - 9);
   return value;
 }
 
@@ -237,7 +241,8 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   return Find(Lines(FPath), section, key).value_or(defaultValue);
 }
 
-int TIniFile::ReadInteger(const std::string& section, const std::string& key, int defaultValue) const {
+int TIniFile::ReadInteger(const std::string& section, const std::string& key,
+                          int defaultValue) const {
   const std::optional<std::string> stored = Find(Lines(FPath), section, key);
   if (!stored) return defaultValue;
   std::string_view text = Trimmed(*stored);
@@ -245,7 +250,8 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key, in
   if (hex) text.remove_prefix(2);
   if (!hex && !text.empty() && text[0] == '+') text.remove_prefix(1);
   int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, hex ? 16 : 10);
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, hex ? 16 : 10);
   const bool whole = !text.empty() && error == std::errc() && end == text.data() + text.size();
   return whole && !(hex && text[0] == '-') ? value : defaultValue;
 }
@@ -258,7 +264,8 @@ void TIniFile::WriteStrings(const std::string& section,
   std::error_code ec;
   const fs::path folder = fs::path(FPath).parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec) && !fs::create_directories(folder, ec)) {
-    fail("cannot create its folder (" + (ec ? ec.message() : std::string("a file is in the way")) + ")");
+    fail("cannot create its folder (" + (ec ? ec.message() : std::string("a file is in the way")) +
+         ")");
   }
   // What cannot be read cannot be kept: the file is left as it is.
   std::vector<std::string> lines;

@@ -32,7 +32,8 @@ class TIniFile {
   // read reads as an empty one.
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& defaultValue) const;
-  // Decimal, or hexadecimal after "0x"; a missing key or a text that is no number gives the default.
+  // Decimal, or hexadecimal after "0x"; a missing key or a text that is no number gives the
+  // default.
   int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
 
   // Sets the keys of one section, creating file, folder and section when missing.

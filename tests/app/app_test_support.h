@@ -35,8 +35,8 @@ inline QByteArray ContentsOf(const QString& path) {
 
 // Every name in a folder, hidden ones included, sorted.
 inline QStringList EntriesOf(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
+  return QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Runs fn with writes beyond limitBytes failing (EFBIG), as on a full disk.
@@ -103,8 +103,8 @@ class TScriptedDialogs : public TUserDialogs {
 
 // What the window showed while a sound started.
 struct TPlayMoment {
-  QString status;          // on the status line
-  QString paintedStatus;   // on the status line as last painted
+  QString status;         // on the status line
+  QString paintedStatus;  // on the status line as last painted
   bool busyCursor = false;
   bool menuOpen = false;
 };
@@ -123,7 +123,8 @@ class TRecordingOutput : public tellora::AudioOutput {
 
   void Open(const tellora::PcmFormat& format) override {
     const QCursor* cursor = QApplication::overrideCursor();
-    plays.push_back({StatusText(), paintedStatus, cursor != nullptr && cursor->shape() == Qt::BusyCursor,
+    plays.push_back({StatusText(), paintedStatus,
+                     cursor != nullptr && cursor->shape() == Qt::BusyCursor,
                      QApplication::activePopupWidget() != nullptr});
     if (FDevice) FDevice->Open(format);
   }

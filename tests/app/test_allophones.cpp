@@ -3,8 +3,8 @@
 // (instant, or at the pace of real sound through SDL's silent driver), a real file, the clipboard
 // and a simulated speech board on a pseudo-terminal.
 #include <QAction>
-#include <QElapsedTimer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,8 +38,11 @@ class TestAllophones : public QObject {
     form->CodeLine->clear();
     QTest::keyClicks(form->CodeLine, text);
   }
-  void WaitForQuiet() { QTRY_COMPARE_WITH_TIMEOUT(form->SpeakButton->text(), QString("&Speak"), 20000); }
-  void Open(std::shared_ptr<const tellora::SampleVoice> voice, std::unique_ptr<tellora::AudioOutput> device) {
+  void WaitForQuiet() {
+    QTRY_COMPARE_WITH_TIMEOUT(form->SpeakButton->text(), QString("&Speak"), 20000);
+  }
+  void Open(std::shared_ptr<const tellora::SampleVoice> voice,
+            std::unique_ptr<tellora::AudioOutput> device) {
     cleanup();
     auto recording = std::make_unique<test::TRecordingOutput>(std::move(device));
     audio = recording.get();
@@ -47,7 +50,8 @@ class TestAllophones : public QObject {
     dialogs = scripted.get();
     window = std::make_unique<TForm1>(std::move(voice), std::move(recording), std::move(scripted));
     window->show();
-    test::WhenModalOpens<TAllophonesForm>([](TAllophonesForm* opened) { opened->CloseButton->click(); });
+    test::WhenModalOpens<TAllophonesForm>(
+        [](TAllophonesForm* opened) { opened->CloseButton->click(); });
     window->findChild<QAction*>("Allophones1")->trigger();
     form = window->findChild<TAllophonesForm*>();
     QVERIFY(form != nullptr);
@@ -64,7 +68,8 @@ class TestAllophones : public QObject {
   }
 
   void everyAllophoneHasAButtonInTheGroupOfItsClass() {
-    const QList<QPushButton*> buttons = form->findChildren<QPushButton*>(QRegularExpression("^Allophone_"));
+    const QList<QPushButton*> buttons =
+        form->findChildren<QPushButton*>(QRegularExpression("^Allophone_"));
     QCOMPARE(buttons.size(), 64);
     const struct {
       const char* name;
@@ -86,7 +91,8 @@ class TestAllophones : public QObject {
       QCOMPARE(button->toolTip(), QString(row.tip));
     }
     // Nothing to act on yet.
-    for (QPushButton* action : {form->SpeakButton, form->SaveButton, form->SendButton, form->CopyButton})
+    for (QPushButton* action :
+         {form->SpeakButton, form->SaveButton, form->SendButton, form->CopyButton})
       QVERIFY(!action->isEnabled());
   }
 
@@ -148,11 +154,13 @@ class TestAllophones : public QObject {
     dialogs->answerSave = [](QFileDialog&) { return QStringLiteral("/nonexistent/folder/x.wav"); };
     QTest::mouseClick(form->SaveButton, Qt::LeftButton);
     QCOMPARE(dialogs->errors.size(), 1);
-    QVERIFY2(dialogs->errors[0].startsWith("Could not save \"/nonexistent/folder/x.wav\""), qPrintable(dialogs->errors[0]));
+    QVERIFY2(dialogs->errors[0].startsWith("Could not save \"/nonexistent/folder/x.wav\""),
+             qPrintable(dialogs->errors[0]));
 
     QTest::mouseClick(form->CopyButton, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(),
-             "#include <stdint.h>\n\n/* HH1 0x07 45 */\nconst uint8_t hh1_0x07_45[] = {\n    0x1B, 0x07, 0x2D,\n};\n");
+             "#include <stdint.h>\n\n/* HH1 0x07 45 */\nconst uint8_t hh1_0x07_45[] = {\n    0x1B, "
+             "0x07, 0x2D,\n};\n");
   }
 
   // Send uses the serial settings in effect: each code, its wait, then 0x01.
@@ -171,7 +179,8 @@ class TestAllophones : public QObject {
     settings.Connector = "/dev/tellora-no-such-port";
     QTest::mouseClick(form->SendButton, Qt::LeftButton);
     QCOMPARE(dialogs->errors.size(), 1);
-    QVERIFY2(dialogs->errors[0].contains("/dev/tellora-no-such-port"), qPrintable(dialogs->errors[0]));
+    QVERIFY2(dialogs->errors[0].contains("/dev/tellora-no-such-port"),
+             qPrintable(dialogs->errors[0]));
     form->UseSerialSettings(nullptr);
     QVERIFY(!form->SendButton->isEnabled());
   }

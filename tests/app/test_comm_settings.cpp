@@ -1,4 +1,5 @@
-// The serial settings dialog on the offscreen platform, with its options file in a temporary folder.
+// The serial settings dialog on the offscreen platform, with its options file in a temporary
+// folder.
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -45,7 +46,8 @@ class CommSettingsFormTest : public QObject {
   }
   QString Stored(const QString& key) const {
     return QString::fromStdString(
-        tellora::TIniFile(path.toStdString()).ReadString("CommPortSettings", key.toStdString(), "<missing>"));
+        tellora::TIniFile(path.toStdString())
+            .ReadString("CommPortSettings", key.toStdString(), "<missing>"));
   }
 
  private slots:
@@ -56,7 +58,8 @@ class CommSettingsFormTest : public QObject {
   }
 
   void withoutAFileShowsTheDefaults() {
-    TCommSettingsForm form(path.toStdString(), nullptr, [] { return std::vector<std::string>{"/dev/ttyUSB0"}; });
+    TCommSettingsForm form(path.toStdString(), nullptr,
+                           [] { return std::vector<std::string>{"/dev/ttyUSB0"}; });
     form.show();
     QCOMPARE(form.CommPortComboBox->currentText(), "COM1: (/dev/ttyS0)");
     QCOMPARE(form.BaudRateComboBox->currentText(), "9600");
@@ -76,18 +79,23 @@ class CommSettingsFormTest : public QObject {
     QCOMPARE(form.windowTitle(), "Serial Port Settings");
     QCOMPARE(form.minimumSize(), form.maximumSize());  // not resizable
     // Each caption lies whole inside its group, before its control, with the desktop's font.
+    // clang-format off
     const std::pair<QLabel*, QWidget*> rows[] = {
         {form.Label5, form.CommPortComboBox}, {form.Label1, form.BaudRateComboBox},
         {form.Label2, form.DataBitsComboBox}, {form.Label3, form.ParityComboBox},
         {form.Label4, form.StopBitsComboBox}, {form.Label6, form.WriteDelayMaskEdit}};
+    // clang-format on
     for (const auto& [label, control] : rows) {
-      QVERIFY2(label->x() >= 0 && label->geometry().right() < control->x(), qPrintable(label->text()));
+      QVERIFY2(label->x() >= 0 && label->geometry().right() < control->x(),
+               qPrintable(label->text()));
       QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
-      QVERIFY2(label->parentWidget()->rect().contains(control->geometry()), qPrintable(label->text()));
+      QVERIFY2(label->parentWidget()->rect().contains(control->geometry()),
+               qPrintable(label->text()));
     }
     QVERIFY(form.rect().contains(form.OKButton->geometry()));
     QVERIFY(form.OptionsGroup->rect().contains(form.WaitForEachAllophoneCheckBox->geometry()));
-    QVERIFY(form.WaitForEachAllophoneCheckBox->width() >= form.WaitForEachAllophoneCheckBox->sizeHint().width());
+    QVERIFY(form.WaitForEachAllophoneCheckBox->width() >=
+            form.WaitForEachAllophoneCheckBox->sizeHint().width());
     QVERIFY(form.rect().contains(form.OptionsGroup->geometry()));
     QVERIFY(!QFile::exists(path));  // nothing written until OK
   }
@@ -130,7 +138,9 @@ class CommSettingsFormTest : public QObject {
     QCOMPARE(Stored("Parity"), "None");
     QCOMPARE(Stored("StopBits"), "2");
     QCOMPARE(Stored("WriteDelay"), "100");
-    QCOMPARE(tellora::TIniFile(path.toStdString()).ReadString("ProgramOptions", "EnableHardware", ""), "1");
+    QCOMPARE(
+        tellora::TIniFile(path.toStdString()).ReadString("ProgramOptions", "EnableHardware", ""),
+        "1");
   }
 
   // The check box works as the lists do: in force at once, stored with OK, dropped at the next
@@ -163,7 +173,8 @@ class CommSettingsFormTest : public QObject {
     QTest::addColumn<int>("parity");
     QTest::addColumn<QString>("stopBitsShown");
     QTest::addColumn<int>("stopBits");
-    QTest::newRow("odd lower case") << QByteArray("Parity=odd\nStopBits=1.5") << "Odd" << 1 << "1.5" << 1;
+    QTest::newRow("odd lower case")
+        << QByteArray("Parity=odd\nStopBits=1.5") << "Odd" << 1 << "1.5" << 1;
     QTest::newRow("Odd") << QByteArray("Parity=Odd\nStopBits=2") << "Odd" << 1 << "2" << 2;
     QTest::newRow("SPACE") << QByteArray("Parity=SPACE") << "Space" << 4 << "1" << 0;
     QTest::newRow("unknown") << QByteArray("Parity=Weird\nStopBits=3") << "" << 0xFF << "" << 0xFF;
@@ -196,19 +207,34 @@ class CommSettingsFormTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("picked");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("picked COM port") << "" << "COM2: (/dev/ttyS1)" << "COM2:";
-    QTest::newRow("picked device") << "" << "/dev/ttyUSB3" << "/dev/ttyUSB3";
-    QTest::newRow("typed pseudo-terminal") << "/dev/pts/7" << "" << "/dev/pts/7";
-    QTest::newRow("typed with blanks") << "  /dev/ttyACM0 " << "" << "/dev/ttyACM0";
-    QTest::newRow("typed item text") << "COM4: (/dev/ttyS3)" << "" << "COM4:";
-    QTest::newRow("typed COM name in lower case") << "com5:" << "" << "com5:";
-    QTest::newRow("typed COM name without colon") << "COM12" << "" << "COM12";
+    QTest::newRow("picked COM port") << ""
+                                     << "COM2: (/dev/ttyS1)"
+                                     << "COM2:";
+    QTest::newRow("picked device") << ""
+                                   << "/dev/ttyUSB3"
+                                   << "/dev/ttyUSB3";
+    QTest::newRow("typed pseudo-terminal") << "/dev/pts/7"
+                                           << ""
+                                           << "/dev/pts/7";
+    QTest::newRow("typed with blanks") << "  /dev/ttyACM0 "
+                                       << ""
+                                       << "/dev/ttyACM0";
+    QTest::newRow("typed item text") << "COM4: (/dev/ttyS3)"
+                                     << ""
+                                     << "COM4:";
+    QTest::newRow("typed COM name in lower case") << "com5:"
+                                                  << ""
+                                                  << "com5:";
+    QTest::newRow("typed COM name without colon") << "COM12"
+                                                  << ""
+                                                  << "COM12";
   }
   void connectorTakesAPickOrATypedName() {
     QFETCH(QString, typed);
     QFETCH(QString, picked);
     QFETCH(QString, stored);
-    TCommSettingsForm form(path.toStdString(), nullptr, [] { return std::vector<std::string>{"/dev/ttyUSB3"}; });
+    TCommSettingsForm form(path.toStdString(), nullptr,
+                           [] { return std::vector<std::string>{"/dev/ttyUSB3"}; });
     form.show();
     if (!picked.isEmpty()) Pick(form.CommPortComboBox, picked);
     if (!typed.isEmpty()) {

@@ -16,10 +16,13 @@ class TestGuiCommand : public QObject {
 
   // Runs tellora-gui with args in the environment of the tests without any display, changed by
   // setting (NAME=VALUE each).
-  static TRun Run(const QStringList& args, const QStringList& setting = {}, const QString& outputFile = {}) {
+  static TRun Run(const QStringList& args, const QStringList& setting = {},
+                  const QString& outputFile = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-    for (const QString& pair : setting) environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      environment.remove(name);
+    for (const QString& pair : setting)
+      environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
     QProcess program;
     program.setProcessEnvironment(environment);
     if (!outputFile.isEmpty()) program.setStandardOutputFile(outputFile);
@@ -34,10 +37,12 @@ class TestGuiCommand : public QObject {
   void answersWithoutOpeningAWindow_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("out");
-    QTest::newRow("--help") << QStringList{"--help"} << "^Usage: tellora-gui \\[--help\\] \\[--version\\]";
+    QTest::newRow("--help") << QStringList{"--help"}
+                            << "^Usage: tellora-gui \\[--help\\] \\[--version\\]";
     QTest::newRow("-h") << QStringList{"-h"} << "^Usage: tellora-gui";
     QTest::newRow("--version") << QStringList{"--version"} << "^tellora-gui " TELLORA_VERSION "\n$";
-    QTest::newRow("after a Qt option") << QStringList{"-style", "fusion", "--version"} << "^tellora-gui ";
+    QTest::newRow("after a Qt option")
+        << QStringList{"-style", "fusion", "--version"} << "^tellora-gui ";
   }
   void answersWithoutOpeningAWindow() {
     QFETCH(QStringList, args);
@@ -58,12 +63,14 @@ class TestGuiCommand : public QObject {
   void withoutADisplaySaysSoInOneLine_data() {
     QTest::addColumn<QStringList>("setting");
     QTest::addColumn<QString>("line");
-    QTest::newRow("no DISPLAY") << QStringList{}
-                                << "tellora-gui: cannot open a window: no display (DISPLAY is not set); use "
-                                   "tellora, or xvfb-run tellora-gui\n";
-    QTest::newRow("DISPLAY that answers not") << QStringList{"DISPLAY=:4242"}
-                                              << "tellora-gui: cannot open a window on the display \":4242\"; use "
-                                                 "tellora, or xvfb-run tellora-gui\n";
+    QTest::newRow("no DISPLAY")
+        << QStringList{}
+        << "tellora-gui: cannot open a window: no display (DISPLAY is not set); use "
+           "tellora, or xvfb-run tellora-gui\n";
+    QTest::newRow("DISPLAY that answers not")
+        << QStringList{"DISPLAY=:4242"}
+        << "tellora-gui: cannot open a window on the display \":4242\"; use "
+           "tellora, or xvfb-run tellora-gui\n";
   }
   void withoutADisplaySaysSoInOneLine() {
     QFETCH(QStringList, setting);

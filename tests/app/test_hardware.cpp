@@ -10,9 +10,9 @@
 
 #include <memory>
 
+#include "CommSettings.h"
 #include "MainForm.h"
 #include "app_test_support.h"
-#include "CommSettings.h"
 #include "ini_file.h"
 #include "pty_speech_device.h"
 #include "tellora/translator.hpp"
@@ -51,8 +51,9 @@ class TestHardware : public QObject {
   QAction* EnableItem() { return Find<QAction>("EnableSerialPort1"); }
   QString Status() { return Find<QStatusBar>("StatusBar1")->currentMessage(); }
   QString Stored(const QString& section, const QString& key) {
-    return QString::fromStdString(tellora::TIniFile(iniPath.toStdString())
-                                      .ReadString(section.toStdString(), key.toStdString(), "<missing>"));
+    return QString::fromStdString(
+        tellora::TIniFile(iniPath.toStdString())
+            .ReadString(section.toStdString(), key.toStdString(), "<missing>"));
   }
   void WriteIni(const QByteArray& text) {
     QFile file(iniPath);
@@ -66,7 +67,8 @@ class TestHardware : public QObject {
     window = std::make_unique<TForm1>(nullptr, nullptr, std::move(scripted));
     Form1 = window.get();
     settingsForm = std::make_unique<tellora::TCommSettingsForm>(
-        iniPath.toStdString(), window.get(), [this] { return std::vector<std::string>{board->PortPath()}; });
+        iniPath.toStdString(), window.get(),
+        [this] { return std::vector<std::string>{board->PortPath()}; });
     CommSettingsForm = settingsForm.get();
     window->UseDialogs(CommSettingsForm, nullptr);
     window->show();
@@ -176,12 +178,13 @@ class TestHardware : public QObject {
         << "Could not open serial port \"COM99:\" (/dev/ttyS98): No such file or directory"
         << "error code 8, system error 2 (ENOENT)";
     QTest::newRow("bit rate") << QByteArray("BAUDRate=fast")
-                              << "Bits per second: 'fast' is not a valid integer value" << "";
+                              << "Bits per second: 'fast' is not a valid integer value"
+                              << "";
     QTest::newRow("data bits") << QByteArray("DataBits=")
-                               << "Data bits: '' is not a valid integer value" << "";
+                               << "Data bits: '' is not a valid integer value"
+                               << "";
     QTest::newRow("framing the line cannot carry")
-        << QByteArray("Parity=Even\nDataBits=7")
-        << "Could not apply the data bits 7 to serial port"
+        << QByteArray("Parity=Even\nDataBits=7") << "Could not apply the data bits 7 to serial port"
         << "error code 15, system error 22 (EINVAL)";
   }
   void failuresAreShownAndTheProgramGoesOn() {
@@ -222,8 +225,10 @@ class TestHardware : public QObject {
     QCOMPARE(QCoreApplication::exec(), 7);  // the program goes on
     QVERIFY(!window->CommandRunning());
     const std::vector<std::uint8_t> sent = tellora::test::Values(board->Received());
-    QVERIFY2(sent.size() >= 2 && sent.size() < whole.size(), qPrintable(QString::number(sent.size())));
-    QVERIFY(std::equal(sent.begin(), sent.end() - 1, whole.begin()));  // the codes in order, up to the stop
+    QVERIFY2(sent.size() >= 2 && sent.size() < whole.size(),
+             qPrintable(QString::number(sent.size())));
+    QVERIFY(std::equal(sent.begin(), sent.end() - 1,
+                       whole.begin()));  // the codes in order, up to the stop
     QCOMPARE(int(sent.back()), 0x01);
     QVERIFY(HardwareButton()->isEnabled());
     QCOMPARE(Status(), QString());

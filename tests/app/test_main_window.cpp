@@ -4,10 +4,10 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
-#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -56,7 +56,9 @@ class TBrowser : public QObject {
 // Notes the status line's text each time it is painted, so that a test sees what was on screen.
 class TPaintWatcher : public QObject {
  public:
-  TPaintWatcher(QStatusBar* bar, QString& painted) : FBar(bar), FPainted(painted) { bar->installEventFilter(this); }
+  TPaintWatcher(QStatusBar* bar, QString& painted) : FBar(bar), FPainted(painted) {
+    bar->installEventFilter(this);
+  }
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint) FPainted = FBar->currentMessage();
     return false;
@@ -87,7 +89,8 @@ class TestMainWindow : public QObject {
   QPushButton* SpeakButton() { return Find<QPushButton>("Button1"); }
   QString Status() { return Find<QStatusBar>("StatusBar1")->currentMessage(); }
   static bool BusyCursorShown() {
-    return QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    return QApplication::overrideCursor() != nullptr &&
+           QApplication::overrideCursor()->shape() == Qt::BusyCursor;
   }
   // A new window whose sound goes through SDL (its dummy driver in the tests) at the pace of
   // real sound, with a voice slow enough to be stopped.
@@ -97,7 +100,8 @@ class TestMainWindow : public QObject {
     audio = output.get();
     auto scripted = std::make_unique<test::TScriptedDialogs>();
     dialogs = scripted.get();
-    window = std::make_unique<TForm1>(test::SlowTestVoice(), std::move(output), std::move(scripted));
+    window =
+        std::make_unique<TForm1>(test::SlowTestVoice(), std::move(output), std::move(scripted));
     Form1 = window.get();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -128,7 +132,8 @@ class TestMainWindow : public QObject {
     auto scriptedDialogs = std::make_unique<test::TScriptedDialogs>();
     audio = recordingOutput.get();
     dialogs = scriptedDialogs.get();
-    window = std::make_unique<TForm1>(test::TestVoice(), std::move(recordingOutput), std::move(scriptedDialogs));
+    window = std::make_unique<TForm1>(test::TestVoice(), std::move(recordingOutput),
+                                      std::move(scriptedDialogs));
     Form1 = window.get();
     AboutForm = new TAboutForm(window.get());
     window->UseDialogs(nullptr, AboutForm);
@@ -185,7 +190,8 @@ class TestMainWindow : public QObject {
     TForm1 scaled(nullptr, nullptr, std::make_unique<test::TScriptedDialogs>());
     scaled.show();
     QVERIFY(QTest::qWaitForWindowExposed(&scaled));
-    for (const char* name : {"Edit1", "Edit2", "Button1", "hardwareButton", "CancelButton", "Label1", "Label2"}) {
+    for (const char* name :
+         {"Edit1", "Edit2", "Button1", "hardwareButton", "CancelButton", "Label1", "Label2"}) {
       auto* control = scaled.findChild<QWidget*>(name);
       const QRect place(control->mapTo(&scaled, QPoint(0, 0)), control->size());
       QVERIFY2(scaled.rect().contains(place), name);
@@ -420,7 +426,7 @@ class TestMainWindow : public QObject {
   // A screen reader names each box by its caption.
   void captionsNameTheirBoxes() {
     const std::pair<const char*, const char*> boxes[] = {{"Edit1", "Text to Translate"},
-                                                          {"Edit2", "Hex Phoneme Output"}};
+                                                         {"Edit2", "Hex Phoneme Output"}};
     for (const auto& [box, name] : boxes) {
       QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(Find<QLineEdit>(box));
       QVERIFY(reader != nullptr);
@@ -469,7 +475,8 @@ class TestMainWindow : public QObject {
     QDesktopServices::setUrlHandler("file", &browser, "open");
     QTest::keyClick(window.get(), Qt::Key_F1);
     QDesktopServices::unsetUrlHandler("file");
-    QCOMPARE(browser.opened, QList<QUrl>{QUrl::fromLocalFile(TELLORA_SOURCE_DIR "/docs/user-guide.html")});
+    QCOMPARE(browser.opened,
+             QList<QUrl>{QUrl::fromLocalFile(TELLORA_SOURCE_DIR "/docs/user-guide.html")});
     QVERIFY(dialogs->errors.isEmpty());
   }
 
@@ -480,14 +487,16 @@ class TestMainWindow : public QObject {
     window->UseGuidePlaces({absent});
     Find<QAction>("WebSite1")->trigger();
     QCOMPARE(dialogs->errors.size(), 1);
-    QVERIFY2(dialogs->errors[0].startsWith("The user guide is not on this machine."), qPrintable(dialogs->errors[0]));
+    QVERIFY2(dialogs->errors[0].startsWith("The user guide is not on this machine."),
+             qPrintable(dialogs->errors[0]));
     QVERIFY(dialogs->errors[0].contains(absent));
 
     QFile(absent).open(QIODevice::WriteOnly);
     window->UseGuidePlaces({folder.filePath("elsewhere.html"), absent});
     Find<QAction>("WebSite1")->trigger();  // the offscreen platform has no web browser
     QCOMPARE(dialogs->errors.size(), 2);
-    QCOMPARE(dialogs->errors[1], "No web browser was found to show the user guide. Open " + absent + " in a web browser.");
+    QCOMPARE(dialogs->errors[1], "No web browser was found to show the user guide. Open " + absent +
+                                     " in a web browser.");
   }
 
   void userGuidePlacesFollowTheProgram() {
@@ -509,11 +518,19 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("brief");
     QTest::addColumn<QString>("detailStart");
-    QTest::newRow("no voice") << "no voice" << "No voice" << "Voice not found in ";
-    QTest::newRow("no sound") << "no sound" << "No sound"
-                              << "No sound output (Could not open audio device): nothing will be heard";
-    QTest::newRow("silent samples") << "silent samples" << "1 sample silent" << "1 of the 64 samples could not";
-    QTest::newRow("no usable sample") << "no usable sample" << "No voice" << "No sample of the voice could be loaded";
+    QTest::newRow("no voice") << "no voice"
+                              << "No voice"
+                              << "Voice not found in ";
+    QTest::newRow("no sound")
+        << "no sound"
+        << "No sound"
+        << "No sound output (Could not open audio device): nothing will be heard";
+    QTest::newRow("silent samples") << "silent samples"
+                                    << "1 sample silent"
+                                    << "1 of the 64 samples could not";
+    QTest::newRow("no usable sample") << "no usable sample"
+                                      << "No voice"
+                                      << "No sample of the voice could be loaded";
   }
   void startupNoticeStaysInSight() {
     QFETCH(QString, kind);
@@ -525,10 +542,12 @@ class TestMainWindow : public QObject {
     const auto damaged = tellora::SampleVoice::Load(folder.path().toStdString());
     QTemporaryDir emptyFolder;
     const auto unusable = tellora::SampleVoice::Load(emptyFolder.path().toStdString());
-    const TStartupNotice notice = kind == "no voice"           ? SilenceNotice(nullptr, false, "")
-                                  : kind == "no sound"         ? SilenceNotice(test::TestVoice().get(), false, "Could not open audio device")
-                                  : kind == "no usable sample" ? SilenceNotice(&unusable, false, "")
-                                                               : SilenceNotice(&damaged, false, "");
+    const TStartupNotice notice =
+        kind == "no voice" ? SilenceNotice(nullptr, false, "")
+        : kind == "no sound"
+            ? SilenceNotice(test::TestVoice().get(), false, "Could not open audio device")
+        : kind == "no usable sample" ? SilenceNotice(&unusable, false, "")
+                                     : SilenceNotice(&damaged, false, "");
     QCOMPARE(notice.brief, brief);
     QVERIFY2(notice.detail.startsWith(detailStart), qPrintable(notice.detail));
     QCOMPARE(SilenceNotice(test::TestVoice().get(), false, ""), TStartupNotice{});
@@ -536,7 +555,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(SilenceNotice(nullptr, true, ""), TStartupNotice{});
     QCOMPARE(SilenceNotice(&damaged, true, ""), TStartupNotice{});
     QCOMPARE(WithOptionsFileRefusal(TStartupNotice{}, "it is a FIFO, not a regular file"),
-             (TStartupNotice{"Options not used", "The options file is not used: it is a FIFO, not a regular file."}));
+             (TStartupNotice{"Options not used",
+                             "The options file is not used: it is a FIFO, not a regular file."}));
     QCOMPARE(WithOptionsFileRefusal(notice, "").detail, notice.detail);
 
     window->ShowNotice(notice);
@@ -552,7 +572,8 @@ class TestMainWindow : public QObject {
     QVERIFY(label->width() >= label->sizeHint().width());
     QVERIFY(Find<QStatusBar>("StatusBar1")->rect().contains(label->geometry()));
     const int messageRoom = Find<QLabel>("NoticeIcon")->x();
-    QVERIFY(messageRoom > label->fontMetrics().horizontalAdvance("Sending output to serial port..."));
+    QVERIFY(messageRoom >
+            label->fontMetrics().horizontalAdvance("Sending output to serial port..."));
   }
 };
 

@@ -38,8 +38,8 @@ class TestSave : public QObject {
 
   test::TScriptedDialogs* dialogs = nullptr;
   std::unique_ptr<TForm1> window;
-  std::unique_ptr<QTemporaryDir> folder;       // where the user saves
-  std::unique_ptr<QTemporaryDir> workFolder;   // the working folder while saving
+  std::unique_ptr<QTemporaryDir> folder;      // where the user saves
+  std::unique_ptr<QTemporaryDir> workFolder;  // the working folder while saving
   QString startFolder;
 
   // The voice in ./phonemes, where the program looks first.
@@ -65,7 +65,8 @@ class TestSave : public QObject {
     QDir::setCurrent(workFolder->path());
     // A small voice in ./phonemes, where the program looks first.
     QVERIFY(QDir(workFolder->path()).mkdir("phonemes"));
-    tellora::testing::WriteVoice(workFolder->filePath("phonemes").toStdString(), {22050, 1, 16}, 50);
+    tellora::testing::WriteVoice(workFolder->filePath("phonemes").toStdString(), {22050, 1, 16},
+                                 50);
     auto scripted = std::make_unique<test::TScriptedDialogs>();
     dialogs = scripted.get();
     window = std::make_unique<TForm1>(Voice(), nullptr, std::move(scripted));
@@ -100,9 +101,12 @@ class TestSave : public QObject {
   void completesTheWavExtension_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("mixed case kept") << "speech.Wav" << "speech.Wav";
-    QTest::newRow("dot in a folder name") << "/tmp/v.wav/take" << "/tmp/v.wav/take.wav";
-    QTest::newRow("just the extension") << ".wav" << ".wav";
+    QTest::newRow("mixed case kept") << "speech.Wav"
+                                     << "speech.Wav";
+    QTest::newRow("dot in a folder name") << "/tmp/v.wav/take"
+                                          << "/tmp/v.wav/take.wav";
+    QTest::newRow("just the extension") << ".wav"
+                                        << ".wav";
   }
   void completesTheWavExtension() {
     QFETCH(QString, typed);
@@ -113,10 +117,14 @@ class TestSave : public QObject {
   void savesUnderTheCompletedName_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("speech") << "speech" << "speech.wav";
-    QTest::newRow("speech.WAV") << "speech.WAV" << "speech.WAV";
-    QTest::newRow("a") << "a" << "a.wav";
-    QTest::newRow("x.wave") << "x.wave" << "x.wave.wav";
+    QTest::newRow("speech") << "speech"
+                            << "speech.wav";
+    QTest::newRow("speech.WAV") << "speech.WAV"
+                                << "speech.WAV";
+    QTest::newRow("a") << "a"
+                       << "a.wav";
+    QTest::newRow("x.wave") << "x.wave"
+                            << "x.wave.wav";
   }
   void savesUnderTheCompletedName() {
     QFETCH(QString, typed);
@@ -234,11 +242,18 @@ class TestSave : public QObject {
     QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 2);
     for (int column = 1; column < files->header()->count(); ++column) {
       if (files->header()->isSectionHidden(column)) continue;
-      QVERIFY2(static_cast<QAbstractItemView*>(files)->sizeHintForColumn(column) <= files->header()->sectionSize(column), qPrintable(QString::number(column)));
+      QVERIFY2(static_cast<QAbstractItemView*>(files)->sizeHintForColumn(column) <=
+                   files->header()->sectionSize(column),
+               qPrintable(QString::number(column)));
     }
-    QVERIFY2(files->header()->length() <= files->viewport()->width(),
-             qPrintable(QString("%1 > %2").arg(files->header()->length()).arg(files->viewport()->width())));
-    QVERIFY2(places->sizeHintForColumn(0) <= places->viewport()->width(), qPrintable(QString("%1 > %2").arg(places->sizeHintForColumn(0)).arg(places->viewport()->width())));
+    QVERIFY2(
+        files->header()->length() <= files->viewport()->width(),
+        qPrintable(
+            QString("%1 > %2").arg(files->header()->length()).arg(files->viewport()->width())));
+    QVERIFY2(
+        places->sizeHintForColumn(0) <= places->viewport()->width(),
+        qPrintable(
+            QString("%1 > %2").arg(places->sizeHintForColumn(0)).arg(places->viewport()->width())));
     QVERIFY(dialog->width() <= dialog->screen()->availableGeometry().width());
     dialog->reject();
   }

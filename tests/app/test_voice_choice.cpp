@@ -137,7 +137,8 @@ class TestVoiceChoice : public QObject {
     const std::vector<std::int16_t> expected =
         tellora::RenderToBuffer(tellora::SmoothVoice({120, 150}), CodesOf(kText));
     QCOMPARE(wav.size(), qsizetype(44 + 2 * expected.size()));
-    QVERIFY(std::equal(expected.begin(), expected.end(), reinterpret_cast<const std::int16_t*>(wav.constData() + 44)));
+    QVERIFY(std::equal(expected.begin(), expected.end(),
+                       reinterpret_cast<const std::int16_t*>(wav.constData() + 44)));
 
     test::WhenModalOpens<TVoiceSettingsForm>([](TVoiceSettingsForm* form) {
       form->RateSpinBox->setValue(300);

@@ -9,10 +9,12 @@
 namespace tellora {
 namespace {
 
-std::vector<std::int16_t> Tone(double hz, std::uint32_t rateHz, std::size_t frames, double amplitude) {
+std::vector<std::int16_t> Tone(double hz, std::uint32_t rateHz, std::size_t frames,
+                               double amplitude) {
   std::vector<std::int16_t> tone(frames);
   for (std::size_t i = 0; i < frames; ++i)
-    tone[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / rateHz)));
+    tone[i] = static_cast<std::int16_t>(
+        std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / rateHz)));
   return tone;
 }
 
@@ -26,7 +28,8 @@ double MiddleRms(const std::vector<std::int16_t>& samples) {
 
 int ZeroCrossings(const std::vector<std::int16_t>& samples) {
   int crossings = 0;
-  for (std::size_t i = 1; i < samples.size(); ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+  for (std::size_t i = 1; i < samples.size(); ++i)
+    crossings += (samples[i - 1] < 0) != (samples[i] < 0);
   return crossings;
 }
 

@@ -16,7 +16,9 @@ using std::chrono::steady_clock;
 
 const PcmFormat kFormat{22050, 1};
 
-std::vector<std::int16_t> Silence(int ms) { return std::vector<std::int16_t>(kFormat.rateHz * ms / 1000, 1); }
+std::vector<std::int16_t> Silence(int ms) {
+  return std::vector<std::int16_t>(kFormat.rateHz * ms / 1000, 1);
+}
 
 TEST(SdlOutput, PlaysInRealTimeAndDrainsToTheEnd) {
   TSdlOutput output;

@@ -33,18 +33,21 @@ TEST_P(WavReaderTest, ReadsEveryEncodingAs16BitSamples) {
   EXPECT_EQ(wav.samples, testing::Decoded(format, 301, 5));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Encodings, WavReaderTest,
-    ::testing::Values(TWavFormat{22050, 1, 16}, TWavFormat{8000, 2, 16}, TWavFormat{11025, 1, 8},
-                      TWavFormat{44100, 2, 8}, TWavFormat{48000, 1, 24}, TWavFormat{96000, 3, 32},
-                      TWavFormat{22050, 1, 32, 3}, TWavFormat{192000, 2, 64, 3}, TWavFormat{4000, 6, 16}));
+INSTANTIATE_TEST_SUITE_P(Encodings, WavReaderTest,
+                         ::testing::Values(TWavFormat{22050, 1, 16}, TWavFormat{8000, 2, 16},
+                                           TWavFormat{11025, 1, 8}, TWavFormat{44100, 2, 8},
+                                           TWavFormat{48000, 1, 24}, TWavFormat{96000, 3, 32},
+                                           TWavFormat{22050, 1, 32, 3},
+                                           TWavFormat{192000, 2, 64, 3}, TWavFormat{4000, 6, 16}));
 
 // The format chunk of WAVE_FORMAT_EXTENSIBLE, whose sub-format names the encoding.
 TBytes Extensible(std::uint16_t subFormat, std::uint16_t bits, const TBytes& data) {
+  // clang-format off
   TBytes file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 40, 0, 0, 0,
                  0xFE, 0xFF, 1, 0, 0x22, 0x56, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(bits / 8), 0,
                  static_cast<std::uint8_t>(bits), 0, 22, 0, static_cast<std::uint8_t>(bits), 0, 4, 0, 0, 0,
                  static_cast<std::uint8_t>(subFormat), 0};
+  // clang-format on
   file.resize(file.size() + 14, 0);  // the rest of the GUID
   const TBytes header = {'d', 'a', 't', 'a', static_cast<std::uint8_t>(data.size()), 0, 0, 0};
   file.insert(file.end(), header.begin(), header.end());
@@ -64,7 +67,8 @@ TEST(WavReader, FloatsBeyondFullScaleAreClipped) {
   std::memcpy(data.data(), values, sizeof values);
   TTempFolder folder;
   WriteWav(folder / "x.wav", {22050, 1, 32, 3}, data);
-  EXPECT_EQ(voice::ReadWav(folder / "x.wav").samples, (std::vector<std::int16_t>{32767, -32767, 16384}));
+  EXPECT_EQ(voice::ReadWav(folder / "x.wav").samples,
+            (std::vector<std::int16_t>{32767, -32767, 16384}));
 }
 
 TEST(WavReader, AFileWithHalfAFrameGivesTheWholeFrames) {
@@ -90,28 +94,58 @@ TEST(WavReader, RefusesWhatCannotBeASampleAndSaysWhy) {
   } cases[] = {
       {"missing.wav", [](const std::string&) {}, "cannot open it: No such file or directory"},
       {"empty.wav", [](const std::string& p) { WriteFile(p, ""); }, "it is not a WAV file"},
-      {"text.wav", [](const std::string& p) { WriteFile(p, "This is a text file, not a sound.\n"); },
+      {"text.wav",
+       [](const std::string& p) { WriteFile(p, "This is a text file, not a sound.\n"); },
        "it is not a WAV file"},
-      {"riff-only.wav", [](const std::string& p) { WriteFile(p, std::string("RIFF\x24\0\0\0WAVE", 12)); },
+      {"riff-only.wav",
+       [](const std::string& p) { WriteFile(p, std::string("RIFF\x24\0\0\0WAVE", 12)); },
        "it has no format chunk"},
-      {"header-cut.wav", [&](const std::string& p) { WriteFile(p, std::string(whole.begin(), whole.begin() + 30)); },
+      {"header-cut.wav",
+       [&](const std::string& p) { WriteFile(p, std::string(whole.begin(), whole.begin() + 30)); },
        "its format chunk is cut short"},
-      {"no-data.wav", [&](const std::string& p) { WriteFile(p, std::string(whole.begin(), whole.begin() + 36)); },
+      {"no-data.wav",
+       [&](const std::string& p) { WriteFile(p, std::string(whole.begin(), whole.begin() + 36)); },
        "it has no data chunk"},
-      {"adpcm.wav", [](const std::string& p) { WriteWav(p, {22050, 1, 4, 2}, {}); },
+      {"adpcm.wav",
+       [](const std::string& p) {
+         WriteWav(p, {22050, 1, 4, 2}, {});
+       },
        "its encoding (format 0x0002) is neither PCM nor floating point"},
-      {"12-bit.wav", [](const std::string& p) { WriteWav(p, {22050, 1, 12}, {}); }, "12-bit PCM is not supported"},
-      {"16-bit-float.wav", [](const std::string& p) { WriteWav(p, {22050, 1, 16, 3}, {}); },
+      {"12-bit.wav",
+       [](const std::string& p) {
+         WriteWav(p, {22050, 1, 12}, {});
+       },
+       "12-bit PCM is not supported"},
+      {"16-bit-float.wav",
+       [](const std::string& p) {
+         WriteWav(p, {22050, 1, 16, 3}, {});
+       },
        "16-bit floating point is not supported"},
-      {"no-channels.wav", [](const std::string& p) { WriteWav(p, {22050, 0, 16}, {}); }, "it has no channels"},
-      {"slow.wav", [](const std::string& p) { WriteWav(p, {3999, 1, 16}, {}); },
+      {"no-channels.wav",
+       [](const std::string& p) {
+         WriteWav(p, {22050, 0, 16}, {});
+       },
+       "it has no channels"},
+      {"slow.wav",
+       [](const std::string& p) {
+         WriteWav(p, {3999, 1, 16}, {});
+       },
        "its sample rate of 3999 Hz is outside 4,000 to 192,000 Hz"},
-      {"fast.wav", [](const std::string& p) { WriteWav(p, {192001, 1, 16}, {}); },
+      {"fast.wav",
+       [](const std::string& p) {
+         WriteWav(p, {192001, 1, 16}, {});
+       },
        "its sample rate of 192001 Hz is outside 4,000 to 192,000 Hz"},
-      {"long.wav", [](const std::string& p) { WriteWav(p, {8000, 1, 16}, testing::Pcm({8000, 1, 16}, 40001, 1)); },
+      {"long.wav",
+       [](const std::string& p) {
+         WriteWav(p, {8000, 1, 16}, testing::Pcm({8000, 1, 16}, 40001, 1));
+       },
        "it lasts 5.0 s; a sample may last at most 5 s"},
       // A file cut short in its sound is damaged, not a shorter sample.
-      {"cut.wav", [](const std::string& p) { WriteWav(p, {22050, 2, 16}, testing::Pcm({22050, 2, 16}, 100, 1), 50000); },
+      {"cut.wav",
+       [](const std::string& p) {
+         WriteWav(p, {22050, 2, 16}, testing::Pcm({22050, 2, 16}, 100, 1), 50000);
+       },
        "it is cut short: 400 of the 50000 bytes of its sound are there"},
       {"folder.wav", [](const std::string& p) { std::filesystem::create_directory(p); },
        "it is a folder, not a regular file"},

@@ -21,7 +21,8 @@ TTempFolder::~TTempFolder() {
   std::error_code ec;
   // Folders that a test made read-only must be writable again to be removed.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(FPath, ec)) {
-    if (std::filesystem::is_directory(entry.symlink_status(ec))) {  // a link, even a loop, is no folder
+    if (std::filesystem::is_directory(
+            entry.symlink_status(ec))) {  // a link, even a loop, is no folder
       std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::add, ec);
     }
@@ -47,8 +48,9 @@ TBytes Pcm(const TWavFormat& format, std::size_t frames, int seed) {
     if (format.tag == 3) {
       const float asFloat = static_cast<float>(value) / 32767.0f;
       const double asDouble = static_cast<double>(value) / 32767.0;
-      const auto* bytes = format.bitsPerSample == 32 ? reinterpret_cast<const std::uint8_t*>(&asFloat)
-                                                      : reinterpret_cast<const std::uint8_t*>(&asDouble);
+      const auto* bytes = format.bitsPerSample == 32
+                              ? reinterpret_cast<const std::uint8_t*>(&asFloat)
+                              : reinterpret_cast<const std::uint8_t*>(&asDouble);
       data.insert(data.end(), bytes, bytes + format.bitsPerSample / 8);
       continue;
     }

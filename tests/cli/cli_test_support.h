@@ -36,8 +36,9 @@ class TCommand {
     std::ostringstream out, err;
     TFullDisk full;
     std::ostream fullOut(&full);
-    cli::TCommandIo io{in, outputFull ? fullOut : out, err, [this] { return OpenOutput(); }, nullptr,
-                       inputIsTerminal};
+    cli::TCommandIo io{in,      outputFull ? fullOut : out,
+                       err,     [this] { return OpenOutput(); },
+                       nullptr, inputIsTerminal};
     std::vector<const char*> argv{"tellora"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     TCommandResult result;
@@ -81,6 +82,8 @@ class TCommand {
   }
 };
 
-inline int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+inline int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 }  // namespace tellora::test

@@ -41,8 +41,9 @@ class EndToEndTest : public ::testing::Test {
   TRun Run(const std::string& env, const std::string& args, const std::string& input = "") {
     testing::WriteFile(folder / "stdin.txt", input);
     const std::string program = args.empty() ? "sh script.sh" : "'" TELLORA_BINARY "' " + args;
-    const std::string command = "cd '" + folder.Path() + "' && env -u TELLORA_PHONEMES TELLORA_CONFIG=none.ini " +
-                                env + " " + program + " < stdin.txt > stdout.txt 2> stderr.txt";
+    const std::string command = "cd '" + folder.Path() +
+                                "' && env -u TELLORA_PHONEMES TELLORA_CONFIG=none.ini " + env +
+                                " " + program + " < stdin.txt > stdout.txt 2> stderr.txt";
     const int raw = std::system(command.c_str());
     TRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -65,7 +66,8 @@ class EndToEndTest : public ::testing::Test {
   std::vector<std::string> Hidden() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-      if (entry.path().filename().string().front() == '.') names.push_back(entry.path().filename().string());
+      if (entry.path().filename().string().front() == '.')
+        names.push_back(entry.path().filename().string());
     }
     return names;
   }
@@ -83,23 +85,26 @@ TEST_F(EndToEndTest, EachCommandAsAUserRunsIt) {
     const char* leaves;  // a file that must exist afterwards, or null
   } cases[] = {
       {"", "hex 'Hello, world'", "", 0,
-       "0x1B, 0x07, 0x2D, 0x35, 0x03, 0x02, 0x04, 0x2E, 0x34, 0x2D, 0x15, 0x03, 0x02, \n", "", nullptr},
+       "0x1B, 0x07, 0x2D, 0x35, 0x03, 0x02, 0x04, 0x2E, 0x34, 0x2D, 0x15, 0x03, 0x02, \n", "",
+       nullptr},
       {"", "hex", "%\n", 0, "0x09, 0x34, 0x37, 0x07, 0x0B, 0x0D, \n", "", nullptr},
       {"", "--version", "", 0, "tellora " TELLORA_VERSION_STRING "\n", "", nullptr},
       {"", "frobnicate", "", 2, "", "tellora: ", nullptr},
       {"", "wav --phonemes voice -o hi.wav hi", "", 0, "", "", "hi.wav"},
       // No voice here and none named: the build's own.
       {"", "wav -o build-voice.wav hi", "", 0, "", "", "build-voice.wav"},
-      {"", "wav --phonemes missing -o x.wav hi", "", 1, "", "tellora: no phonemes folder at missing", nullptr},
+      {"", "wav --phonemes missing -o x.wav hi", "", 1, "",
+       "tellora: no phonemes folder at missing", nullptr},
       // Only the commands that play open the sound device (the disk driver makes its file).
       {disk, "say --phonemes voice hi", "", 0, "", "", "device.raw"},
       {"SDL_AUDIODRIVER=dummy", "test-phonemes --phonemes voice", "", 0, "", "", nullptr},
-      {"SDL_AUDIODRIVER=no-such-driver", "say --phonemes voice hi", "", 1, "", "tellora: no audio device (",
-       nullptr},
+      {"SDL_AUDIODRIVER=no-such-driver", "say --phonemes voice hi", "", 1, "",
+       "tellora: no audio device (", nullptr},
       {"", "send --port " + board.PortPath() + " --delay 0 ''", "", 0, "\n", "", nullptr},
       {"", "send --port /dev/tellora-no-such-port hi", "", 1, "",
        "tellora send: Could not open serial port \"/dev/tellora-no-such-port\"", nullptr},
-      {"SDL_AUDIODRIVER=no-such-driver", "board --phonemes voice", "", 1, "", "tellora: no audio device (", nullptr},
+      {"SDL_AUDIODRIVER=no-such-driver", "board --phonemes voice", "", 1, "",
+       "tellora: no audio device (", nullptr},
       {"SDL_AUDIODRIVER=dummy", "board --phonemes voice --link stdin.txt", "", 1, "",
        "tellora: stdin.txt exists and is not a symbolic link", nullptr},
   };
@@ -125,9 +130,10 @@ TEST_F(EndToEndTest, EachCommandAsAUserRunsIt) {
 // The program started in the background in a folder, with standard output on a pipe.
 class TBackground {
  public:
-  TBackground(const std::string& folder, const std::vector<std::string>& args, const std::string& env) {
-    std::vector<std::string> words{"/usr/bin/env", "-u", "TELLORA_PHONEMES", "TELLORA_CONFIG=none.ini", env,
-                                   TELLORA_BINARY};
+  TBackground(const std::string& folder, const std::vector<std::string>& args,
+              const std::string& env) {
+    std::vector<std::string> words{
+        "/usr/bin/env", "-u", "TELLORA_PHONEMES", "TELLORA_CONFIG=none.ini", env, TELLORA_BINARY};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -201,7 +207,8 @@ std::vector<std::string> Words(const std::string& text) {
 // what tellora wav makes of the same text, followed by what followed on the line.
 TEST_F(EndToEndTest, TheBoardSpeaksWhatSendSendsItAsTelloraWavSpeaksTheText) {
   const std::string link = folder / "board-port";  // a port name that is a path begins with /
-  TBackground board(folder.Path(), {"board", "--phonemes", "voice", "--link", link, "--record", "board.wav"},
+  TBackground board(folder.Path(),
+                    {"board", "--phonemes", "voice", "--link", link, "--record", "board.wav"},
                     "SDL_AUDIODRIVER=dummy");
   const std::string path = board.ReadLine();
   const auto err = ReadFile(folder / "board-stderr.txt");
@@ -228,7 +235,8 @@ TEST_F(EndToEndTest, TheBoardSpeaksWhatSendSendsItAsTelloraWavSpeaksTheText) {
   const auto recorded = ReadFile(folder / "board.wav");
   ASSERT_EQ(recorded.size(), expected.size());
   EXPECT_TRUE(std::equal(recorded.begin() + 44, recorded.end(), expected.begin() + 44));
-  EXPECT_TRUE(std::equal(recorded.begin() + 8, recorded.begin() + 40, expected.begin() + 8));  // the format
+  EXPECT_TRUE(
+      std::equal(recorded.begin() + 8, recorded.begin() + 40, expected.begin() + 8));  // the format
 }
 
 // hex and send load no library but the C library's: the core and (but for a sanitizer's build)
@@ -261,19 +269,25 @@ TEST_F(EndToEndTest, EachKindOfOutputGetsTheWavAsItsKindAllows) {
     const char* result;  // the file that must hold the WAV, or null
     const char* errStart;
   } cases[] = {
-      {"mkfifo out.fifo; cat out.fifo > from-fifo.wav & \"$TELLORA\" wav --phonemes voice -o out.fifo 'Hello there'; "
-       "s=$?; wait; test -p out.fifo || exit 9; exit $s", 0, "from-fifo.wav", ""},
+      {"mkfifo out.fifo; cat out.fifo > from-fifo.wav & \"$TELLORA\" wav --phonemes voice -o "
+       "out.fifo 'Hello there'; "
+       "s=$?; wait; test -p out.fifo || exit 9; exit $s",
+       0, "from-fifo.wav", ""},
       {"echo old > real.wav; chmod 600 real.wav; ln -s real.wav link.wav; "
        "\"$TELLORA\" wav --phonemes voice -o link.wav 'Hello there' || exit; "
-       "test -L link.wav && test \"$(stat -c %a real.wav)\" = 600 || exit 9", 0, "real.wav", ""},
+       "test -L link.wav && test \"$(stat -c %a real.wav)\" = 600 || exit 9",
+       0, "real.wav", ""},
       {"\"$TELLORA\" wav --phonemes voice -o - 'Hello there' > piped.wav", 0, "piped.wav", ""},
-      {"\"$TELLORA\" wav --phonemes voice -o - 'Hello there' | cat > through-pipe.wav", 0, "through-pipe.wav", ""},
-      {"\"$TELLORA\" hex hi > /dev/full", 1, nullptr, "tellora: cannot write to standard output: No space left on device\n"},
+      {"\"$TELLORA\" wav --phonemes voice -o - 'Hello there' | cat > through-pipe.wav", 0,
+       "through-pipe.wav", ""},
+      {"\"$TELLORA\" hex hi > /dev/full", 1, nullptr,
+       "tellora: cannot write to standard output: No space left on device\n"},
       {"\"$TELLORA\" wav --phonemes voice -o - hi > /dev/full", 1, nullptr,
        "tellora: cannot write the speech to standard output: No space left on device\n"},
       // The file-size limit fails the command, and the file that was there stays.
       {"echo old > limited.wav; ulimit -f 8; "
-       "yes 'The quick brown fox jumps over the lazy dog.' | head -n 50 | \"$TELLORA\" wav --phonemes voice -o limited.wav",
+       "yes 'The quick brown fox jumps over the lazy dog.' | head -n 50 | \"$TELLORA\" wav "
+       "--phonemes voice -o limited.wav",
        1, nullptr, "tellora: cannot write limited.wav: File too large\n"},
   };
   for (const auto& c : cases) {
@@ -298,7 +312,8 @@ TEST_F(EndToEndTest, ARenderStoppedByASignalLeavesNothingBehind) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, input[1]);
-    std::vector<std::string> args{TELLORA_BINARY, "wav", "--phonemes", folder / "voice", "-o", folder / "out.wav"};
+    std::vector<std::string> args{TELLORA_BINARY,   "wav", "--phonemes",
+                                  folder / "voice", "-o",  folder / "out.wav"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -72,7 +72,8 @@ TEST(HexCommand, PrintsEveryCodeOfALineOnOneLine) {
   TCommand tellora;
   const std::string numbers = "7777777 7777777 7777777 7777777";
   const std::string longLine = Repeated("hi ", 100000);  // longer than a block of input
-  const std::string longWord = Repeated("\xC3\xA9", 40000);  // no blank to cut at, two bytes a character
+  const std::string longWord =
+      Repeated("\xC3\xA9", 40000);  // no blank to cut at, two bytes a character
   const struct {
     std::vector<std::string> args;
     std::string input, out;
@@ -112,13 +113,22 @@ TEST(HexCommand, ReadsUtf16AndUtf32InputByItsByteOrderMarkAndSkipsNulBytes) {
       {"UTF-32BE", std::string("\0\0\xFE\xFF", 4) + utf32be, expected, ""},
       {"UTF-8 with a mark", "\xEF\xBB\xBF" + text, expected, ""},
       {"UTF-16LE mark alone", "\xFF\xFE", "", ""},
-      {"UTF-16LE pasted quote", "\xFF\xFE" + Utf16Le("don") + "\x19\x20" + Utf16Le("t\n"), ExpectedHex("don't") + "\n", ""},
-      {"UTF-16LE surrogate pair", "\xFF\xFE" + Utf16Le("a") + std::string("\x3D\xD8\x00\xDE", 4) + Utf16Le("b\n"),
-       ExpectedHex("a\xBF" "b") + "\n", ""},
+      {"UTF-16LE pasted quote", "\xFF\xFE" + Utf16Le("don") + "\x19\x20" + Utf16Le("t\n"),
+       ExpectedHex("don't") + "\n", ""},
+      {"UTF-16LE surrogate pair",
+       "\xFF\xFE" + Utf16Le("a") + std::string("\x3D\xD8\x00\xDE", 4) + Utf16Le("b\n"),
+       ExpectedHex("a\xBF"
+                   "b") +
+           "\n",
+       ""},
       {"UTF-16LE lone surrogate", "\xFF\xFE" + Utf16Le("a") + "\x3D\xD8" + Utf16Le("b\n"),
-       ExpectedHex("a\xBF" "b") + "\n", ""},
+       ExpectedHex("a\xBF"
+                   "b") +
+           "\n",
+       ""},
       {"UTF-16 without a mark", Utf16Le(text), expected,
-       "tellora: the input holds NUL bytes, which are skipped (UTF-16 or UTF-32 text is read as such "
+       "tellora: the input holds NUL bytes, which are skipped (UTF-16 or UTF-32 text is read as "
+       "such "
        "only after a byte-order mark)\n"},
   };
   for (const auto& c : cases) {
@@ -140,7 +150,8 @@ TEST(HexCommand, AFailedWriteToStandardOutputFailsTheCommand) {
 TEST(HexCommand, ReadingATerminalSaysHowToEndTheTextOnce) {
   TCommand tellora;
   tellora.inputIsTerminal = true;
-  const std::string hint = "tellora: reading the text from the terminal, a line at a time; Ctrl-D ends it\n";
+  const std::string hint =
+      "tellora: reading the text from the terminal, a line at a time; Ctrl-D ends it\n";
   EXPECT_EQ(tellora.Run({"hex"}, "hi\nthere\n").err, hint);
   EXPECT_EQ(tellora.Run({"hex", "-"}, "hi\n").err, hint);
   EXPECT_EQ(tellora.Run({"hex", "hi"}).err, "");
@@ -168,13 +179,17 @@ TEST(HexCommand, CodesWrittenByHandAndNamesInsteadOfHex) {
     std::string input, out;
   } cases[] = {
       {{"hex", "--names", "Hello"}, "", NameList(Translated("Hello")) + "\n"},
-      {{"hex", "--format", "names"}, "%\n&\n", NameList(Translated("%")) + "\n" + NameList(Translated("&")) + "\n"},
+      {{"hex", "--format", "names"},
+       "%\n&\n",
+       NameList(Translated("%")) + "\n" + NameList(Translated("&")) + "\n"},
       {{"hex", "--codes", "HH1 EH LL AX OW PA4"}, "", "0x1B, 0x07, 0x2D, 0x0F, 0x35, 0x03, \n"},
       {{"hex", "--codes", "--names", "0x1B, 0x07, 45 ax"}, "", "HH1 EH LL AX\n"},
       {{"hex", "--codes"}, "pa1\n\n63\n", "0x00, \n\n0x3F, \n"},
       {{"hex", "--format", "bin", "--codes", "0 63 27"}, "", std::string("\x00\x3F\x1B", 3)},
-      {{"hex", "--format", "json", "--codes", "HH1 0x07"}, "",
-       "{\"text\":\"HH1 0x07\",\"codes\":[27,7],\"names\":[\"HH1\",\"EH\"],\"durations\":[130,70]}\n"},
+      {{"hex", "--format", "json", "--codes", "HH1 0x07"},
+       "",
+       "{\"text\":\"HH1 "
+       "0x07\",\"codes\":[27,7],\"names\":[\"HH1\",\"EH\"],\"durations\":[130,70]}\n"},
   };
   for (const auto& c : cases) {
     const TCommandResult run = tellora.Run(c.args, c.input);
@@ -190,11 +205,19 @@ TEST(HexCommand, AWordThatIsNoAllophoneOrAMisplacedOptionIsAUsageError) {
     std::vector<std::string> args;
     std::string input, out, err;
   } cases[] = {
-      {{"hex", "--codes", "HH1 HH EH"}, "", "", "tellora: unknown allophone \"HH\" (nearest: HH1, HH2)\n"},
+      {{"hex", "--codes", "HH1 HH EH"},
+       "",
+       "",
+       "tellora: unknown allophone \"HH\" (nearest: HH1, HH2)\n"},
       // Lines before the bad one are printed; none after it is read.
-      {{"hex", "--codes"}, "AA\n64\nEH\n", "0x18, \n",
+      {{"hex", "--codes"},
+       "AA\n64\nEH\n",
+       "0x18, \n",
        "tellora: \"64\" is not an allophone code (0 to 63, or 0x00 to 0x3F)\n"},
-      {{"hex", "--delay", "5", "hi"}, "", "", "tellora: --delay and --pace go with --format arduino\n"},
+      {{"hex", "--delay", "5", "hi"},
+       "",
+       "",
+       "tellora: --delay and --pace go with --format arduino\n"},
       {{"hex", "--names", "--format", "c", "hi"}, "", "", ""},
       {{"hex", "--trace", "--codes", "AA"}, "", "", ""},
       {{"hex", "--format", "basic", "hi"}, "", "", ""},
@@ -236,12 +259,15 @@ TEST(HexCommand, TheCListingCompilesAndHoldsTheCodes) {
   const TCommandResult run = tellora.Run({"hex", "--format", "c"}, lines);
   ASSERT_EQ(run.status, 0) << run.err;
   testing::WriteFile(folder / "listing.c",
-                     run.out + "#include <stdio.h>\n"
-                               "int main(void) {\n"
-                               "  for (unsigned i = 0; i < sizeof hello_world_2; i++) printf(\"%u \", hello_world_2[i]);\n"
-                               "  return sizeof int_main + sizeof a_comment + sizeof codes_42 == 0;\n"
-                               "}\n");
-  ASSERT_EQ(Shell("cd '" + folder.Path() + "' && '" TELLORA_C_COMPILER "' -std=c99 -Wall -Wextra -pedantic -Werror "
+                     run.out +
+                         "#include <stdio.h>\n"
+                         "int main(void) {\n"
+                         "  for (unsigned i = 0; i < sizeof hello_world_2; i++) printf(\"%u \", "
+                         "hello_world_2[i]);\n"
+                         "  return sizeof int_main + sizeof a_comment + sizeof codes_42 == 0;\n"
+                         "}\n");
+  ASSERT_EQ(Shell("cd '" + folder.Path() +
+                  "' && '" TELLORA_C_COMPILER "' -std=c99 -Wall -Wextra -pedantic -Werror "
                   "listing.c -o listing 2> errors.txt && ./listing > bytes.txt"),
             0)
       << Contents(folder / "errors.txt") << run.out;
@@ -274,7 +300,8 @@ TEST(HexCommand, TheArduinoFragmentSendsTheCodesWithTheirWaits) {
                        "struct { void write(uint8_t b) { printf(\"w%u \", b); } } Serial;\n"
                        "void delay(unsigned long ms) { printf(\"d%lu \", ms); }\n" +
                            run.out + "int main() { say_hh1_eh_pa4(); }\n");
-    ASSERT_EQ(Shell("cd '" + folder.Path() + "' && '" TELLORA_CXX_COMPILER "' -Wall -Wextra -Werror sketch.cpp "
+    ASSERT_EQ(Shell("cd '" + folder.Path() +
+                    "' && '" TELLORA_CXX_COMPILER "' -Wall -Wextra -Werror sketch.cpp "
                     "-o sketch 2> errors.txt && ./sketch > sent.txt"),
               0)
         << Contents(folder / "errors.txt") << run.out;
@@ -285,8 +312,12 @@ TEST(HexCommand, TheArduinoFragmentSendsTheCodesWithTheirWaits) {
 
 TEST(Command, UsageErrorsExitWithStatusTwoAndHelpAndVersionWithZero) {
   TCommand tellora;
-  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"frobnicate"}, {"hex", "--no-such-option"},
-                                                                {"wav", "hi"}, {"send", "--parity", "odd-ish", "x"}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{},
+                                             {"frobnicate"},
+                                             {"hex", "--no-such-option"},
+                                             {"wav", "hi"},
+                                             {"send", "--parity", "odd-ish", "x"}}) {
     const TCommandResult run = tellora.Run(args);
     EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args[0]);
     EXPECT_EQ(Lines(run.err), 1) << run.err;
@@ -294,7 +325,8 @@ TEST(Command, UsageErrorsExitWithStatusTwoAndHelpAndVersionWithZero) {
   }
   const TCommandResult help = tellora.Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* shown : {"hex", "tellora wav -o hello.wav \"Hello, world\"", "| tellora say", "man tellora"}) {
+  for (const char* shown :
+       {"hex", "tellora wav -o hello.wav \"Hello, world\"", "| tellora say", "man tellora"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
   }
   const TCommandResult version = tellora.Run({"--version"});
@@ -309,13 +341,17 @@ TEST(Command, OptionValuesAreCheckedAtOnceWithAPlainMessage) {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
-      {{"send", "--baud", "-1", "x"}, "--baud: '-1' is not a number of bits per second, such as 9600"},
-      {{"send", "--baud", "4294967296", "x"}, "--baud: '4294967296' is not a number of bits per second"},
+      {{"send", "--baud", "-1", "x"},
+       "--baud: '-1' is not a number of bits per second, such as 9600"},
+      {{"send", "--baud", "4294967296", "x"},
+       "--baud: '4294967296' is not a number of bits per second"},
       {{"send", "--baud", "fast", "x"}, "--baud: 'fast' is not a number of bits per second"},
       {{"send", "--data-bits", "9", "x"}, "--data-bits: '9' is not a number of data bits: 5 to 8"},
-      {{"send", "--delay", "-1", "x"}, "--delay: '-1' is not a write delay: 0 to 9999 milliseconds"},
+      {{"send", "--delay", "-1", "x"},
+       "--delay: '-1' is not a write delay: 0 to 9999 milliseconds"},
       {{"send", "--delay", "10000", "x"}, "--delay: '10000' is not a write delay"},
-      {{"send", "--parity", "odd-ish", "x"}, "--parity: 'odd-ish' is not one of none, odd, even, mark, space"},
+      {{"send", "--parity", "odd-ish", "x"},
+       "--parity: 'odd-ish' is not one of none, odd, even, mark, space"},
       {{"send", "--stop-bits", "3", "x"}, "--stop-bits: '3' is not one of 1, 1.5, 2"},
       {{"send", "--port", "", "x"}, "--port: the port's name is empty"},
       {{"wav", "-o", "", "x"}, "the name of the file is empty"},
@@ -327,7 +363,9 @@ TEST(Command, OptionValuesAreCheckedAtOnceWithAPlainMessage) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_LT(run.err.size(), 160u) << run.err;
   }
-  EXPECT_EQ(tellora.Run({"send", "--port", "/dev/tellora-no-such-port", "--parity", "ODD", "x"}).status, 1);
+  EXPECT_EQ(
+      tellora.Run({"send", "--port", "/dev/tellora-no-such-port", "--parity", "ODD", "x"}).status,
+      1);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ class SendCommandTest : public ::testing::Test {
 };
 
 TEST_F(SendCommandTest, SendsTheCodesOfTheTextThenPA2WithTheDelay) {
-  const TCommandResult run = tellora.Run({"send", "--port", board.PortPath(), "--delay", "60", "Hi, 42."});
+  const TCommandResult run =
+      tellora.Run({"send", "--port", board.PortPath(), "--delay", "60", "Hi, 42."});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const auto received = board.Received();
@@ -58,7 +59,8 @@ TEST_F(SendCommandTest, SendsTheCodesOfTheTextThenPA2WithTheDelay) {
 // Standard input line by line, and a line of any length whole: every code, then 0x01.
 TEST_F(SendCommandTest, SendsEveryCodeOfStandardInputThenPA2) {
   const std::string numbers = "7777777 7777777 7777777 7777777";
-  const TCommandResult run = tellora.Run({"send", "--port", board.PortPath(), "--delay", "0"}, "Hi.\n" + numbers + "\n");
+  const TCommandResult run =
+      tellora.Run({"send", "--port", board.PortPath(), "--delay", "0"}, "Hi.\n" + numbers + "\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   Translator translator;
@@ -80,14 +82,17 @@ TEST_F(SendCommandTest, AnOptionsFileThatCannotBeReadIsNamedAndTheDefaultsServe)
   ::mkfifo(ini.c_str(), 0600);
   const TCommandResult fifo = tellora.Run({"send", "--port", board.PortPath(), "--delay", "0", ""});
   EXPECT_EQ(fifo.status, 0) << fifo.err;
-  EXPECT_EQ(fifo.err, "tellora send: the options file " + ini + " is not used: it is a FIFO, not a regular file\n");
+  EXPECT_EQ(fifo.err, "tellora send: the options file " + ini +
+                          " is not used: it is a FIFO, not a regular file\n");
   std::filesystem::remove(ini);
   // Read, its stop bits would be refused when the port is opened.
   std::ofstream(ini) << "[CommPortSettings]\nStopBits=7\n" << std::string(2 << 20, ';') << "\n";
-  const TCommandResult large = tellora.Run({"send", "--port", board.PortPath(), "--delay", "0", ""});
+  const TCommandResult large =
+      tellora.Run({"send", "--port", board.PortPath(), "--delay", "0", ""});
   EXPECT_EQ(large.status, 0) << large.err;
-  EXPECT_EQ(large.err, "tellora send: the options file " + ini + " is not used: it is larger than 1 MiB, too large "
-                       "to be read\n");
+  EXPECT_EQ(large.err, "tellora send: the options file " + ini +
+                           " is not used: it is larger than 1 MiB, too large "
+                           "to be read\n");
   // A bit rate in the file that is no number stops the command before the port is touched.
   std::filesystem::remove(ini);
   std::ofstream(ini) << "[CommPortSettings]\nBAUDRate=fast\n";
@@ -98,14 +103,16 @@ TEST_F(SendCommandTest, AnOptionsFileThatCannotBeReadIsNamedAndTheDefaultsServe)
 }
 
 TEST_F(SendCommandTest, OptionsLeftOutComeFromTheOptionsFile) {
-  std::ofstream(ini) << "[CommPortSettings]\nConnector=" << board.PortPath() << "\nWriteDelay=0\nStopBits=2\n";
+  std::ofstream(ini) << "[CommPortSettings]\nConnector=" << board.PortPath()
+                     << "\nWriteDelay=0\nStopBits=2\n";
   const TCommandResult run = tellora.Run({"send", ""});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(Values(board.Received()), ElementsAreArray({0x01}));
 }
 
 TEST_F(SendCommandTest, CodesWrittenByHandAreSentAsTheyStand) {
-  const TCommandResult run = tellora.Run({"send", "--port", board.PortPath(), "--delay", "0", "--codes", "HH1 0x07 45"});
+  const TCommandResult run =
+      tellora.Run({"send", "--port", board.PortPath(), "--delay", "0", "--codes", "HH1 0x07 45"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "0x1B, 0x07, 0x2D, \n");
   EXPECT_THAT(Values(board.Received()), ElementsAreArray({0x1B, 0x07, 0x2D, 0x01}));
@@ -115,11 +122,12 @@ TEST_F(SendCommandTest, CodesWrittenByHandAreSentAsTheyStand) {
   EXPECT_EQ(Lines(bad.err), 1);
   EXPECT_TRUE(board.Received(50).size() == 4);  // nothing more was sent
   // Lists on standard input are sent line by line; a bad line ends the sending, closed as usual.
-  const TCommandResult lines = tellora.Run({"send", "--port", board.PortPath(), "--delay", "0", "--codes"},
-                                           "HH1 AY\nXX\nPA1\n");
+  const TCommandResult lines = tellora.Run(
+      {"send", "--port", board.PortPath(), "--delay", "0", "--codes"}, "HH1 AY\nXX\nPA1\n");
   EXPECT_EQ(lines.status, 2);
   EXPECT_EQ(lines.out, "0x1B, 0x06, \n");
-  EXPECT_THAT(Values(board.Received()), ElementsAreArray({0x1B, 0x07, 0x2D, 0x01, 0x1B, 0x06, 0x01}));
+  EXPECT_THAT(Values(board.Received()),
+              ElementsAreArray({0x1B, 0x07, 0x2D, 0x01, 0x1B, 0x06, 0x01}));
 }
 
 // Waiting for each allophone: each gap between bytes is the duration of the allophone before
@@ -128,17 +136,20 @@ TEST_F(SendCommandTest, CodesWrittenByHandAreSentAsTheyStand) {
 TEST_F(SendCommandTest, PacedByAllophoneEachCodeWaitsForItsOwnDuration) {
   const std::vector<int> durationsMs{420, 70, 200, 70};  // OY EH PA5 IH
   for (const bool fromFile : {false, true}) {
-    std::ofstream(ini) << "[CommPortSettings]\nWriteDelay=5\nWaitForEachAllophone=" << (fromFile ? 1 : 0) << "\n";
+    std::ofstream(ini) << "[CommPortSettings]\nWriteDelay=5\nWaitForEachAllophone="
+                       << (fromFile ? 1 : 0) << "\n";
     std::vector<std::string> args{"send", "--port", board.PortPath(), "--codes", "OY EH PA5 IH"};
     if (!fromFile) args.insert(args.begin() + 1, {"--pace", "allophone"});
     const auto before = board.Received(50).size();
     const TCommandResult run = tellora.Run(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto all = board.Received();
-    const std::vector<TReceivedByte> received(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const std::vector<TReceivedByte> received(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                              all.end());
     ASSERT_THAT(Values(received), ElementsAreArray({5, 7, 4, 12, 1}));
     for (std::size_t i = 0; i < durationsMs.size(); ++i) {
-      const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(received[i + 1].at - received[i].at);
+      const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(received[i + 1].at -
+                                                                             received[i].at);
       EXPECT_GE(gap.count(), durationsMs[i] - 40) << "after byte " << i;
       EXPECT_LE(gap.count(), durationsMs[i] + 250) << "after byte " << i;
     }

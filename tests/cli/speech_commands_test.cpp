@@ -80,14 +80,16 @@ TEST_F(SpeechCommandsTest, SayWithoutASoundDeviceSuggestsWavInOneLine) {
   for (const char* command : {"say", "test-phonemes"}) {
     const TCommandResult run = tellora.Run({command, "--phonemes", "voice"}, "hello\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "tellora: no audio device (no sound card); write the speech to a file instead: "
-                       "tellora wav -o FILE TEXT\n");
+    EXPECT_EQ(run.err,
+              "tellora: no audio device (no sound card); write the speech to a file instead: "
+              "tellora wav -o FILE TEXT\n");
   }
 }
 
 TEST_F(SpeechCommandsTest, WavTakesTheTextFromArgumentsOrStandardInput) {
   ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "args.wav", "hi", "there"}).status, 0);
-  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "dash.wav", "-"}, "hi there\n").status, 0);
+  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "dash.wav", "-"}, "hi there\n").status,
+            0);
   ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "none.wav"}, "hi there").status, 0);
   EXPECT_EQ(Data(Wav("args.wav")), testing::Bytes(Speech("hi there")));
   EXPECT_EQ(Wav("dash.wav"), Wav("args.wav"));
@@ -95,14 +97,17 @@ TEST_F(SpeechCommandsTest, WavTakesTheTextFromArgumentsOrStandardInput) {
   // Every line of standard input is spoken, and a long line whole, in pieces.
   std::string line;
   while (line.size() < 300) line += "hi ";
-  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "lines.wav"}, "hi\nthere\n" + line).status, 0);
+  ASSERT_EQ(
+      tellora.Run({"wav", "--phonemes", "voice", "-o", "lines.wav"}, "hi\nthere\n" + line).status,
+      0);
   EXPECT_EQ(Data(Wav("lines.wav")), testing::Bytes(Speech("hi\nthere\n" + line)));
   EXPECT_GT(Speech(line).size(), Speech(line.substr(0, 128)).size() * 2);
   EXPECT_EQ(tellora.outputsOpened, 0);  // writing a file needs no sound device
 }
 
 // The speech of codes as the voice renders them.
-std::vector<std::int16_t> SpeechOfCodes(const std::string& voice, const std::vector<int>& allophones) {
+std::vector<std::int16_t> SpeechOfCodes(const std::string& voice,
+                                        const std::vector<int>& allophones) {
   std::vector<Code> codes;
   for (int a : allophones) codes.push_back({static_cast<std::uint8_t>(a)});
   return RenderToBuffer(SampleVoice::Load(voice), codes);
@@ -121,7 +126,8 @@ TEST_F(SpeechCommandsTest, CodesWrittenByHandAreSpokenAndWrittenExactly) {
   };
   for (const auto& c : cases) {
     TCommand run;
-    std::vector<std::string> say{"say", "--phonemes", "voice"}, wav{"wav", "--phonemes", "voice", "-o", "codes.wav"};
+    std::vector<std::string> say{"say", "--phonemes", "voice"},
+        wav{"wav", "--phonemes", "voice", "-o", "codes.wav"};
     say.insert(say.end(), c.args.begin(), c.args.end());
     wav.insert(wav.end(), c.args.begin(), c.args.end());
     const TCommandResult said = run.Run(say, c.input);
@@ -143,7 +149,8 @@ TEST_F(SpeechCommandsTest, AWordThatIsNoAllophoneStopsBeforeAnythingIsSpokenOrWr
     EXPECT_EQ(run.status, 2) << args[0];
     EXPECT_EQ(run.err, unknown);
   }
-  const TCommandResult fromInput = tellora.Run({"wav", "--phonemes", "voice", "-o", "bad.wav", "--codes"}, "AA\nHX1\n");
+  const TCommandResult fromInput =
+      tellora.Run({"wav", "--phonemes", "voice", "-o", "bad.wav", "--codes"}, "AA\nHX1\n");
   EXPECT_EQ(fromInput.status, 2);
   EXPECT_EQ(fromInput.err, unknown);
   EXPECT_EQ(tellora.outputsOpened, 0);
@@ -170,16 +177,24 @@ TEST_F(SpeechCommandsTest, EachDamagedSampleIsNamedAndATextThatNeedsItFails) {
     std::function<void()> damage;
     std::string reason;
   } cases[] = {
-      {"truncated", [&] { testing::WriteWav(oy, {22050, 1, 16}, testing::Pcm({22050, 1, 16}, 220, 5), 50000); },
+      {"truncated",
+       [&] {
+         testing::WriteWav(oy, {22050, 1, 16}, testing::Pcm({22050, 1, 16}, 220, 5), 50000);
+       },
        "it is cut short: 440 of the 50000 bytes of its sound are there"},
-      {"random bytes", [&] { testing::WriteFile(oy, "\x8F\x03garbage\xFF\x17"); }, "it is not a WAV file"},
+      {"random bytes", [&] { testing::WriteFile(oy, "\x8F\x03garbage\xFF\x17"); },
+       "it is not a WAV file"},
       {"empty", [&] { testing::WriteFile(oy, ""); }, "it is not a WAV file"},
       {"missing", [] {}, "cannot open it: No such file or directory"},
       {"symlink loop", [&] { std::filesystem::create_symlink("OY.wav", oy); },
        "cannot open it: Too many levels of symbolic links"},
-      {"folder", [&] { std::filesystem::create_directory(oy); }, "it is a folder, not a regular file"},
+      {"folder", [&] { std::filesystem::create_directory(oy); },
+       "it is a folder, not a regular file"},
       {"FIFO", [&] { ::mkfifo(oy.c_str(), 0600); }, "it is a FIFO, not a regular file"},
-      {"absurd header", [&] { testing::WriteWav(oy, {1, 1, 16}, testing::Pcm({1, 1, 16}, 220, 5)); },
+      {"absurd header",
+       [&] {
+         testing::WriteWav(oy, {1, 1, 16}, testing::Pcm({1, 1, 16}, 220, 5));
+       },
        "its sample rate of 1 Hz is outside 4,000 to 192,000 Hz"},
   };
   for (const auto& c : cases) {
@@ -191,12 +206,15 @@ TEST_F(SpeechCommandsTest, EachDamagedSampleIsNamedAndATextThatNeedsItFails) {
     EXPECT_EQ(spoken.err, named) << c.kind;
     EXPECT_EQ(Data(Wav("hi.wav")), testing::Bytes(Speech("hi"))) << c.kind;
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {"wav", "--phonemes", "voice", "-o", "boy.wav", "a boy"}, {"say", "--phonemes", "voice", "a boy"}}) {
+             {"wav", "--phonemes", "voice", "-o", "boy.wav", "a boy"},
+             {"say", "--phonemes", "voice", "a boy"}}) {
       const TCommandResult failed = tellora.Run(args);
       EXPECT_EQ(failed.status, 1) << c.kind << " " << args[0];
       EXPECT_EQ(failed.err.substr(0, named.size()), named) << c.kind;
-      EXPECT_NE(failed.err.find("tellora: the text needs the allophone OY, whose sample did not load"),
-                std::string::npos) << failed.err;
+      EXPECT_NE(
+          failed.err.find("tellora: the text needs the allophone OY, whose sample did not load"),
+          std::string::npos)
+          << failed.err;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "boy.wav")) << c.kind;
     EXPECT_EQ(tellora.Run({"test-phonemes", "--phonemes", "voice"}).status, 1) << c.kind;
@@ -214,8 +232,10 @@ TEST_F(SpeechCommandsTest, AVoiceOfWhichNothingLoadsFailsInOneLineAndWritesNothi
     TCommand run;
     const TCommandResult result = run.Run(args);
     EXPECT_EQ(result.status, 1) << args[0];
-    EXPECT_EQ(result.err, "tellora: no sample of the voice in empty could be loaded (empty/PA1.wav: cannot open it: "
-                          "No such file or directory, and 63 more)\n");
+    EXPECT_EQ(
+        result.err,
+        "tellora: no sample of the voice in empty could be loaded (empty/PA1.wav: cannot open it: "
+        "No such file or directory, and 63 more)\n");
     EXPECT_EQ(run.outputsOpened, 0);
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "x.wav"));
@@ -242,7 +262,8 @@ TEST_F(SpeechCommandsTest, WavToStandardOutputWritesTheSameFile) {
   tellora.outputFull = true;
   const TCommandResult full = tellora.Run({"wav", "--phonemes", "voice", "-o", "-", "hi"});
   EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.err, "tellora: cannot write the speech to standard output: No space left on device\n");
+  EXPECT_EQ(full.err,
+            "tellora: cannot write the speech to standard output: No space left on device\n");
 }
 
 TEST_F(SpeechCommandsTest, FailuresGiveOneLineAndStatusOne) {
@@ -250,17 +271,19 @@ TEST_F(SpeechCommandsTest, FailuresGiveOneLineAndStatusOne) {
     std::vector<std::string> args;
     std::string says;
   };
+  // clang-format off
   std::vector<Case> cases = {
       {{"wav", "--phonemes", "missing", "-o", "x.wav", "hi"}, "tellora: no phonemes folder at missing\n"},
       {{"say", "--phonemes", "missing", "hi"}, "tellora: no phonemes folder at missing\n"},
       {{"wav", "--phonemes", "voice", "-o", "no/such/folder/x.wav", "hi"},
        "tellora: cannot write no/such/folder/x.wav: No such file or directory\n"},
   };
+  // clang-format on
   if (FindPhonemeFolder().empty()) {  // no voice installed
-    cases.push_back({{"wav", "-o", "x.wav", "hi"}, "tellora: cannot find the voice: none of " +
-                                                       PhonemeFolderCandidates() +
-                                                       " is a folder; name one with --phonemes DIR or "
-                                                       "in TELLORA_PHONEMES\n"});
+    cases.push_back({{"wav", "-o", "x.wav", "hi"},
+                     "tellora: cannot find the voice: none of " + PhonemeFolderCandidates() +
+                         " is a folder; name one with --phonemes DIR or "
+                         "in TELLORA_PHONEMES\n"});
   }
   for (const Case& c : cases) {
     const TCommandResult run = tellora.Run(c.args);
@@ -285,26 +308,34 @@ TEST_F(SpeechCommandsTest, TheSmoothVoiceTakesARateAndAPitch) {
   EXPECT_EQ(Data(Wav("smooth.wav")), smooth({}));
   ASSERT_EQ(tellora.Run({"say", "--voice", "smooth", text}).status, 0);
   EXPECT_EQ(testing::Bytes(tellora.output.Written()), smooth({}));
-  ASSERT_EQ(tellora.Run({"wav", "--voice", "smooth", "--rate", "100", "--pitch", "150", "-o", "slow.wav", text}).status, 0);
+  ASSERT_EQ(tellora
+                .Run({"wav", "--voice", "smooth", "--rate", "100", "--pitch", "150", "-o",
+                      "slow.wav", text})
+                .status,
+            0);
   EXPECT_EQ(Data(Wav("slow.wav")), smooth({100.0, 150.0}));
-  ASSERT_EQ(tellora.Run({"wav", "--voice", "smooth", "--rate", "300", "-o", "fast.wav", text}).status, 0);
+  ASSERT_EQ(
+      tellora.Run({"wav", "--voice", "smooth", "--rate", "300", "-o", "fast.wav", text}).status, 0);
   const double asked = 300.0 / 100.0;
-  EXPECT_NEAR(double(Data(Wav("slow.wav")).size()) / double(Data(Wav("fast.wav")).size()), asked, 0.1 * asked);
+  EXPECT_NEAR(double(Data(Wav("slow.wav")).size()) / double(Data(Wav("fast.wav")).size()), asked,
+              0.1 * asked);
   // The sample voice ignores them.
-  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "--rate", "300", "-o", "samples.wav", "hi"}).status, 0);
+  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "--rate", "300", "-o", "samples.wav", "hi"})
+                .status,
+            0);
   EXPECT_EQ(Data(Wav("samples.wav")), testing::Bytes(Speech("hi")));
 
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"wav", "--voice", "robot", "-o", "x.wav", "hi"},
-           {"say", "--voice", "smooth", "--rate", "351", "hi"},
-           {"say", "--voice", "smooth", "--pitch", "59", "hi"},
-           {"say", "--voice", "smooth", "--rate", "nan", "hi"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"wav", "--voice", "robot", "-o", "x.wav", "hi"},
+                                             {"say", "--voice", "smooth", "--rate", "351", "hi"},
+                                             {"say", "--voice", "smooth", "--pitch", "59", "hi"},
+                                             {"say", "--voice", "smooth", "--rate", "nan", "hi"}}) {
     const TCommandResult run = tellora.Run(args);
     EXPECT_EQ(run.status, 2) << args[2];
     EXPECT_EQ(Lines(run.err), 1) << run.err;
   }
-  EXPECT_NE(tellora.Run({"say", "--voice", "smooth", "--rate", "fast", "hi"}).err.find(
-                "'fast' is not a rate of the smooth voice: 80 to 350 words a minute"),
+  EXPECT_NE(tellora.Run({"say", "--voice", "smooth", "--rate", "fast", "hi"})
+                .err.find("'fast' is not a rate of the smooth voice: 80 to 350 words a minute"),
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder / "x.wav"));
 }
@@ -325,7 +356,8 @@ TEST_F(SpeechCommandsTest, SayRendersALongLinePieceByPiece) {
 
 TEST_F(SpeechCommandsTest, TestPhonemesWithTheSmoothVoiceSaysEachAllophone) {
   ASSERT_EQ(tellora.Run({"test-phonemes", "--voice", "smooth"}).status, 0);
-  EXPECT_EQ(tellora.output.Opened().size(), 1u + 64u);  // once to find a device, then each allophone
+  EXPECT_EQ(tellora.output.Opened().size(),
+            1u + 64u);  // once to find a device, then each allophone
   EXPECT_GT(tellora.output.Written().size(), 22050u * 5);
 }
 
@@ -345,8 +377,9 @@ TEST(ProgressBar, DrawsEachNewPercentOnceTheDelayIsOverAndEndsItsLine) {
     bar.Update(1, 4);
     bar.Update(4, 4);
   }
-  EXPECT_EQ(Drawn(terminal), "\r[##########------------------------------]  25%"
-                             "\r[########################################] 100%\n");
+  EXPECT_EQ(Drawn(terminal),
+            "\r[##########------------------------------]  25%"
+            "\r[########################################] 100%\n");
   std::fclose(terminal);
 
   std::FILE* quiet = std::tmpfile();

@@ -58,12 +58,11 @@ class TFakeCommApi final : public comm::TCommApi {
                     "SetupComm " + std::to_string(inBytes) + " " + std::to_string(outBytes));
   }
   bool SetCommTimeouts(comm::THandle, const comm::TCommTimeouts& t) override {
-    return !Failing("SetCommTimeouts",
-                    "SetCommTimeouts " + std::to_string(t.ReadIntervalTimeout) + " " +
-                        std::to_string(t.ReadTotalTimeoutMultiplier) + " " +
-                        std::to_string(t.ReadTotalTimeoutConstant) + " " +
-                        std::to_string(t.WriteTotalTimeoutMultiplier) + " " +
-                        std::to_string(t.WriteTotalTimeoutConstant));
+    return !Failing("SetCommTimeouts", "SetCommTimeouts " + std::to_string(t.ReadIntervalTimeout) +
+                                           " " + std::to_string(t.ReadTotalTimeoutMultiplier) +
+                                           " " + std::to_string(t.ReadTotalTimeoutConstant) + " " +
+                                           std::to_string(t.WriteTotalTimeoutMultiplier) + " " +
+                                           std::to_string(t.WriteTotalTimeoutConstant));
   }
   bool WriteFile(comm::THandle, const void* data, std::uint32_t count,
                  std::uint32_t* written) override {

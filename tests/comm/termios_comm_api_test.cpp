@@ -1,7 +1,7 @@
 // The termios layer on real pseudo-terminals.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "comm_api.h"
-#include "termios_framing.h"
 #include "pty_speech_device.h"
+#include "termios_framing.h"
 
 namespace tellora::comm {
 namespace {
@@ -23,10 +23,17 @@ TEST(DevicePathTest, NamesTheSerialPortOrTakesAPath) {
     const char* name;
     const char* path;
   } cases[] = {
-      {"COM1", "/dev/ttyS0"},   {"COM1:", "/dev/ttyS0"},     {"com10:", "/dev/ttyS9"},
-      {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"/dev/serial/by-id/usb-x", "/dev/serial/by-id/usb-x"},
-      {"COM0:", ""},            {"COM", ""},                 {"COMx", ""},
-      {"LPT1:", ""},            {"COM1::", ""},              {"", ""},
+      {"COM1", "/dev/ttyS0"},
+      {"COM1:", "/dev/ttyS0"},
+      {"com10:", "/dev/ttyS9"},
+      {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+      {"/dev/serial/by-id/usb-x", "/dev/serial/by-id/usb-x"},
+      {"COM0:", ""},
+      {"COM", ""},
+      {"COMx", ""},
+      {"LPT1:", ""},
+      {"COM1::", ""},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(DevicePath(c.name), c.path) << c.name;
 }
@@ -80,8 +87,9 @@ TEST_F(OpenPtyTest, OpensTheLineRawSoEveryByteGoesOutAsItIs) {
   std::uint32_t written = 0;
   ASSERT_TRUE(api.WriteFile(handle, lineFeedAndFriends, 6, &written));
   EXPECT_EQ(written, 6u);
-  EXPECT_EQ(test::Values(device.Received(50)),
-            std::vector<std::uint8_t>(std::begin(lineFeedAndFriends), std::end(lineFeedAndFriends)));
+  EXPECT_EQ(
+      test::Values(device.Received(50)),
+      std::vector<std::uint8_t>(std::begin(lineFeedAndFriends), std::end(lineFeedAndFriends)));
 }
 
 TEST(TermiosFramingTest, EachCombinationHasItsOwnBitsAndReadsBack) {
@@ -112,9 +120,8 @@ TEST(TermiosFramingTest, CombinationsNoUartTakesAreRefused) {
   const struct {
     std::uint8_t byteSize, parity, stopBits;
   } cases[] = {
-      {9, NOPARITY, ONESTOPBIT}, {4, NOPARITY, ONESTOPBIT},     {8, 5, ONESTOPBIT},
-      {8, NOPARITY, 3},          {8, NOPARITY, ONE5STOPBITS},   {5, NOPARITY, TWOSTOPBITS},
-      {8, 0xFF, 0xFF},
+      {9, NOPARITY, ONESTOPBIT},   {4, NOPARITY, ONESTOPBIT},  {8, 5, ONESTOPBIT}, {8, NOPARITY, 3},
+      {8, NOPARITY, ONE5STOPBITS}, {5, NOPARITY, TWOSTOPBITS}, {8, 0xFF, 0xFF},
   };
   for (const auto& c : cases) {
     unsigned int bits = 0;

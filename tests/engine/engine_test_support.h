@@ -43,7 +43,9 @@ inline std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
 class TRecordingSink final : public DiagnosticSink {
  public:
   std::vector<std::pair<DiagnosticKind, std::string>> lines;
-  void Report(DiagnosticKind kind, std::string_view line) override { lines.emplace_back(kind, line); }
+  void Report(DiagnosticKind kind, std::string_view line) override {
+    lines.emplace_back(kind, line);
+  }
 };
 
 // What the translator writes on standard error while fn runs.

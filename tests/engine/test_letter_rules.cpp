@@ -84,9 +84,11 @@ TEST(LetterRules, OnlyThreeOutputsHoldTokensWithoutAnAllophone) {
 }
 
 TEST(LetterRules, TheCatchAllsGiveEachLettersPlainSound) {
+  // clang-format off
   const char* const sounds[26] = {"AE", "b", "k", "d",  "EH", "f", "G3", "",   "IH",
                                   "j",  "k", "l", "m",  "n",  "AO", "p", "k",  "r",
                                   "s",  "t", "yUW", "v", "w", "ks", "IH", "z"};
+  // clang-format on
   for (int i = 0; i < 26; ++i) {
     const TRule* list = kLetterRules[i];
     EXPECT_STREQ(list[RuleCount(list) - 1].output, sounds[i]) << "list " << char('A' + i);

@@ -46,6 +46,7 @@ void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
 
 namespace {
 
+// clang-format off
 const char* const kTexts[] = {
     "Hello, world. Dr. Smith paid $1,000.50 on the 21st of May, 2024 -- at 5AM!",
     "A word of many letters: supercalifragilisticexpialidocious-antidisestablishmentarianism",
@@ -54,6 +55,7 @@ const char* const kTexts[] = {
     "UTF-8 caf\xC3\xA9 \xE2\x82\xAC and a text too long for the code string: %%%%%%%%%%%%%%%%%%%%%%%%"
     "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%",
 };
+// clang-format on
 
 // Allocations made while fn runs.
 template <typename Fn>

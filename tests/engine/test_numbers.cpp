@@ -16,6 +16,7 @@ namespace {
 
 // The words as they must sound, written out here rather than taken from the word tables,
 // so that a slip in a table shows. Look-alikes carry a tag: minus/ord, and/money.
+// clang-format off
 const std::map<std::string, std::string> kSpoken = {
     {"zero", "zIHrOW "},        {"one", "wAHn "},          {"two", "tUW "},
     {"three", "THrIY "},        {"four", "fOWr "},         {"five", "fAYv "},
@@ -42,6 +43,7 @@ const std::map<std::string, std::string> kSpoken = {
     {"cent", "sEHnt "},         {"cents", "sEHnts "},
     {"PA4", " P4 "},            {"PA5", " P5 "},           {"PA5PA5PA4", " P5P5P4 "},
 };
+// clang-format on
 
 // A one-character item stands for that character's spoken name.
 std::string NotationOf(const std::string& words) {
@@ -68,6 +70,7 @@ struct TSpokenCase {
   const char* words;
 };
 
+// clang-format off
 const TSpokenCase kSpokenCases[] = {
     // Cardinals at every threshold
     {"0", "zero"},
@@ -165,6 +168,7 @@ const TSpokenCase kSpokenCases[] = {
     {"$5, x", "five dollars x"},
     {"$ 5", "$ five"},
 };
+// clang-format on
 
 TEST(Numbers, SpeakEveryCaseAsItsWords) {
   TSP0256Emulator engine;

@@ -20,6 +20,7 @@ std::string Describe(const ContextCase& c) {
 }
 
 TEST(LeftContext, Symbols) {
+  // clang-format off
   const ContextCase cases[] = {
       {"", " X ", 0, true},
       {" ", " RYE ", 0, true},
@@ -44,12 +45,14 @@ TEST(LeftContext, Symbols) {
       {"::", " A ", -1, false},
       {"  ", " A ", 0, false},
   };
+  // clang-format on
   for (const ContextCase& c : cases) {
     EXPECT_EQ(LeftContextMatches(c.context, c.text, c.place), c.fits) << Describe(c);
   }
 }
 
 TEST(RightContext, Symbols) {
+  // clang-format off
   const ContextCase cases[] = {
       {"", " X ", 2, true},
       {" ", " RYE ", 4, true},
@@ -73,6 +76,7 @@ TEST(RightContext, Symbols) {
       {"%", " ", 1, false},  // the NUL is in no class
       {"#", " A", 2, false},
   };
+  // clang-format on
   for (const ContextCase& c : cases) {
     EXPECT_EQ(RightContextMatches(c.context, c.text, c.place), c.fits) << Describe(c);
   }
@@ -101,6 +105,7 @@ TEST(LetterClasses, YIsAConsonantLetter) {
 }
 
 // A small list to show the order of the search and what a match consumes.
+// clang-format off
 const TRule kTestRules[] = {
     {"Q", "AB", "", "P1"},  // left context fails before the right one is looked at
     {"", "AB", "*", "P2"},  // would print a diagnostic if its right context were tested
@@ -108,6 +113,7 @@ const TRule kTestRules[] = {
     {"", "AB", "", "P4"},
     {"", nullptr, "", ""},
 };
+// clang-format on
 
 TEST(MatchRuleList, AppliesTheFirstFittingRuleAndReturnsThePositionAfterIt) {
   TSP0256Emulator engine;
@@ -149,6 +155,7 @@ struct PunctuationCase {
 };
 
 TEST(PunctuationRules, PausesAndApostropheS) {
+  // clang-format off
   const PunctuationCase cases[] = {
       {". ", 0, 1, {4, 4, 3}},
       {"? ", 0, 1, {4, 4, 3}},
@@ -164,6 +171,7 @@ TEST(PunctuationRules, PausesAndApostropheS) {
       {" IT'S ", 3, 4, {0}},       // after T: the apostrophe alone
       {" '", 1, 2, {0}},
   };
+  // clang-format on
   for (const PunctuationCase& c : cases) {
     TSP0256Emulator engine;
     EXPECT_EQ(engine.MatchRuleList(c.text, c.position, kPunctuationRules), c.next) << c.text;

@@ -36,7 +36,9 @@ std::vector<int> NotationCodes(const char* notation) {
 class TRecordingSink final : public DiagnosticSink {
  public:
   std::vector<std::pair<DiagnosticKind, std::string>> lines;
-  void Report(DiagnosticKind kind, std::string_view line) override { lines.emplace_back(kind, line); }
+  void Report(DiagnosticKind kind, std::string_view line) override {
+    lines.emplace_back(kind, line);
+  }
 };
 
 // Each word's codes, as the notes of the translation part them: the codes from one word start
@@ -93,7 +95,8 @@ TEST(Spell, NamesEachCharacterAsAWordOfItsOwn) {
     CodeString codes;
     translator.Spell(text, codes, encoding);
     std::vector<int> words;
-    for (const Code& code : codes) words.push_back(code.wordStart ? -code.allophone - 1 : code.allophone);
+    for (const Code& code : codes)
+      words.push_back(code.wordStart ? -code.allophone - 1 : code.allophone);
     return words;
   };
   const auto word = [](std::vector<int> codes) {
@@ -125,8 +128,10 @@ TEST(CodeString, HoldsAtMost254CodesAndSaysWhenCodesWereDropped) {
   EXPECT_TRUE(codes.Full());
   EXPECT_TRUE(codes.Truncated());
   ASSERT_EQ(sink.lines.size(), 1u);
-  EXPECT_EQ(sink.lines[0], std::make_pair(DiagnosticKind::CodeStringFull,
-                                          std::string("Code string full: codes after the first 254 are dropped.")));
+  EXPECT_EQ(
+      sink.lines[0],
+      std::make_pair(DiagnosticKind::CodeStringFull,
+                     std::string("Code string full: codes after the first 254 are dropped.")));
   translator.Translate("%", codes);
   EXPECT_FALSE(codes.Truncated());
   EXPECT_EQ(HexList(codes), "0x09, 0x34, 0x37, 0x07, 0x0B, 0x0D, ");
@@ -140,18 +145,21 @@ TEST(Diagnostics, GoToTheSinkOfTheTranslator) {
   translator.MatchRuleList("5 ", 0, PunctuationRules(), codes);
   translator.SetRuleTrace(true);
   translator.WordToNotation(" A ", codes);
+  // clang-format off
   const std::vector<std::pair<DiagnosticKind, std::string>> expected = {
       {DiagnosticKind::UnknownToken, "Phoneme \"U2\" in string \"yU2\" not in allophone table!"},
       {DiagnosticKind::NoRule, "Error: Can't find rule for: '5' in \"5 \""},
       {DiagnosticKind::RuleFired, "\u2423[A]\u2423 -> \"EHEY\""},
       {DiagnosticKind::RuleFired, "[\u2423] -> \" P4P3 \""},
   };
+  // clang-format on
   EXPECT_EQ(sink.lines, expected);
   // Without a sink of its own, a translator writes them on standard error.
   translator.SetDiagnosticSink(nullptr);
   testing::internal::CaptureStderr();
   translator.AddNotation("x", codes);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Phoneme \"x\" in string \"x\" not in allophone table!\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Phoneme \"x\" in string \"x\" not in allophone table!\n");
 }
 
 TEST(NextPiece, CutsAtTheLastBlankThatKeepsAPieceWithin128Characters) {
@@ -213,7 +221,7 @@ TEST(TranslatePiece, CutsAPieceAgainUntilItsCodesFitSoThatNoCodeIsLost) {
     int times;
   } cases[] = {
       {repeated("7777777", 4, " "), "7777777", 4},
-      {repeated("%", 128, ""), "%", 128},  // no blank to cut at
+      {repeated("%", 128, ""), "%", 128},                        // no blank to cut at
       {repeated("\xE2\x82\xAC", 120, ""), "\xE2\x82\xAC", 120},  // UTF-8: cut between characters
       {repeated("$77,777,777.77", 9, " "), "$77,777,777.77", 9},
   };
@@ -279,10 +287,14 @@ TEST(TextEncoding, TypographicPunctuationAndUnicodeSpacesReadAsTheirAsciiForms) 
       {"\u20AC \u2030 \u200B", "\xBF \xBF \xBF"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CodesOf(c.typographic, TextEncoding::Utf8), CodesOf(c.ascii, TextEncoding::Latin1)) << c.ascii;
+    EXPECT_EQ(CodesOf(c.typographic, TextEncoding::Utf8), CodesOf(c.ascii, TextEncoding::Latin1))
+        << c.ascii;
     EXPECT_EQ(CodesOf(c.typographic), CodesOf(c.ascii, TextEncoding::Latin1)) << c.ascii;
   }
-  EXPECT_NE(CodesOf("a\xA0" "b", TextEncoding::Latin1), CodesOf("a b"));  // 0xA0 is named "space"
+  EXPECT_NE(CodesOf("a\xA0"
+                    "b",
+                    TextEncoding::Latin1),
+            CodesOf("a b"));  // 0xA0 is named "space"
 }
 
 TEST(Allophones, NameTokenAndDurationOfEachCode) {
@@ -322,11 +334,12 @@ TEST(Allophones, ExampleWordAndClassOfEachCode) {
   const struct {
     std::string name, example;
     AllophoneClass kind;
-  } rows[] = {{"OY", "boy", AllophoneClass::Diphthong},      {"EH", "end", AllophoneClass::Vowel},
-              {"XR", "repair", AllophoneClass::RColouredVowel}, {"KK2", "speak", AllophoneClass::Stop},
-              {"CH", "church", AllophoneClass::Affricate},   {"DH2", "bathe", AllophoneClass::Fricative},
-              {"HH2", "hoe", AllophoneClass::Aspirate},      {"NG", "anchor", AllophoneClass::Nasal},
-              {"EL", "saddle", AllophoneClass::Liquid},      {"WH", "whig", AllophoneClass::Glide}};
+  } rows[] = {
+      {"OY", "boy", AllophoneClass::Diphthong},         {"EH", "end", AllophoneClass::Vowel},
+      {"XR", "repair", AllophoneClass::RColouredVowel}, {"KK2", "speak", AllophoneClass::Stop},
+      {"CH", "church", AllophoneClass::Affricate},      {"DH2", "bathe", AllophoneClass::Fricative},
+      {"HH2", "hoe", AllophoneClass::Aspirate},         {"NG", "anchor", AllophoneClass::Nasal},
+      {"EL", "saddle", AllophoneClass::Liquid},         {"WH", "whig", AllophoneClass::Glide}};
   for (const auto& row : rows) {
     const AllophoneInfo& allophone = Allophone(*AllophoneByName(row.name));
     EXPECT_EQ(allophone.example, row.example) << row.name;
@@ -359,7 +372,8 @@ TEST(CodeList, NamesHexAndDecimalInAnyMix) {
 
 TEST(CodeList, HexAndNameListsReadBackAsTheSameCodes) {
   std::vector<Code> all;
-  for (int code = kAllophoneCount - 1; code >= 0; --code) all.push_back({static_cast<std::uint8_t>(code)});
+  for (int code = kAllophoneCount - 1; code >= 0; --code)
+    all.push_back({static_cast<std::uint8_t>(code)});
   EXPECT_EQ(ParseCodeList(HexList(all)), all);
   EXPECT_EQ(ParseCodeList(NameList(all)), all);
   EXPECT_EQ(NameList(std::vector<Code>{{27}, {7}, {3}}), "HH1 EH PA4");

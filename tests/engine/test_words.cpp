@@ -42,6 +42,7 @@ struct WordCase {
 
 TEST(LetterRules, WordsWithFixedPronunciations) {
   const std::vector<int> wordEnd = {3, 2};
+  // clang-format off
   const WordCase cases[] = {
       {" THE ", {18, 19, 3, 2}},
       {" I ", {23, 6, 3, 2}},
@@ -52,6 +53,7 @@ TEST(LetterRules, WordsWithFixedPronunciations) {
       {" II ", Join({NotationCodes("tUW"), wordEnd})},
       {" BOMB ", Join({NotationCodes("bAAm"), wordEnd})},
   };
+  // clang-format on
   for (const WordCase& c : cases) EXPECT_EQ(RuleCodes(c.word), c.codes) << c.word;
 }
 
@@ -73,6 +75,7 @@ struct FiredCase {
 };
 
 TEST(LetterRules, ContextsPickTheRule) {
+  // clang-format off
   const FiredCase cases[] = {
       {" HELLO ", {"[H]#", "[E]", "[L]", "L[L]", "[O]␣"}},  // the second L is silent
       {" JOHN ", {"[J]", "[O]", "[H]", "[N]"}},             // nothing before [H] takes the H
@@ -85,6 +88,7 @@ TEST(LetterRules, ContextsPickTheRule) {
       {" UNDER ", {"␣[UN]:", "[D]", "[ER]"}},  // ":" also takes no consonant
       {" RYE ", {"[R]", "[Y]", "␣:[E]␣"}},     // "+:" fails: the colon took Y and R
   };
+  // clang-format on
   for (const FiredCase& c : cases) {
     EXPECT_EQ(FiredRules(c.word), c.rules) << c.word;
   }
@@ -99,6 +103,7 @@ struct TranslationCase {
 TEST(ReadWord, DecidesHowAWordIsSaid) {
   const std::vector<int> fullStop = TranslationCodes(".");
   const std::vector<int> hyphen = {3};
+  // clang-format off
   const TranslationCase cases[] = {
       {"hello", RuleCodes(" HELLO ")},
       {"I", RuleCodes(" I ")},
@@ -115,6 +120,7 @@ TEST(ReadWord, DecidesHowAWordIsSaid) {
       {"o'clock", RuleCodes(" O'CLOCK ")},
       {"'", Name('\'')},
   };
+  // clang-format on
   for (const TranslationCase& c : cases) {
     EXPECT_EQ(TranslationCodes(c.text), c.codes) << "text \"" << c.text << "\"";
   }
@@ -122,6 +128,7 @@ TEST(ReadWord, DecidesHowAWordIsSaid) {
 
 TEST(ReadWord, ExpandsFourTitlesBeforeAFullStop) {
   const std::vector<int> fullStop = TranslationCodes(".");
+  // clang-format off
   const TranslationCase cases[] = {
       {"Dr. Who", Join({RuleCodes(" DOCTOR "), RuleCodes(" WHO ")})},
       {"dr.", RuleCodes(" DOCTOR ")},
@@ -133,6 +140,7 @@ TEST(ReadWord, ExpandsFourTitlesBeforeAFullStop) {
       {"Ph.D", Join({RuleCodes(" PH "), fullStop, Name('D')})},
       {"Drs.", Join({RuleCodes(" DRS "), fullStop})},
   };
+  // clang-format on
   for (const TranslationCase& c : cases) {
     EXPECT_EQ(TranslationCodes(c.text), c.codes) << "text \"" << c.text << "\"";
   }

@@ -33,17 +33,34 @@ TEST(ReadRegularFile, RefusesAtOnceWhatIsNoRegularFileOrTooLarge) {
     const char* reason;
     std::errc code;
   } cases[] = {
-      {"missing", [](const std::string& p) { return p; }, "cannot open it: No such file or directory",
-       std::errc::no_such_file_or_directory},
-      {"folder", [](const std::string& p) { std::filesystem::create_directory(p); return p; },
+      {"missing", [](const std::string& p) { return p; },
+       "cannot open it: No such file or directory", std::errc::no_such_file_or_directory},
+      {"folder",
+       [](const std::string& p) {
+         std::filesystem::create_directory(p);
+         return p;
+       },
        "it is a folder, not a regular file", std::errc::invalid_argument},
-      {"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); return p; },
+      {"fifo",
+       [](const std::string& p) {
+         ::mkfifo(p.c_str(), 0600);
+         return p;
+       },
        "it is a FIFO, not a regular file", std::errc::invalid_argument},
       {"zero", [](const std::string&) { return std::string("/dev/zero"); },
        "it is a character device, not a regular file", std::errc::invalid_argument},
-      {"loop", [](const std::string& p) { std::filesystem::create_symlink(p, p); return p; },
-       "cannot open it: Too many levels of symbolic links", std::errc::too_many_symbolic_link_levels},
-      {"large", [](const std::string& p) { WriteFile(p, std::string(2049, 'x')); return p; },
+      {"loop",
+       [](const std::string& p) {
+         std::filesystem::create_symlink(p, p);
+         return p;
+       },
+       "cannot open it: Too many levels of symbolic links",
+       std::errc::too_many_symbolic_link_levels},
+      {"large",
+       [](const std::string& p) {
+         WriteFile(p, std::string(2049, 'x'));
+         return p;
+       },
        "it is larger than 2 KiB, too large to be read", std::errc::file_too_large},
   };
   for (const auto& c : cases) {

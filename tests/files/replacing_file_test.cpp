@@ -33,7 +33,8 @@ std::string Contents(const std::string& path) {
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -42,7 +43,8 @@ std::error_code Write(const std::string& path, const std::string& text) {
   std::error_code ec;
   TReplacingFile file(path, ec);
   if (ec) return ec;
-  if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size()) return {errno, std::generic_category()};
+  if (std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size())
+    return {errno, std::generic_category()};
   return file.Commit();
 }
 
@@ -98,7 +100,8 @@ TEST(ReplacingFile, ALinkIsFollowedAndTheFileItNamesReplaced) {
   EXPECT_EQ(Names(folder / "real"), (std::vector<std::string>{"later", "target"}));
 
   fs::create_symlink("loop", folder / "loop");
-  EXPECT_EQ(Write(folder / "loop", "x"), std::make_error_code(std::errc::too_many_symbolic_link_levels));
+  EXPECT_EQ(Write(folder / "loop", "x"),
+            std::make_error_code(std::errc::too_many_symbolic_link_levels));
 }
 
 // A FIFO cannot be replaced; it is written straight, and cannot seek.
@@ -135,7 +138,8 @@ TEST(ReplacingFile, AFileNotCommittedLeavesTheTargetAsItWasAndNoTemporaryFile) {
   }
   EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"target"});
   EXPECT_EQ(Contents(folder / "target"), "old");
-  EXPECT_EQ(Write(folder / "no/such/folder", "x"), std::make_error_code(std::errc::no_such_file_or_directory));
+  EXPECT_EQ(Write(folder / "no/such/folder", "x"),
+            std::make_error_code(std::errc::no_such_file_or_directory));
 }
 
 // Runs the program unfinished_file (a fresh process, with no handler of the writer's yet) on
@@ -156,12 +160,14 @@ TEST(ReplacingFile, SignalsThatEndTheProgramRemoveTheTemporaryFileAndKeepTheTarg
   const struct {
     const char* stop;
     int signal;
-  } cases[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"size-limit", SIGXFSZ}};
+  } cases[] = {
+      {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"size-limit", SIGXFSZ}};
   for (const auto& c : cases) {
     TTempFolder folder;
     WriteFile(folder / "target", "old");
     const int status = RunUnfinished(folder / "target", c.stop, "default");
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.stop << ": status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
+        << c.stop << ": status " << status;
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"target"}) << c.stop;
     EXPECT_EQ(Contents(folder / "target"), "old") << c.stop;
   }

@@ -39,7 +39,8 @@ TEST(CodeListing, TextsWithTheSameNameGetArraysOfTheirOwn) {
   EXPECT_NE(listing.Entry("Hello", CodesOf({27})).find(" hello[] = {"), std::string::npos);
   EXPECT_NE(listing.Entry("hello!", CodesOf({27})).find(" hello_2[] = {"), std::string::npos);
   EXPECT_NE(listing.Entry("HELLO", CodesOf({27})).find(" hello_3[] = {"), std::string::npos);
-  EXPECT_NE(listing.Entry("anything", CodesOf({27}), "chosen").find(" chosen[] = {"), std::string::npos);
+  EXPECT_NE(listing.Entry("anything", CodesOf({27}), "chosen").find(" chosen[] = {"),
+            std::string::npos);
 }
 
 TEST(CodeListing, EachFormatOfOneText) {
@@ -51,9 +52,11 @@ TEST(CodeListing, EachFormatOfOneText) {
       {TListingFormat::Hex, "", "0x1B, 0x07, 0x03, \n"},
       {TListingFormat::Names, "", "HH1 EH PA4\n"},
       {TListingFormat::Bin, "", std::string("\x1B\x07\x03", 3)},
-      {TListingFormat::C, "#include <stdint.h>\n", "\n/* Heh */\nconst uint8_t heh[] = {\n    0x1B, 0x07, 0x03,\n};\n"},
+      {TListingFormat::C, "#include <stdint.h>\n",
+       "\n/* Heh */\nconst uint8_t heh[] = {\n    0x1B, 0x07, 0x03,\n};\n"},
       {TListingFormat::Json, "",
-       "{\"text\":\"Heh\",\"codes\":[27,7,3],\"names\":[\"HH1\",\"EH\",\"PA4\"],\"durations\":[130,70,100]}\n"},
+       "{\"text\":\"Heh\",\"codes\":[27,7,3],\"names\":[\"HH1\",\"EH\",\"PA4\"],\"durations\":[130,"
+       "70,100]}\n"},
   };
   for (const auto& c : cases) {
     TCodeListing listing(c.format);
@@ -66,7 +69,8 @@ TEST(CodeListing, TextsAreCarriedSafelyIntoCommentsAndJson) {
   const std::string text = "a \"b\" c:\\ */ x\x01y caf\xE9";  // Latin-1, not UTF-8
   TCodeListing json(TListingFormat::Json);
   EXPECT_EQ(json.Entry(text, {}),
-            "{\"text\":\"a \\\"b\\\" c:\\\\ */ x\\u0001y caf\xC3\xA9\",\"codes\":[],\"names\":[],\"durations\":[]}\n");
+            "{\"text\":\"a \\\"b\\\" c:\\\\ */ x\\u0001y "
+            "caf\xC3\xA9\",\"codes\":[],\"names\":[],\"durations\":[]}\n");
   TCodeListing c(TListingFormat::C);
   EXPECT_EQ(c.Entry(text, {}), "\n/* a \"b\" c:\\ * / x y caf\xC3\xA9 */\n/* no allophones */\n");
 }
@@ -76,7 +80,8 @@ TEST(CodeListing, LongListsGoTwelveCodesToALine) {
   const std::string entry = TCodeListing(TListingFormat::C).Entry("oy", codes);
   std::string row;
   for (int i = 0; i < 12; ++i) row += i == 0 ? "0x05," : " 0x05,";
-  EXPECT_EQ(entry, "\n/* oy */\nconst uint8_t oy[] = {\n    " + row + "\n    " + row + "\n    0x05,\n};\n");
+  EXPECT_EQ(entry, "\n/* oy */\nconst uint8_t oy[] = {\n    " + row + "\n    " + row +
+                       "\n    0x05,\n};\n");
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ class CommPortTest : public ::testing::Test {
  protected:
   test::TFakeCommApi api;
 
-  void ExpectThrows(std::uint8_t code, std::uint32_t lastError, const std::optional<ECommError>& e) {
+  void ExpectThrows(std::uint8_t code, std::uint32_t lastError,
+                    const std::optional<ECommError>& e) {
     ASSERT_TRUE(e.has_value()) << "expected code " << int(code);
     EXPECT_EQ(e->ErrorCode, code);
     EXPECT_EQ(e->LastError, lastError);
@@ -79,8 +80,8 @@ TEST_F(CommPortTest, AFailedOpenLeavesNoHandleAndTheReasonOfTheFailedCall) {
     std::uint8_t code;
     int error;
   } cases[] = {
-      {"CreateFile", 8, ENOENT},   {"GetCommState", 14, EIO}, {"SetCommState", 15, EINVAL},
-      {"SetupComm", 16, ENOMEM},   {"SetCommTimeouts", 17, EBADF},
+      {"CreateFile", 8, ENOENT}, {"GetCommState", 14, EIO},      {"SetCommState", 15, EINVAL},
+      {"SetupComm", 16, ENOMEM}, {"SetCommTimeouts", 17, EBADF},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.function);
@@ -110,9 +111,11 @@ TEST_F(CommPortTest, AnOpenThatTheDeviceRefusesNamesTheRefusedSetting) {
       {[](const TDcb& d) { return d.BaudRate == 4800; }, "bit rate 4800"},
       {[](const TDcb& d) { return d.ByteSize == 5; }, "data bits 5"},
       {[](const TDcb& d) { return d.Parity == comm::MARKPARITY; }, "parity mark"},
-      {[](const TDcb& d) { return d.StopBits == comm::ONE5STOPBITS && d.ByteSize != 5; }, "stop bits 1.5"},
+      {[](const TDcb& d) { return d.StopBits == comm::ONE5STOPBITS && d.ByteSize != 5; },
+       "stop bits 1.5"},
       // Refused together only: the setting that completes the refused set is named.
-      {[](const TDcb& d) { return d.BaudRate == 4800 && d.StopBits == comm::ONE5STOPBITS; }, "stop bits 1.5"},
+      {[](const TDcb& d) { return d.BaudRate == 4800 && d.StopBits == comm::ONE5STOPBITS; },
+       "stop bits 1.5"},
   };
   for (const auto& c : cases) {
     test::TFakeCommApi api;
@@ -128,7 +131,8 @@ TEST_F(CommPortTest, AnOpenThatTheDeviceRefusesNamesTheRefusedSetting) {
     EXPECT_EQ(error->ErrorCode, 15);
     EXPECT_EQ(error->LastError, std::uint32_t{EINVAL});
     EXPECT_STREQ(error->what(), ("Could not apply the " + c.named +
-                                 " to serial port \"/dev/ttyUSB0\": Invalid argument").c_str());
+                                 " to serial port \"/dev/ttyUSB0\": Invalid argument")
+                                    .c_str());
     EXPECT_EQ(api.OpenHandles, 0);
   }
 }
@@ -245,11 +249,13 @@ TEST(DescribeCommErrorTest, SaysWhichStepFailedOnWhichDeviceAndWhyWithTheCodesAp
     const char* message;
     const char* detail;
   } cases[] = {
-      {8, ENOENT, "COM1:", "Could not open serial port \"COM1:\" (/dev/ttyS0): No such file or directory",
+      {8, ENOENT,
+       "COM1:", "Could not open serial port \"COM1:\" (/dev/ttyS0): No such file or directory",
        "error code 8, system error 2 (ENOENT)"},
       {8, EACCES, "com12", "Could not open serial port \"com12\" (/dev/ttyS11): Permission denied",
        "error code 8, system error 13 (EACCES)"},
-      {9, EIO, "/dev/ttyUSB0", "Could not write to serial port \"/dev/ttyUSB0\": Input/output error",
+      {9, EIO, "/dev/ttyUSB0",
+       "Could not write to serial port \"/dev/ttyUSB0\": Input/output error",
        "error code 9, system error 5 (EIO)"},
       {8, ENOENT, "printer", "Could not open serial port \"printer\": No such file or directory",
        "error code 8, system error 2 (ENOENT)"},

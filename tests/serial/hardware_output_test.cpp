@@ -58,11 +58,10 @@ TEST_F(SendToHardwareTest, OpensBeforeTranslatingThenEachCodeFlushedAndDelayedTh
   settings = {"COM3:", "4800", "7", "Odd", "2", 20};
   SetCodes({0x1B, 0x07});
   Send();
-  EXPECT_THAT(api.Calls,
-              ElementsAre("CreateFile COM3:", "GetCommState", "SetCommState 4800 7 1 2",
-                          "SetupComm 32768 9216", "SetCommTimeouts 15 1 250 1 250", "Translate",
-                          "WriteFile 1b", "Flush", "Sleep 20", "WriteFile 07", "Flush", "Sleep 20",
-                          "WriteFile 01", "Close"));
+  EXPECT_THAT(api.Calls, ElementsAre("CreateFile COM3:", "GetCommState", "SetCommState 4800 7 1 2",
+                                     "SetupComm 32768 9216", "SetCommTimeouts 15 1 250 1 250",
+                                     "Translate", "WriteFile 1b", "Flush", "Sleep 20",
+                                     "WriteFile 07", "Flush", "Sleep 20", "WriteFile 01", "Close"));
   EXPECT_EQ(api.OpenHandles, 0);
 }
 
@@ -93,13 +92,16 @@ TEST_F(SendToHardwareTest, AStopLeavesOutTheCodesNotYetSentButEndsWithPA2) {
   std::stop_source stop;
   int delays = 0;
   settings.WriteDelayMs = 0;
-  SendToHardware(*port, codes, settings, [&](std::int32_t ms) {
-    api.Calls.push_back("Sleep " + std::to_string(ms));
-    if (++delays == 2) stop.request_stop();
-  }, stop.get_token());
+  SendToHardware(
+      *port, codes, settings,
+      [&](std::int32_t ms) {
+        api.Calls.push_back("Sleep " + std::to_string(ms));
+        if (++delays == 2) stop.request_stop();
+      },
+      stop.get_token());
   EXPECT_THAT(std::vector(api.Calls.end() - 8, api.Calls.end()),
-              ElementsAre("WriteFile 10", "Flush", "Sleep 0", "WriteFile 11", "Flush", "Sleep 0", "WriteFile 01",
-                          "Close"));
+              ElementsAre("WriteFile 10", "Flush", "Sleep 0", "WriteFile 11", "Flush", "Sleep 0",
+                          "WriteFile 01", "Close"));
 }
 
 TEST(SleepUnlessStoppedTest, AStopEndsTheWait) {
@@ -151,10 +153,14 @@ TEST_F(SendToHardwareTest, ABitRateOrDataBitsThatIsNoWholeNumberStopsBeforeThePo
     const char* baud;
     const char* dataBits;
     const char* named;
-  } cases[] = {{"abc", "8", "'abc'"},  {"96 00", "8", "'96 00'"}, {"", "8", "''"},
-               {"9600", "8x", "'8x'"}, {"9600", "264", "'264'"},
+  } cases[] = {{"abc", "8", "'abc'"},
+               {"96 00", "8", "'96 00'"},
+               {"", "8", "''"},
+               {"9600", "8x", "'8x'"},
+               {"9600", "264", "'264'"},
                // Taken as unsigned, these would ask for 4294967295 and 0 bits per second.
-               {"-1", "8", "'-1'"},    {"0", "8", "'0'"}};
+               {"-1", "8", "'-1'"},
+               {"0", "8", "'0'"}};
   for (const auto& c : cases) {
     test::TFakeCommApi api;
     settings.BaudRate = c.baud;

@@ -12,8 +12,9 @@ TEST(SerialSettings, MissingKeysGiveTheDefaultsAndPresentOnesAreTakenAsTheyStand
   testing::TTempFolder folder;
   TIniFile ini(folder / "tellora.ini");
   EXPECT_EQ(LoadSerialSettings(ini), (TSerialSettings{"COM1:", "9600", "8", "None", "1", 100}));
-  testing::WriteFile(ini.Path(), "[CommPortSettings]\nConnector=\nBAUDRate=57600\nParity=odd\nStopBits=1.5\n"
-                                 "WriteDelay=0x20\n");
+  testing::WriteFile(ini.Path(),
+                     "[CommPortSettings]\nConnector=\nBAUDRate=57600\nParity=odd\nStopBits=1.5\n"
+                     "WriteDelay=0x20\n");
   EXPECT_EQ(LoadSerialSettings(ini), (TSerialSettings{"", "57600", "8", "odd", "1.5", 32}));
   testing::WriteFile(ini.Path(), "[CommPortSettings]\nWriteDelay=abc\n");
   EXPECT_EQ(LoadSerialSettings(ini).WriteDelayMs, 100);
@@ -25,8 +26,11 @@ TEST(SerialSettings, WaitingForEachAllophoneIsOnOnlyWhenItsKeySaysSo) {
   const struct {
     const char* line;
     bool on;
-  } cases[] = {{"", false}, {"WaitForEachAllophone=1\n", true}, {"WaitForEachAllophone=0\n", false},
-               {"WaitForEachAllophone=yes\n", false}, {"WaitForEachAllophone=2\n", true}};
+  } cases[] = {{"", false},
+               {"WaitForEachAllophone=1\n", true},
+               {"WaitForEachAllophone=0\n", false},
+               {"WaitForEachAllophone=yes\n", false},
+               {"WaitForEachAllophone=2\n", true}};
   for (const auto& c : cases) {
     testing::WriteFile(ini.Path(), std::string("[CommPortSettings]\nWriteDelay=20\n") + c.line);
     EXPECT_EQ(LoadSerialSettings(ini).WaitForEachAllophone, c.on) << c.line;
@@ -40,9 +44,11 @@ TEST(SerialSettings, TheWriteDelayIsClampedWhenLoaded) {
   const struct {
     const char* stored;
     std::int32_t delayMs;
-  } cases[] = {{"12345", 9999}, {"0x7fffffff", 9999}, {"9999", 9999}, {"0", 0}, {"-5", 0}, {"-2147483648", 0}};
+  } cases[] = {{"12345", 9999}, {"0x7fffffff", 9999}, {"9999", 9999}, {"0", 0},
+               {"-5", 0},       {"-2147483648", 0}};
   for (const auto& c : cases) {
-    testing::WriteFile(ini.Path(), std::string("[CommPortSettings]\nWriteDelay=") + c.stored + "\n");
+    testing::WriteFile(ini.Path(),
+                       std::string("[CommPortSettings]\nWriteDelay=") + c.stored + "\n");
     EXPECT_EQ(LoadSerialSettings(ini).WriteDelayMs, c.delayMs) << c.stored;
   }
 }
@@ -56,7 +62,8 @@ TEST(SerialSettings, SavingWritesEveryKeyAndLoadsBackTheSame) {
   EXPECT_EQ(LoadSerialSettings(ini), settings);
   const auto bytes = testing::ReadFile(ini.Path());
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-            "[ProgramOptions]\nEnableHardware=1\n\n[CommPortSettings]\nConnector=/dev/ttyUSB0\nBAUDRate=19200\n"
+            "[ProgramOptions]\nEnableHardware=1\n\n[CommPortSettings]\nConnector=/dev/"
+            "ttyUSB0\nBAUDRate=19200\n"
             "DataBits=7\nParity=Even\nStopBits=2\nWriteDelay=250\nWaitForEachAllophone=1\n");
 }
 

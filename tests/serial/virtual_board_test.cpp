@@ -98,7 +98,8 @@ TEST(VirtualBoard, TakesWhatSendersWriteOneAfterAnotherAndMarksTheQuietBetween) 
   ASSERT_EQ(write(terminal, "\n\x3F", 2), 2);
   close(terminal);
   SendThroughPort(running.board.Path(), {0x01});
-  EXPECT_EQ(running.Bytes(7), (std::vector<std::uint8_t>{0x1B, 0x07, 0x0A, 0x0D, 0x0A, 0x3F, 0x01}));
+  EXPECT_EQ(running.Bytes(7),
+            (std::vector<std::uint8_t>{0x1B, 0x07, 0x0A, 0x0D, 0x0A, 0x3F, 0x01}));
   const auto lines = running.Lines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], (std::vector<std::uint8_t>{0x1B, 0x07, 0x0A, 0x0D}));
@@ -122,7 +123,8 @@ TEST(VirtualBoard, ALinkLeadsToTheTerminalWhileTheBoardRuns) {
     TVirtualBoard board(file);
     ADD_FAILURE() << "a file was replaced by the link";
   } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("is not a symbolic link"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("is not a symbolic link"), std::string::npos)
+        << error.what();
   }
   const auto kept = testing::ReadFile(file);
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "mine");

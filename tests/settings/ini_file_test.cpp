@@ -32,7 +32,8 @@ class IniFileTest : public ::testing::Test {
   }
   std::vector<std::string> FilesInFolder() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder / "tellora")) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder / "tellora"))
+      names.push_back(entry.path().filename());
     return names;
   }
 };
@@ -54,37 +55,48 @@ TEST_F(IniFileTest, ReadsEveryValueAsQtsIniFormatWroteIt) {
     const char* value;
   } cases[] = {
       {"COM3:", "COM3:"},
-      {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
-      {"\"a, b\"", "a, b"},                 // quoted for the comma
+      {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
+       "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
+      {"\"a, b\"", "a, b"},  // quoted for the comma
       {"\"x=y;z\"", "x=y;z"},
-      {"\" padded \"", " padded "},         // quoted for its blanks
+      {"\" padded \"", " padded "},  // quoted for its blanks
       {"back\\\\slash \\\"quote\\\"", "back\\slash \"quote\""},
       {"tab\\there\\nline", "tab\there\nline"},
       {"\\x1f\\x7f", "\x1f\x7f"},
-      {"caf\xC3\xA9", "caf\xC3\xA9"},       // UTF-8 as it stands
-      {"@@at", "@at"},                      // a text beginning with @
+      {"caf\xC3\xA9", "caf\xC3\xA9"},  // UTF-8 as it stands
+      {"@@at", "@at"},                 // a text beginning with @
       {"@String(odd)", "odd"},
       {"  9600   ", "9600"},
-      {"9600 ; bits per second", "9600"},   // a comment after the value
+      {"9600 ; bits per second", "9600"},  // a comment after the value
       {"", ""},
   };
   for (const auto& c : cases) {
     WriteRaw(std::string("[CommPortSettings]\nConnector=") + c.stored + "\n");
-    EXPECT_EQ(TIniFile(path).ReadString("CommPortSettings", "Connector", "<missing>"), c.value) << c.stored;
+    EXPECT_EQ(TIniFile(path).ReadString("CommPortSettings", "Connector", "<missing>"), c.value)
+        << c.stored;
   }
-  WriteRaw("\xEF\xBB\xBF; a comment\r\n# another\r\n[Comm%50ortSettings]\r\nConnector = COM2:\r\n"
-           "Connector=COM4:\r\nnot a key line\r\n[\r\n");
-  EXPECT_EQ(TIniFile(path).ReadString("CommPortSettings", "Connector", ""), "COM4:");  // the last one
+  WriteRaw(
+      "\xEF\xBB\xBF; a comment\r\n# another\r\n[Comm%50ortSettings]\r\nConnector = COM2:\r\n"
+      "Connector=COM4:\r\nnot a key line\r\n[\r\n");
+  EXPECT_EQ(TIniFile(path).ReadString("CommPortSettings", "Connector", ""),
+            "COM4:");  // the last one
 }
 
 TEST_F(IniFileTest, ValuesWrittenReadBackTheSame) {
   TIniFile ini(path);
   // A hex digit right after a control character must not join its escape (\x06, not \x0 6).
-  const std::string nulThenDigit("\0" "6", 2), unitThenLetter("\x1f" "a");
-  for (const std::string& value : {std::string("plain"), std::string("a, b"), std::string(" blank "),
-                                  std::string("semi;colon"), std::string("@home"), std::string("back\\slash"),
-                                  std::string("\"quoted\""), std::string("tab\tand\nline"),
-                                  std::string("caf\xC3\xA9"), std::string(""), nulThenDigit, unitThenLetter}) {
+  const std::string nulThenDigit(
+      "\0"
+      "6",
+      2),
+      unitThenLetter(
+          "\x1f"
+          "a");
+  for (const std::string& value :
+       {std::string("plain"), std::string("a, b"), std::string(" blank "),
+        std::string("semi;colon"), std::string("@home"), std::string("back\\slash"),
+        std::string("\"quoted\""), std::string("tab\tand\nline"), std::string("caf\xC3\xA9"),
+        std::string(""), nulThenDigit, unitThenLetter}) {
     ini.WriteStrings("CommPortSettings", {{"Connector", value}});
     EXPECT_EQ(ini.ReadString("CommPortSettings", "Connector", "<missing>"), value) << value;
   }
@@ -96,8 +108,9 @@ TEST_F(IniFileTest, IntegersAreDecimalOrHexAndAnythingElseGivesTheDefault) {
   const struct {
     const char* stored;
     int value;
-  } cases[] = {{"250", 250}, {"0x20", 32}, {"0X1f", 31}, {"-5", -5},  {"+7", 7},       {"abc", 100},
-               {"", 100},    {"12 3", 100}, {"0x", 100}, {"0xZZ", 100}, {"99999999999", 100}};
+  } cases[] = {{"250", 250}, {"0x20", 32},  {"0X1f", 31},        {"-5", -5},
+               {"+7", 7},    {"abc", 100},  {"", 100},           {"12 3", 100},
+               {"0x", 100},  {"0xZZ", 100}, {"99999999999", 100}};
   TIniFile ini(path);
   for (const auto& c : cases) {
     WriteRaw(std::string("[CommPortSettings]\nWriteDelay=") + c.stored + "\n");
@@ -112,8 +125,11 @@ TEST_F(IniFileTest, AWriteCreatesFolderAndFileAndKeepsEverythingElse) {
   ini.WriteStrings("ProgramOptions", {{"EnableHardware", "1"}});
   ini.WriteStrings("CommPortSettings", {{"Connector", "COM3:"}, {"BAUDRate", "4800"}});
   ini.WriteStrings("CommPortSettings", {{"BAUDRate", "19200"}});
-  EXPECT_EQ(ReadRaw(), "[ProgramOptions]\nEnableHardware=1\n\n[CommPortSettings]\nConnector=COM3:\nBAUDRate=19200\n");
-  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"tellora.ini"});  // no temporary file left behind
+  EXPECT_EQ(ReadRaw(),
+            "[ProgramOptions]\nEnableHardware=1\n\n[CommPortSettings]\nConnector=COM3:\nBAUDRate="
+            "19200\n");
+  EXPECT_EQ(FilesInFolder(),
+            std::vector<std::string>{"tellora.ini"});  // no temporary file left behind
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_TRUE(info.st_mode & S_IROTH);
@@ -122,7 +138,9 @@ TEST_F(IniFileTest, AWriteCreatesFolderAndFileAndKeepsEverythingElse) {
   WriteRaw("; mine\n[CommPortSettings]\nConnector=COM1:\nMine=1\n\n[Other]\nKey=value\n");
   ::chmod(path.c_str(), 0600);
   ini.WriteStrings("CommPortSettings", {{"Connector", "COM2:"}, {"Parity", "Odd"}});
-  EXPECT_EQ(ReadRaw(), "; mine\n[CommPortSettings]\nConnector=COM2:\nMine=1\nParity=Odd\n\n[Other]\nKey=value\n");
+  EXPECT_EQ(
+      ReadRaw(),
+      "; mine\n[CommPortSettings]\nConnector=COM2:\nMine=1\nParity=Odd\n\n[Other]\nKey=value\n");
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -148,7 +166,8 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
   setrlimit(RLIMIT_FSIZE, &tight);
   std::string message;
   try {
-    ini.WriteStrings("ProgramOptions", {{"EnableHardware", "1"}, {"Padding", std::string(64, 'x')}});
+    ini.WriteStrings("ProgramOptions",
+                     {{"EnableHardware", "1"}, {"Padding", std::string(64, 'x')}});
   } catch (const EIniWriteError& error) {
     message = error.what();
   }
@@ -166,7 +185,8 @@ TEST_F(IniFileTest, AFolderWhereTheFileShouldBeIsReported) {
   EXPECT_THROW(ini.WriteStrings("ProgramOptions", {{"EnableHardware", "1"}}), EIniWriteError);
   testing::WriteFile(folder / "file", "");
   TIniFile belowAFile(folder / "file/tellora.ini");
-  EXPECT_THROW(belowAFile.WriteStrings("ProgramOptions", {{"EnableHardware", "1"}}), EIniWriteError);
+  EXPECT_THROW(belowAFile.WriteStrings("ProgramOptions", {{"EnableHardware", "1"}}),
+               EIniWriteError);
 }
 
 TEST(DefaultIniPathTest, NamedFileThenXdgConfigHomeThenHome) {

@@ -38,7 +38,9 @@ class EmulatorSpeechTest : public ::testing::Test {
   TRecordingOutput output;
 };
 
-const unsigned char* Bytes(const char* codes) { return reinterpret_cast<const unsigned char*>(codes); }
+const unsigned char* Bytes(const char* codes) {
+  return reinterpret_cast<const unsigned char*>(codes);
+}
 
 TEST_F(EmulatorSpeechTest, SpeakPlaysTheSamplesOfTheCodesInOrderAndReturnsWhenHeard) {
   const struct {
@@ -89,10 +91,12 @@ TEST_F(EmulatorSpeechTest, TestPhonemesPlaysAllSixtyFourAndKeepsTheCodeString) {
 
 // Started in the background, a sound plays on after the call returns, until it is stopped.
 TEST_F(EmulatorSpeechTest, StartedSoundPlaysOnUntilStopped) {
+  // clang-format off
   const std::pair<const char*, void (*)(TSP0256Emulator&)> starts[] = {
       {"StartSpeaking", [](TSP0256Emulator& engine) { engine.StartSpeaking(Bytes("\x19\x08\x40")); }},
       {"StartTestPhonemes", [](TSP0256Emulator& engine) { engine.StartTestPhonemes(); }},
   };
+  // clang-format on
   for (const auto& [name, start] : starts) {
     TRecordingOutput device;
     device.beforeWrite = [&device] { device.WaitForStop(); };  // a sound that never ends by itself

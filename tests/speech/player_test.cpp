@@ -40,7 +40,8 @@ class TCountingRendering final : public Rendering {
 
 std::vector<std::int16_t> CountedUp(std::size_t frames, std::size_t channels) {
   std::vector<std::int16_t> values;
-  for (std::size_t f = 0; f < frames; ++f) values.insert(values.end(), channels, static_cast<std::int16_t>(f + 1));
+  for (std::size_t f = 0; f < frames; ++f)
+    values.insert(values.end(), channels, static_cast<std::int16_t>(f + 1));
   return values;
 }
 
@@ -102,7 +103,8 @@ TEST(Player, WhatEndsThePlayingComesOutOfWaitAndAnOutputThatWillNotOpenOutOfPlay
   player.Wait();  // told once
 
   output.openError = "no sound card";
-  EXPECT_THROW(player.Play(std::make_unique<TCountingRendering>(100, PcmFormat{})), AudioOutputError);
+  EXPECT_THROW(player.Play(std::make_unique<TCountingRendering>(100, PcmFormat{})),
+               AudioOutputError);
   EXPECT_FALSE(player.Playing());
 }
 

@@ -26,8 +26,10 @@ class PhonemeFolderTest : public ::testing::Test {
   }
   std::string FindFrom(const std::string& cwd, const char* env, const std::string& chosen = "") {
     std::filesystem::current_path(cwd);
-    if (env != nullptr) setenv("TELLORA_PHONEMES", env, 1);
-    else unsetenv("TELLORA_PHONEMES");
+    if (env != nullptr)
+      setenv("TELLORA_PHONEMES", env, 1);
+    else
+      unsetenv("TELLORA_PHONEMES");
     return FindPhonemeFolder(chosen);
   }
   std::filesystem::path saved;

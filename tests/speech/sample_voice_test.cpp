@@ -41,7 +41,9 @@ class SampleVoiceTest : public ::testing::Test {
     std::filesystem::create_directory(folder);
     testing::WriteVoice(folder, kVoiceFormat, kFrames);
   }
-  static std::vector<std::int16_t> Data(int code) { return testing::Decoded(kVoiceFormat, kFrames, code); }
+  static std::vector<std::int16_t> Data(int code) {
+    return testing::Decoded(kVoiceFormat, kFrames, code);
+  }
   void Replace(int code, const TWavFormat& format, std::size_t frames) const {
     WriteWav(folder + "/" + Name(code), format, testing::Pcm(format, frames, code));
   }
@@ -75,11 +77,14 @@ TEST_F(SampleVoiceTest, RendersTheSamplesOfTheCodesEndToEndInChunksOfAnySize) {
     for (const std::size_t chunk : {1u, 299u, 300u, 4096u}) {
       EXPECT_EQ(RenderToBuffer(voice, c.codes).size(), c.pcm.size());
       std::vector<std::int16_t> got;
-      RenderTo(voice, c.codes, [&](std::span<const std::int16_t> s) {
-        EXPECT_LE(s.size(), chunk);
-        got.insert(got.end(), s.begin(), s.end());
-        return true;
-      }, chunk);
+      RenderTo(
+          voice, c.codes,
+          [&](std::span<const std::int16_t> s) {
+            EXPECT_LE(s.size(), chunk);
+            got.insert(got.end(), s.begin(), s.end());
+            return true;
+          },
+          chunk);
       EXPECT_EQ(got, c.pcm) << c.codes.size() << " codes in chunks of " << chunk;
     }
   }
@@ -112,7 +117,8 @@ TEST_F(SampleVoiceTest, SaysWhichSamplesFailedAndWhyAndKeepsTheRest) {
   EXPECT_EQ(voice.Failures()[0].path, folder + "/EH.wav");
   EXPECT_EQ(voice.Failures()[0].reason, "it is not a WAV file");
   EXPECT_EQ(voice.Failures()[1].code, kIY);
-  EXPECT_EQ(voice.Failures()[1].reason, "its sample rate of 2000 Hz is outside 4,000 to 192,000 Hz");
+  EXPECT_EQ(voice.Failures()[1].reason,
+            "its sample rate of 2000 Hz is outside 4,000 to 192,000 Hz");
   EXPECT_EQ(voice.Failures()[2].code, kBB2);
   EXPECT_EQ(voice.Failures()[2].reason, "cannot open it: No such file or directory");
   // Those are silent; the others play.
@@ -170,7 +176,8 @@ TEST_F(SampleVoiceTest, SamplesOfAnotherFormatAreConvertedToAAs) {
   const SampleVoice other = SampleVoice::Load(folder);
   EXPECT_EQ(other.Format(), (PcmFormat{11025, 2}));
   EXPECT_TRUE(std::ranges::equal(other.Sample(kAA), testing::Decoded(narrow, kFrames, kAA)));
-  EXPECT_NEAR(double(other.Sample(kIY).size()), 2.0 * kFrames / 2, 2.0);  // half the rate, two channels
+  EXPECT_NEAR(double(other.Sample(kIY).size()), 2.0 * kFrames / 2,
+              2.0);  // half the rate, two channels
 }
 
 TEST_F(SampleVoiceTest, WithoutAAsSampleTheFirstThatLoadsGivesTheFormat) {

@@ -62,7 +62,9 @@ TBytes Concat(std::initializer_list<TBytes> parts) {
   return all;
 }
 
-const unsigned char* Codes(const char* bytes) { return reinterpret_cast<const unsigned char*>(bytes); }
+const unsigned char* Codes(const char* bytes) {
+  return reinterpret_cast<const unsigned char*>(bytes);
+}
 
 std::string Name(int code) { return std::string(kAllophoneNames[code]) + ".wav"; }
 
@@ -105,6 +107,7 @@ TEST_F(WavRenderTest, WritesTheSamplesOfTheCodesEndToEndUnderTheTemplatesFormat)
     const char* codes;
     TBytes data;
   };
+  // clang-format off
   const Case cases[] = {
       {"", {}},
       {"\x08", VoiceData(kEH)},
@@ -112,6 +115,7 @@ TEST_F(WavRenderTest, WritesTheSamplesOfTheCodesEndToEndUnderTheTemplatesFormat)
       {"\x19", VoiceData(kAA)},  // the template's own sound, like any other
       {"\x01\x40\x19\x14", Concat({VoiceData(0), VoiceData(kBB2), VoiceData(kAA), VoiceData(kIY)})},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const TWav wav = Render(Codes(c.codes));
     EXPECT_EQ(wav.format, kVoiceFormat);
@@ -161,7 +165,8 @@ TEST_F(WavRenderTest, ABadSampleFileIsSilentAndTheRestIsWritten) {
   WriteFile(voice + "/" + Name(kIY), "RIFF is not enough: this is text\n");
   WriteFile(voice + "/" + Name(kAO), std::string(whole.begin(), whole.begin() + 30));
   std::filesystem::remove(voice + "/" + Name(kBB2));
-  EXPECT_EQ(Render(Codes("\x08\x19\x14\x18\x40\x19")).data, Concat({VoiceData(kAA), VoiceData(kAA)}));
+  EXPECT_EQ(Render(Codes("\x08\x19\x14\x18\x40\x19")).data,
+            Concat({VoiceData(kAA), VoiceData(kAA)}));
 }
 
 TEST_F(WavRenderTest, WithoutAVoiceWritesAnEmptyWav) {
@@ -177,9 +182,8 @@ TEST_F(WavRenderTest, ReportsProgressAsItGoesUpToTheLastCode) {
   for (int code : {kEH, kAA}) Replace(code, kVoiceFormat, Pcm(kVoiceFormat, 20000, code));
   TSP0256Emulator engine(LoadedVoice());
   std::vector<std::pair<std::size_t, std::size_t>> reports;
-  ASSERT_FALSE(engine.RenderWav(out.c_str(), Codes("\x08\x50\x19"), [&](std::size_t d, std::size_t t) {
-    reports.emplace_back(d, t);
-  }));
+  ASSERT_FALSE(engine.RenderWav(out.c_str(), Codes("\x08\x50\x19"),
+                                [&](std::size_t d, std::size_t t) { reports.emplace_back(d, t); }));
   ASSERT_GE(reports.size(), 3u);
   for (std::size_t i = 0; i < reports.size(); ++i) {
     EXPECT_EQ(reports[i].second, 2u);  // 0x50 is no code, and is passed over

@@ -54,15 +54,19 @@ TEST(ReadMessage, PunctuationIsLeftOutNamedOrNamedWithItsPause) {
       {None, "don't pay $5 for 3.5 x-rays!", Translated("don't pay $5 for 3.5 x-rays!")},
       {None, "caf\xC3\xA9 \xE2\x82\xAC\xC2\xA0x \xF0\x9F\x98\x80", Translated("caf\xC3\xA9   x  ")},
       // Some and most: every symbol is named, as the translator names it; marks are pauses.
-      {Some, "Hi (there), 50%", Translated("Hi ") + Spelled("(") + Translated("there") + Spelled(")") +
-                                    Translated(", 50") + Spelled("%")},
-      {Most, "'r' \xE2\x82\xAC", Spelled("'") + Translated("r") + Spelled("'") + Translated(" ") + Spelled("\xE2\x82\xAC")},
+      {Some, "Hi (there), 50%",
+       Translated("Hi ") + Spelled("(") + Translated("there") + Spelled(")") + Translated(", 50") +
+           Spelled("%")},
+      {Most, "'r' \xE2\x82\xAC",
+       Spelled("'") + Translated("r") + Spelled("'") + Translated(" ") + Spelled("\xE2\x82\xAC")},
       // All: a mark that ends a word is named, and still makes its pause.
-      {All, "Hi, you. Go!", Translated("Hi") + Spelled(",") + Translated(", you") + Spelled(".") + Translated(". Go") +
-                                Spelled("!") + Translated("!")},
+      {All, "Hi, you. Go!",
+       Translated("Hi") + Spelled(",") + Translated(", you") + Spelled(".") + Translated(". Go") +
+           Spelled("!") + Translated("!")},
       {All, "3.5 x-ray a.b", Translated("3.5 x-ray a.b")},
-      {All, "wait - no...", Translated("wait ") + Spelled("-") + Translated("- no") + Spelled(".") + Translated(".") +
-                                Spelled(".") + Translated(".") + Spelled(".") + Translated(".")},
+      {All, "wait - no...",
+       Translated("wait ") + Spelled("-") + Translated("- no") + Spelled(".") + Translated(".") +
+           Spelled(".") + Translated(".") + Spelled(".") + Translated(".")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Read(TMessageKind::Text, c.ssml, With(c.punctuation)).codes, c.codes) << c.ssml;
@@ -75,7 +79,9 @@ TEST(ReadMessage, SpellingNamesEveryCharacterWithAPauseBetweenWords) {
 }
 
 TEST(ReadMessage, IndexMarksFallBetweenTheCodesOfTheirText) {
-  const TMessage message = Read(TMessageKind::Text, "<mark name=\"start\"/>One.<mark name=\"__spd_0\"/> Two<mark name=\"end\"/>");
+  const TMessage message =
+      Read(TMessageKind::Text,
+           "<mark name=\"start\"/>One.<mark name=\"__spd_0\"/> Two<mark name=\"end\"/>");
   EXPECT_EQ(message.codes, Translated("One.") + Translated(" Two"));
   const std::size_t first = Translated("One.").size();
   ASSERT_EQ(message.marks.size(), 3u);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "lpc.h"
 #include "voice/allophone_plan.h"
 #include "voice/allophone_sample.h"
 #include "voice/allophone_table.h"
-#include "lpc.h"
 
 using namespace tellora::voice;
 using namespace tellora::voice::test;
@@ -38,9 +38,12 @@ TEST_P(VowelFormantTest, MeasuredFormantsLieNearTheTargets) {
   ASSERT_GE(peaks.size(), 2u);
   const double resolutionHz = 0.5 * (kJoinF0Hz + kAccentHz);
   for (int i = 0; i < 2; ++i)
-    EXPECT_NEAR(peaks[i], row.onset[i].frequencyHz, std::max(0.1 * row.onset[i].frequencyHz, resolutionHz)) << "F" << i + 1;
+    EXPECT_NEAR(peaks[i], row.onset[i].frequencyHz,
+                std::max(0.1 * row.onset[i].frequencyHz, resolutionHz))
+        << "F" << i + 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Vowels, VowelFormantTest, testing::Values("IY", "EH", "AE", "AA", "AO", "UH", "AX", "ER2"));
+INSTANTIATE_TEST_SUITE_P(Vowels, VowelFormantTest,
+                         testing::Values("IY", "EH", "AE", "AA", "AO", "UH", "AX", "ER2"));
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST(KlattSynthTest, FlatAspirationLosesTheEmphasisLiftAtHighFrequencies) {
     return 10.0 * std::log10(AspirationPowerAt(a, 5000.0) / AspirationPowerAt(a, 500.0));
   };
   // The emphasis lifts 5 kHz by about 11 dB against 500 Hz.
-  EXPECT_NEAR(tiltDb(TKlattSynth::TAspiration::Emphasized) - tiltDb(TKlattSynth::TAspiration::Flat), 11.0, 2.5);
+  EXPECT_NEAR(tiltDb(TKlattSynth::TAspiration::Emphasized) - tiltDb(TKlattSynth::TAspiration::Flat),
+              11.0, 2.5);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ inline constexpr int kLpcOrder = 24;
 inline std::vector<double> Lpc(const std::vector<double>& x) {
   std::vector<double> w(x.size());
   for (size_t n = 1; n < x.size(); ++n) {
-    const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / double(x.size() - 1));
+    const double hann =
+        0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / double(x.size() - 1));
     w[n] = (x[n] - 0.9 * x[n - 1]) * hann;
   }
   std::vector<double> r(kLpcOrder + 1, 0.0);
@@ -37,7 +38,8 @@ inline std::vector<double> Lpc(const std::vector<double>& x) {
 }
 
 // Frequencies of the envelope's peaks below maxHz, lowest first.
-inline std::vector<double> EnvelopePeaks(const std::vector<double>& a, double maxHz, double rateHz) {
+inline std::vector<double> EnvelopePeaks(const std::vector<double>& a, double maxHz,
+                                         double rateHz) {
   auto envelope = [&](double hz) {
     std::complex<double> sum = 0.0;
     for (size_t k = 0; k < a.size(); ++k)
@@ -46,7 +48,8 @@ inline std::vector<double> EnvelopePeaks(const std::vector<double>& a, double ma
   };
   std::vector<double> peaks;
   for (double hz = 150.0; hz < maxHz; hz += 10.0)
-    if (envelope(hz) > envelope(hz - 10.0) && envelope(hz) >= envelope(hz + 10.0)) peaks.push_back(hz);
+    if (envelope(hz) > envelope(hz - 10.0) && envelope(hz) >= envelope(hz + 10.0))
+      peaks.push_back(hz);
   return peaks;
 }
 

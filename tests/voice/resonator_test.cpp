@@ -44,7 +44,8 @@ TEST_P(ResonatorTest, PeaksAtItsFrequencyWithItsBandwidth) {
 
   EXPECT_NEAR(GainAt(h, 0.0), 1.0, 1e-6);
   double peakHz = 0.0, peak = 0.0;
-  for (double f = c.frequencyHz - 2 * c.bandwidthHz; f <= c.frequencyHz + 2 * c.bandwidthHz; f += 2.0) {
+  for (double f = c.frequencyHz - 2 * c.bandwidthHz; f <= c.frequencyHz + 2 * c.bandwidthHz;
+       f += 2.0) {
     const double g = GainAt(h, f);
     if (g > peak) peak = g, peakHz = f;
   }
@@ -83,7 +84,8 @@ TEST(AntiResonatorTest, UndoesTheResonatorOfTheSameSetting) {
   TAntiResonator zero(kRateHz);
   pole.Set(270, 100);
   zero.Set(270, 100);
-  for (int n = 0; n < 200; ++n) EXPECT_NEAR(zero.Step(pole.Step(n == 0 ? 1.0 : 0.0)), n == 0 ? 1.0 : 0.0, 1e-9);
+  for (int n = 0; n < 200; ++n)
+    EXPECT_NEAR(zero.Step(pole.Step(n == 0 ? 1.0 : 0.0)), n == 0 ? 1.0 : 0.0, 1e-9);
 }
 
 }  // namespace

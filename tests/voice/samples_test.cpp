@@ -16,11 +16,11 @@
 
 #include <unistd.h>
 
+#include "pitch.h"
+#include "speech/allophones.h"
 #include "voice/allophone_plan.h"
 #include "voice/allophone_sample.h"
 #include "voice/allophone_table.h"
-#include "pitch.h"
-#include "speech/allophones.h"
 #include "voice/wav_file.h"
 
 using namespace tellora::voice;
@@ -35,13 +35,14 @@ class GeneratedVoice : public testing::Test {
     folder = fs::temp_directory_path() / ("tellora-voice-" + std::to_string(::getpid()));
     Generate(folder / "first");
     Generate(folder / "second");
-    for (const TAllophoneRow& row : LoadAllophoneTable(TELLORA_ALLOPHONE_TABLE)) rows[row.name] = row;
+    for (const TAllophoneRow& row : LoadAllophoneTable(TELLORA_ALLOPHONE_TABLE))
+      rows[row.name] = row;
   }
   static void TearDownTestSuite() { fs::remove_all(folder); }
 
   static void Generate(const fs::path& to) {
-    const std::string command =
-        std::string("'") + TELLORA_VOICEGEN + "' '" + TELLORA_ALLOPHONE_TABLE + "' '" + to.string() + "'";
+    const std::string command = std::string("'") + TELLORA_VOICEGEN + "' '" +
+                                TELLORA_ALLOPHONE_TABLE + "' '" + to.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
@@ -50,7 +51,9 @@ class GeneratedVoice : public testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  static TWavData Sample(const std::string& name) { return ReadWav((folder / "first" / (name + ".wav")).string()); }
+  static TWavData Sample(const std::string& name) {
+    return ReadWav((folder / "first" / (name + ".wav")).string());
+  }
 
   static inline fs::path folder;
   static inline std::map<std::string, TAllophoneRow> rows;
@@ -74,11 +77,13 @@ TEST_F(GeneratedVoice, WritesOneFilePerAllophoneOfItsPlayedDuration) {
 }
 
 TEST_F(GeneratedVoice, PausesAreSilenceOfTwoThirdsTheDataSheetLengths) {
-  const std::map<std::string, int> pauseMs = {{"PA1", 7}, {"PA2", 20}, {"PA3", 33}, {"PA4", 67}, {"PA5", 133}};
+  const std::map<std::string, int> pauseMs = {
+      {"PA1", 7}, {"PA2", 20}, {"PA3", 33}, {"PA4", 67}, {"PA5", 133}};
   for (const auto& [name, ms] : pauseMs) {
     const TWavData wav = Sample(name);
     EXPECT_EQ(wav.samples.size(), size_t(SampleCount(ms))) << name;
-    EXPECT_TRUE(std::all_of(wav.samples.begin(), wav.samples.end(), [](auto s) { return s == 0; })) << name;
+    EXPECT_TRUE(std::all_of(wav.samples.begin(), wav.samples.end(), [](auto s) { return s == 0; }))
+        << name;
   }
 }
 
@@ -108,6 +113,7 @@ TEST_F(GeneratedVoice, SamplesJoinCleanly) {
 
 // Phrases as the letter rules spell them, with the word gaps shortened to PA3 so that joins
 // between words meet silence as they do in speech.
+// clang-format off
 const char* const kPhrases[] = {
     "DH1 IY PA3 MM AE NN1 PA3 ER1 AE NN1 PA3 HH1 OW MM PA3 IY VV IH NN1 IH NG",
     "HH1 EH LL OW PA3 WW AA ZZ PA3 DH1 XR PA3 MM AX NN1 DD2 EY",
@@ -116,6 +122,7 @@ const char* const kPhrases[] = {
     "HH2 UW2 PA3 WH AY TT2 PA3 RR1 EH DD1 PA3 KK1 YY1 UW1 TT2 PA3 BB1 EL PA3 GG2 OW LL DD1",
     "PP LL EH ZH ER1 PA3 AW ER1 PA3 RR2 UH MM PA3 YR PA3 OR PA3 ER1 AY ZZ PA3 NN1 OY ZZ",
 };
+// clang-format on
 
 // Sounds whose voice runs up to the start (or the end) of their sample.
 bool StartsVoiced(const TAllophoneRow& row) {
@@ -165,7 +172,8 @@ TEST_F(GeneratedVoice, PhrasesJoinWithoutGapsOrClicks) {
       if (!EndsVoiced(rows.at(sounds[k])) || !StartsVoiced(rows.at(sounds[k + 1]))) continue;
 
       // The level of each side 5 to 25 ms from the join; near zero is 20 dB under the quieter.
-      const double quiet = std::min(Rms(a, a.size() - 25 * ms, a.size() - 5 * ms), Rms(b, 5 * ms, 25 * ms));
+      const double quiet =
+          std::min(Rms(a, a.size() - 25 * ms, a.size() - 5 * ms), Rms(b, 5 * ms, 25 * ms));
       std::vector<std::int16_t> join(a.end() - 10 * ms, a.end());
       join.insert(join.end(), b.begin(), b.begin() + 10 * ms);
       size_t run = 0, longest = 0;
@@ -189,7 +197,8 @@ std::vector<double> Burst(const std::vector<std::int16_t>& pcm, const TAllophone
 double PowerAt(const std::vector<double>& x, double hz) {
   std::complex<double> sum = 0.0;
   for (size_t n = 0; n < x.size(); ++n) {
-    const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / double(x.size() - 1));
+    const double hann =
+        0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(n) / double(x.size() - 1));
     sum += x[n] * hann * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(n) / kSampleRateHz);
   }
   return std::norm(sum);
@@ -215,10 +224,12 @@ double LevelDb(const std::vector<double>& x) {
 // Bursts carry the place of a stop: labial ones weak and low, alveolar ones high, velar ones
 // compact in between, and higher before front vowels than before back ones.
 TEST_F(GeneratedVoice, BurstsHaveThePlaceOfTheirStop) {
+  // clang-format off
   const std::map<std::string, std::vector<std::string>> places = {
       {"labial", {"PP", "BB1", "BB2"}},
       {"velar", {"KK1", "KK2", "KK3", "GG1", "GG2", "GG3"}},
       {"alveolar", {"TT1", "TT2", "DD1", "DD2"}}};
+  // clang-format on
   std::map<std::string, double> centre, level;
   for (const auto& [place, stops] : places)
     for (const std::string& name : stops) {
@@ -242,18 +253,22 @@ TEST_F(GeneratedVoice, BurstsHaveThePlaceOfTheirStop) {
       EXPECT_LT(level[labial], level[velar] - 6.0) << labial << " " << velar;
   }
   for (const char* front : {"KK1", "GG1"})
-    for (const char* back : {"KK3", "GG2"}) EXPECT_GT(centre[front], centre[back]) << front << " " << back;
+    for (const char* back : {"KK3", "GG2"})
+      EXPECT_GT(centre[front], centre[back]) << front << " " << back;
 }
 
 // /h/ is the breath that starts the vowel after it, so it is shorter than any vowel it comes
 // before: HH1 before front vowels, HH2 before back ones.
 TEST_F(GeneratedVoice, AspiratesAreShorterThanTheirVowels) {
+  // clang-format off
   const std::map<std::string, std::vector<std::string>> follows = {
       {"HH1", {"IY", "IH", "EY", "EH", "AE", "YR", "XR"}},
       {"HH2", {"UW2", "UH", "OW", "OY", "AO", "OR", "AR"}}};
+  // clang-format on
   for (const auto& [aspirate, vowels] : follows)
     for (const std::string& vowel : vowels)
-      EXPECT_LT(Sample(aspirate).samples.size(), Sample(vowel).samples.size()) << aspirate << " " << vowel;
+      EXPECT_LT(Sample(aspirate).samples.size(), Sample(vowel).samples.size())
+          << aspirate << " " << vowel;
 }
 
 // The share of a Hann-windowed stretch's power below 8 kHz that lies between two frequencies.

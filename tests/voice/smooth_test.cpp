@@ -13,12 +13,12 @@
 
 #include "lpc.h"
 #include "pitch.h"
-#include "voice/smooth_plan.h"
-#include "voice/smooth_tables.h"
-#include "voice/allophone_table.h"
-#include "voice/smooth_voice.h"
 #include "sp0256emulator.h"
 #include "speech/allophones.h"
+#include "voice/allophone_table.h"
+#include "voice/smooth_plan.h"
+#include "voice/smooth_tables.h"
+#include "voice/smooth_voice.h"
 
 using namespace tellora::voice;
 using namespace tellora::voice::test;
@@ -71,7 +71,8 @@ std::vector<Code> Translated(const std::string& text) {
   tellora::TSP0256Emulator engine;
   engine.Translate(text.c_str());
   std::vector<Code> codes;
-  for (const unsigned char* p = engine.GetCodes(); *p != 0; ++p) codes.push_back({static_cast<std::uint8_t>(*p - 1)});
+  for (const unsigned char* p = engine.GetCodes(); *p != 0; ++p)
+    codes.push_back({static_cast<std::uint8_t>(*p - 1)});
   return codes;
 }
 
@@ -93,7 +94,8 @@ class SmoothVoiceTest : public testing::Test {
   static inline TSmoothVoice* voice = nullptr;
 };
 
-const std::string kSentence = "WW IY | WW ER2 | AO LL | IH NN1 | LL AY NN1 | AE ZZ | DH1 IY | SH OW .";
+const std::string kSentence =
+    "WW IY | WW ER2 | AO LL | IH NN1 | LL AY NN1 | AE ZZ | DH1 IY | SH OW .";
 
 TEST_F(SmoothVoiceTest, RendersTheSameBytesInPiecesOfAnySizeAndAgain) {
   const std::vector<Code> codes = Codes(kSentence);
@@ -134,17 +136,22 @@ TEST_F(SmoothVoiceTest, JoinsWithoutGapsOrClicks) {
 
   const size_t window = SampleAt(10.0);
   std::vector<double> levels;
-  for (size_t start = SampleAt(phrase.startMs + 20.0); start + window < SampleAt(phrase.endMs - 20.0); start += window) {
+  for (size_t start = SampleAt(phrase.startMs + 20.0);
+       start + window < SampleAt(phrase.endMs - 20.0); start += window) {
     double sum = 0.0;
     for (size_t n = start; n < start + window; ++n) sum += double(pcm[n]) * pcm[n];
     levels.push_back(std::sqrt(sum / double(window)));
   }
   std::sort(levels.begin(), levels.end());
-  EXPECT_GT(levels.front(), levels[levels.size() / 2] * std::pow(10.0, -30.0 / 20.0)) << "a gap 30 dB under the median";
+  EXPECT_GT(levels.front(), levels[levels.size() / 2] * std::pow(10.0, -30.0 / 20.0))
+      << "a gap 30 dB under the median";
 
-  auto bend = [&](size_t n) { return std::abs(int(pcm[n]) - 2 * int(pcm[n - 1]) + int(pcm[n - 2])); };
+  auto bend = [&](size_t n) {
+    return std::abs(int(pcm[n]) - 2 * int(pcm[n - 1]) + int(pcm[n - 2]));
+  };
   auto sonorant = [](const TSegment& s) {
-    return s.row->kind == TSoundKind::Vowel || s.row->kind == TSoundKind::Nasal || s.row->kind == TSoundKind::Liquid;
+    return s.row->kind == TSoundKind::Vowel || s.row->kind == TSoundKind::Nasal ||
+           s.row->kind == TSoundKind::Liquid;
   };
   int boundaries = 0;
   const TSegment* before = nullptr;
@@ -158,7 +165,8 @@ TEST_F(SmoothVoiceTest, JoinsWithoutGapsOrClicks) {
         int& sharpest = n + near >= at && n <= at + near ? atBoundary : elsewhere;
         sharpest = std::max(sharpest, bend(n));
       }
-      EXPECT_LE(atBoundary, 1.5 * elsewhere) << "click at " << s.row->name << ", " << s.startMs << " ms";
+      EXPECT_LE(atBoundary, 1.5 * elsewhere)
+          << "click at " << s.row->name << ", " << s.startMs << " ms";
       ++boundaries;
     }
     before = &s;
@@ -175,7 +183,8 @@ struct TTransitionCase {
   int direction;  // +1: F2 rises into the vowel, -1: it falls
 };
 
-class StopVowelTransitionTest : public SmoothVoiceTest, public testing::WithParamInterface<TTransitionCase> {};
+class StopVowelTransitionTest : public SmoothVoiceTest,
+                                public testing::WithParamInterface<TTransitionCase> {};
 
 TEST_P(StopVowelTransitionTest, SecondFormantMovesTowardTheVowel) {
   const TTransitionCase c = GetParam();
@@ -183,13 +192,15 @@ TEST_P(StopVowelTransitionTest, SecondFormantMovesTowardTheVowel) {
   std::vector<std::int16_t> pcm(rendering.SampleCount());
   rendering.Render(pcm);
   const auto& segments = rendering.Plan().Segments();
-  const auto vowel = std::find_if(segments.begin(), segments.end(), [&](const TSegment& s) { return s.row->name == c.vowel; });
+  const auto vowel = std::find_if(segments.begin(), segments.end(),
+                                  [&](const TSegment& s) { return s.row->name == c.vowel; });
   ASSERT_NE(vowel, segments.end());
   const double target = vowel->row->onset[1].frequencyHz;
 
   auto f2At = [&](double ms) {
     const size_t from = SampleAt(ms), length = SampleAt(20.0);
-    const std::vector<double> stretch(pcm.begin() + static_cast<long>(from), pcm.begin() + static_cast<long>(from + length));
+    const std::vector<double> stretch(pcm.begin() + static_cast<long>(from),
+                                      pcm.begin() + static_cast<long>(from + length));
     // F2: the lowest peak above where F1 can be.
     for (double peak : EnvelopePeaks(Lpc(stretch), 3500.0, kRateHz))
       if (peak > 900.0) return peak;
@@ -197,8 +208,8 @@ TEST_P(StopVowelTransitionTest, SecondFormantMovesTowardTheVowel) {
   };
   const double early = f2At(vowel->startMs);
   const double late = f2At(vowel->startMs + std::max(60.0, vowel->durationMs / 2.0) - 10.0);
-  SCOPED_TRACE(std::string(c.codes) + ": F2 " + std::to_string(early) + " then " + std::to_string(late) +
-               ", target " + std::to_string(target));
+  SCOPED_TRACE(std::string(c.codes) + ": F2 " + std::to_string(early) + " then " +
+               std::to_string(late) + ", target " + std::to_string(target));
   EXPECT_GT(c.direction * (late - early), 60.0);
   EXPECT_LT(std::abs(late - target), std::abs(early - target));
   EXPECT_LT(std::abs(late - target), 0.12 * target);
@@ -212,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopVowelTransitionTest,
 
 // The pitch of each voiced 30 ms frame; 0 where the frame is unvoiced.
 std::vector<double> PitchTrack(const std::vector<std::int16_t>& pcm) {
-  const size_t frame = static_cast<size_t>(0.030 * kRateHz), hop = static_cast<size_t>(0.010 * kRateHz);
+  const size_t frame = static_cast<size_t>(0.030 * kRateHz),
+               hop = static_cast<size_t>(0.010 * kRateHz);
   const size_t longest = static_cast<size_t>(kRateHz / 50.0);
   std::vector<double> track;
   for (size_t start = 0; start + frame + longest < pcm.size(); start += hop) {
@@ -232,7 +244,8 @@ double RiseSemitones(const std::vector<double>& track) {
     std::sort(part.begin(), part.end());
     return part[part.size() / 2];
   };
-  return 12.0 * std::log2(median({voiced.end() - fifth, voiced.end()}) / median({voiced.begin(), voiced.begin() + fifth}));
+  return 12.0 * std::log2(median({voiced.end() - fifth, voiced.end()}) /
+                          median({voiced.begin(), voiced.begin() + fifth}));
 }
 
 TEST_F(SmoothVoiceTest, PitchFallsOverAStatementAndRisesAtAQuestion) {
@@ -270,7 +283,8 @@ TEST_F(SmoothVoiceTest, SpeaksAtTheRateAskedFor) {
   EXPECT_LE(words / atDefault, 190.0);
   for (double wpm : {SmoothSettings::kMinRateWpm, 120.0, 250.0, SmoothSettings::kMaxRateWpm})
     EXPECT_NEAR(atDefault / minutes(wpm), wpm / SmoothSettings::kDefaultRateWpm,
-                0.1 * wpm / SmoothSettings::kDefaultRateWpm) << wpm << " words a minute";
+                0.1 * wpm / SmoothSettings::kDefaultRateWpm)
+        << wpm << " words a minute";
 }
 
 // The function words are recognised by their codes as the letter rules say them.
@@ -278,7 +292,8 @@ TEST(SmoothTablesTest, FunctionWordsAreWrittenAsTheLetterRulesSayThem) {
   for (const TFunctionWord& w : kFunctionWords) {
     std::string names;
     for (const Code& c : Translated(std::string(w.word)))
-      if (c.allophone > 4) names += (names.empty() ? "" : " ") + std::string(tellora::kAllophoneNames[c.allophone]);
+      if (c.allophone > 4)
+        names += (names.empty() ? "" : " ") + std::string(tellora::kAllophoneNames[c.allophone]);
     EXPECT_EQ(names, w.allophones) << w.word;
   }
   for (int code = 0; code < tellora::kAllophoneCount; ++code)
@@ -292,13 +307,13 @@ TEST_F(SmoothVoiceTest, StressesTheFirstFullVowelOfContentWords) {
     const char* codes;
     std::vector<bool> stressedVowels;
   } cases[] = {
-      {"DH1 IY .", {false}},                                  // the
-      {"AX BB2 AW TT2 .", {false, true}},                     // about
+      {"DH1 IY .", {false}},                                            // the
+      {"AX BB2 AW TT2 .", {false, true}},                               // about
       {"IH NN1 FF OR MM EY SH AX NN1 .", {false, false, true, false}},  // information
-      {"SS IH TT2 IY .", {true, false}},                      // city
-      {"BB2 ER2 CH .", {true}},                               // birch
-      {"FF OR TT2 IY NN1 .", {false, true}},                  // fourteen
-      {"FF OR TT2 IY .", {true, false}},                      // forty
+      {"SS IH TT2 IY .", {true, false}},                                // city
+      {"BB2 ER2 CH .", {true}},                                         // birch
+      {"FF OR TT2 IY NN1 .", {false, true}},                            // fourteen
+      {"FF OR TT2 IY .", {true, false}},                                // forty
   };
   for (const TCase& c : cases) {
     TSmoothPlan plan(Codes(c.codes), voice->Rows(), {});
@@ -327,7 +342,8 @@ TEST_F(SmoothVoiceTest, SaysAVowelBeforeAnEndingRVowelAsTheChipsRColouredVowel) 
   for (const Case& c : {Case{"KK1 AE ER1 DD1 .", "AR"}, Case{"KK1 EY ER1 .", "XR"},
                         Case{"NN1 IY ER1 .", "YR"}, Case{"PP EY ER1 EH NN1 TT2 .", "EY"},
                         Case{"KK1 AE TT2 .", "AE"}, Case{"KK1 OR NN1 .", "OR"}}) {
-    const std::vector<TSegment> segments = TSmoothPlan(Codes(c.codes), voice->Rows(), {}).Segments();
+    const std::vector<TSegment> segments =
+        TSmoothPlan(Codes(c.codes), voice->Rows(), {}).Segments();
     EXPECT_EQ(segments[1].row->name, c.vowelSaidAs) << c.codes;
   }
 }

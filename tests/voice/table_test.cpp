@@ -17,7 +17,8 @@ using namespace tellora::voice;
 namespace {
 
 const std::string kGoodRow =
-    "24 AA vowel 100 - 700 1220 2600 130 70 160 - - - - - - - - 57 - - - - - - - - - - - - - 0 DS; K80\n";
+    "24 AA vowel 100 - 700 1220 2600 130 70 160 - - - - - - - - 57 - - - - - - - - - - - - - 0 DS; "
+    "K80\n";
 
 TEST(AllophoneTableTest, ReadsARowAndSkipsComments) {
   std::istringstream in("# comment\n\n" + kGoodRow);
@@ -36,11 +37,11 @@ TEST(AllophoneTableTest, RefusesBadRowsNamingTheLine) {
   const struct {
     std::string from, to;
   } faults[] = {
-      {"vowel", "vowl"},            // unknown kind
-      {"1220", "12x0"},             // not a number
+      {"vowel", "vowl"},                                 // unknown kind
+      {"1220", "12x0"},                                  // not a number
       {"- - - - - - - - 57", "- - - - - - 50-20 - 57"},  // move backwards
-      {" 0 DS; K80", " DS; K80"},   // a column short
-      {"24 AA vowel 100", "24 AA vowel 0"},  // no duration
+      {" 0 DS; K80", " DS; K80"},                        // a column short
+      {"24 AA vowel 100", "24 AA vowel 0"},              // no duration
   };
   for (const auto& fault : faults) {
     std::string row = kGoodRow;
@@ -56,15 +57,17 @@ TEST(AllophoneTableTest, RefusesBadRowsNamingTheLine) {
 }
 
 TEST(AllophoneTableTest, GeneratorRefusesATableWithoutEveryAllophone) {
-  const auto folder = std::filesystem::temp_directory_path() / ("tellora-table-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("tellora-table-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::ifstream full(TELLORA_ALLOPHONE_TABLE);
   std::ofstream partial(folder / "table.txt");
   for (std::string line; std::getline(full, line);)
     if (line.rfind("43 ", 0) != 0) partial << line << '\n';
   partial.close();
-  const std::string command = std::string("'") + TELLORA_VOICEGEN + "' '" + (folder / "table.txt").string() +
-                              "' '" + (folder / "out").string() + "' 2>/dev/null";
+  const std::string command = std::string("'") + TELLORA_VOICEGEN + "' '" +
+                              (folder / "table.txt").string() + "' '" + (folder / "out").string() +
+                              "' 2>/dev/null";
   EXPECT_NE(std::system(command.c_str()), 0);
   std::filesystem::remove_all(folder);
 }
