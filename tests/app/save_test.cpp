@@ -282,4 +282,4 @@ class TestSave : public QObject {
 };
 
 QTEST_MAIN(TestSave)
-#include "test_save.moc"
+#include "save_test.moc"

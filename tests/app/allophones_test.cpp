@@ -229,4 +229,4 @@ class TestAllophones : public QObject {
 };
 
 QTEST_MAIN(TestAllophones)
-#include "test_allophones.moc"
+#include "allophones_test.moc"

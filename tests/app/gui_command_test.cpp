@@ -100,4 +100,4 @@ class TestGuiCommand : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TestGuiCommand)
-#include "test_gui_command.moc"
+#include "gui_command_test.moc"

@@ -246,4 +246,4 @@ class TestHardware : public QObject {
 };
 
 QTEST_MAIN(TestHardware)
-#include "test_hardware.moc"
+#include "hardware_test.moc"

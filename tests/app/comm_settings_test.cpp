@@ -313,4 +313,4 @@ class CommSettingsFormTest : public QObject {
 };
 
 QTEST_MAIN(CommSettingsFormTest)
-#include "test_comm_settings.moc"
+#include "comm_settings_test.moc"

@@ -159,4 +159,4 @@ class TestVoiceChoice : public QObject {
 };
 
 QTEST_MAIN(TestVoiceChoice)
-#include "test_voice_choice.moc"
+#include "voice_choice_test.moc"
