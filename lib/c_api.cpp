@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "speech/allophones.h"
 #include "tellora/allophones.hpp"
 #include "tellora/render.hpp"
 #include "tellora/translator.hpp"
@@ -60,6 +61,21 @@ std::vector<tellora::Code> CodesOf(const tellora_code* codes, std::size_t count)
   for (std::size_t i = 0; i < count; ++i)
     list[i] = {codes[i].allophone, codes[i].word_start != 0, codes[i].pause};
   return list;
+}
+
+// Calls speak with the codes when they are all allophones; a code of 64 or more is a misuse,
+// named in the message.
+template <typename Speak>
+int WithCodes(const tellora_code* codes, std::size_t count, Speak speak) {
+  return Guarded([&] {
+    const std::vector<tellora::Code> list = CodesOf(codes, count);
+    try {
+      tellora::CheckAllophoneCodes(list);
+    } catch (const std::out_of_range& error) {
+      return Fail(TELLORA_MISUSE, error.what());
+    }
+    return speak(list);
+  });
 }
 
 int Render(const tellora::Voice& voice, std::span<const tellora::Code> codes,
@@ -200,7 +216,9 @@ int tellora_render(const tellora_voice* voice, const tellora_code* codes, size_t
   if (voice == nullptr) return Misuse("voice");
   if (codes == nullptr && count > 0) return Misuse("codes");
   if (callback == nullptr) return Misuse("callback");
-  return Guarded([&] { return Render(*voice->voice, CodesOf(codes, count), callback, user); });
+  return WithCodes(codes, count, [&](std::span<const tellora::Code> list) {
+    return Render(*voice->voice, list, callback, user);
+  });
 }
 
 int tellora_render_text(tellora_translator* translator, const tellora_voice* voice,
@@ -221,8 +239,8 @@ int tellora_render_wav(const tellora_voice* voice, const tellora_code* codes, si
   if (voice == nullptr) return Misuse("voice");
   if (codes == nullptr && count > 0) return Misuse("codes");
   if (path == nullptr) return Misuse("path");
-  return Guarded([&] {
-    const std::error_code ec = tellora::WriteWavFile(path, *voice->voice, CodesOf(codes, count));
+  return WithCodes(codes, count, [&](std::span<const tellora::Code> list) {
+    const std::error_code ec = tellora::WriteWavFile(path, *voice->voice, list);
     return ec ? Fail(TELLORA_ERROR, "cannot write " + std::string(path) + ": " + ec.message())
               : TELLORA_OK;
   });

@@ -84,7 +84,8 @@ TELLORA_API int tellora_voice_failure(const tellora_voice* voice, size_t index, 
 /* Receives interleaved 16-bit samples, frames frames of them; returns non-zero to stop. */
 typedef int (*tellora_audio_callback)(const int16_t* samples, size_t frames, void* user);
 
-/* Renders codes in chunks through callback; TELLORA_STOPPED when the callback stopped it. */
+/* Renders codes in chunks through callback; TELLORA_STOPPED when the callback stopped it. An
+ * allophone of 64 or more gives TELLORA_MISUSE, here and in tellora_render_wav. */
 TELLORA_API int tellora_render(const tellora_voice* voice, const tellora_code* codes, size_t count,
                                tellora_audio_callback callback, void* user);
 /* Translates a text of any length, line by line and in pieces of at most 128 characters, and

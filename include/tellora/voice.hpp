@@ -41,6 +41,7 @@ class TELLORA_API Voice {
   virtual ~Voice() = default;
   virtual PcmFormat Format() const = 0;
   // Starts a rendering of codes; the rendering keeps what it needs, so codes may go after.
+  // Throws std::out_of_range for a code of 64 or more, naming it and where it stands.
   virtual std::unique_ptr<Rendering> Start(std::span<const Code> codes) const = 0;
 };
 

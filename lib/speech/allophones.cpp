@@ -135,6 +135,14 @@ std::optional<int> AllophoneByNameIgnoringCase(std::string_view name) {
   return std::nullopt;
 }
 
+void CheckAllophoneCodes(std::span<const Code> codes) {
+  const auto bad = std::find_if(codes.begin(), codes.end(),
+                                [](const Code& code) { return code.allophone >= kAllophoneCount; });
+  if (bad == codes.end()) return;
+  throw std::out_of_range("allophone code " + std::to_string(bad->allophone) + " at index " +
+                          std::to_string(bad - codes.begin()) + " is not 0 to 63");
+}
+
 std::vector<std::string> NearestAllophoneNames(std::string_view word) {
   constexpr std::size_t kMostNames = 5;
   // A name that begins with the word ("HH" for HH1) is nearer than any other.

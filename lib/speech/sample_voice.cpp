@@ -50,9 +50,7 @@ class TSampleRendering final : public Rendering {
     std::size_t written = 0;  // samples, not frames
     const std::size_t room = out.size() / channels * channels;
     while (written < room && FNext < FCodes.size()) {
-      const std::uint8_t allophone = FCodes[FNext].allophone;
-      static const std::vector<std::int16_t> kNoCode;
-      const auto& sample = allophone < kAllophoneCount ? FBank->samples[allophone] : kNoCode;
+      const auto& sample = FBank->samples[FCodes[FNext].allophone];
       const std::size_t take = std::min(room - written, sample.size() - FPlayed);
       std::copy_n(sample.begin() + static_cast<std::ptrdiff_t>(FPlayed), take,
                   out.begin() + written);
@@ -117,6 +115,7 @@ SampleVoice SampleVoice::Load(const std::string& folder) {
 PcmFormat SampleVoice::Format() const { return FBank->format; }
 
 std::unique_ptr<Rendering> SampleVoice::Start(std::span<const Code> codes) const {
+  CheckAllophoneCodes(codes);
   return std::make_unique<TSampleRendering>(FBank, codes);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "speech/allophones.h"
 #include "tellora/allophones.hpp"
 #include "voice/smooth_tables.h"
 
@@ -518,6 +519,7 @@ TSmoothPlan::TSmoothPlan(std::span<const Code> codes, std::span<const TAllophone
                          const SmoothSettings& settings)
     : FPitchHz(
           std::clamp(settings.pitchHz, SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz)) {
+  CheckAllophoneCodes(codes);
   TPlanner planner(codes, rows, TempoFactor(settings));
   FSegments = planner.Segments();
   const std::vector<char> marks = planner.PhraseMarks();

@@ -42,7 +42,8 @@ struct TPitchAccent {
 
 class TSmoothPlan {
  public:
-  // rows holds the 64 rows of the allophone table in code order.
+  // rows holds the 64 rows of the allophone table in code order. Throws std::out_of_range for a
+  // code of 64 or more.
   TSmoothPlan(std::span<const Code> codes, std::span<const TAllophoneRow> rows,
               const SmoothSettings& settings);
 

@@ -189,6 +189,19 @@ class CApiTest(unittest.TestCase):
         self.assertEqual(lib.tellora_voice_smooth(0.0, 50.0, ctypes.byref(handle)), MISUSE)
         self.assertIn(b"pitch must be 60 to 300 Hz", lib.tellora_errmsg())
 
+    def test_a_code_that_is_no_allophone_is_refused_by_every_voice(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "codes.wav")
+            for voice in (Voice(VOICE), SmoothVoice()):
+                for bad in (64, 255):
+                    codes = [Code(27, 1), Code(7), Code(bad), Code(4, 0, b".")]
+                    self.assertEqual(render(voice, codes)[0], MISUSE)
+                    self.assertEqual(lib.tellora_errmsg(), b"allophone code %d at index 2 is not 0 to 63" % bad)
+                    array = (Code * len(codes))(*codes)
+                    self.assertEqual(lib.tellora_render_wav(voice.handle, array, len(codes), path.encode()), MISUSE)
+                    self.assertIn(b"allophone code %d" % bad, lib.tellora_errmsg())
+                    self.assertFalse(os.path.exists(path))
+
     def test_a_voice_that_does_not_load_says_why(self):
         voice = Voice("/no/such/folder")
         self.assertEqual(lib.tellora_voice_failure_count(voice.handle), 64)

@@ -71,7 +71,6 @@ TEST_F(SampleVoiceTest, RendersTheSamplesOfTheCodesEndToEndInChunksOfAnySize) {
       {Codes({kEH}), Data(kEH)},
       {Codes({kEH, kEH}), Join({Data(kEH), Data(kEH)})},  // the same code twice plays twice
       {Codes({0, kBB2, kAA, kIY}), Join({Data(0), Data(kBB2), Data(kAA), Data(kIY)})},
-      {Codes({kEH, 64, 255, kEH}), Join({Data(kEH), Data(kEH)})},  // no code: passed over
   };
   for (const auto& c : cases) {
     for (const std::size_t chunk : {1u, 299u, 300u, 4096u}) {
@@ -87,6 +86,25 @@ TEST_F(SampleVoiceTest, RendersTheSamplesOfTheCodesEndToEndInChunksOfAnySize) {
           chunk);
       EXPECT_EQ(got, c.pcm) << c.codes.size() << " codes in chunks of " << chunk;
     }
+  }
+}
+
+// A code is one byte: a caller's 64 or 255 must not index past the 64 allophones of either voice.
+TEST_F(SampleVoiceTest, EveryVoiceRefusesACodeThatIsNoAllophone) {
+  const SampleVoice samples = SampleVoice::Load(folder);
+  const SmoothVoice smooth;
+  for (const Voice* voice :
+       {static_cast<const Voice*>(&samples), static_cast<const Voice*>(&smooth)}) {
+    for (const int bad : {64, 255}) {
+      try {
+        voice->Start(Codes({kEH, 0, bad, kEH}));
+        ADD_FAILURE() << bad << " was taken";
+      } catch (const std::out_of_range& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "allophone code " + std::to_string(bad) + " at index 2 is not 0 to 63");
+      }
+    }
+    EXPECT_NO_THROW(voice->Start(Codes({kEH, 63, 0})));
   }
 }
 
