@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -70,13 +71,18 @@ namespace {
 constexpr int kInputLimit = 128;  // characters, typed or pasted
 constexpr const char* kOptionsSection = "ProgramOptions";
 constexpr const char* kEnableHardwareKey = "EnableHardware";
-// The voice: "Samples" (also when the key is missing) or "Smooth", and the smooth voice's rate in
-// words a minute and base pitch in Hz.
+// The voice, by its name in any letter case (the sample voice when the key is missing or names
+// none), and the smooth voice's rate in words a minute and base pitch in Hz.
 constexpr const char* kVoiceKey = "Voice";
 constexpr const char* kVoiceRateKey = "VoiceRate";
 constexpr const char* kVoicePitchKey = "VoicePitch";
-constexpr const char* kSmoothVoice = "Smooth";
-constexpr const char* kSampleVoice = "Samples";
+
+// A voice's name as the menu shows it and the options file keeps it: "Samples", "Smooth".
+std::string VoiceTitle(tellora::VoiceKind kind) {
+  std::string title = tellora::VoiceKindName(kind);
+  title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  return title;
+}
 
 // The window was designed in pixels for a font 13 pixels from line to line; the same proportions
 // are kept with the desktop's own font and scale.
@@ -301,8 +307,10 @@ void TForm1::CreateMenu() {
   Voice1 = Options1->addMenu(QStringLiteral("Voice"));
   Voice1->setObjectName(QStringLiteral("Voice1"));
   VoiceGroup = new QActionGroup(this);
-  VoiceSamples1 = NamedAction(Voice1, "VoiceSamples1", QStringLiteral("Samples"));
-  VoiceSmooth1 = NamedAction(Voice1, "VoiceSmooth1", QStringLiteral("Smooth"));
+  VoiceSamples1 = NamedAction(Voice1, "VoiceSamples1",
+                              QString::fromStdString(VoiceTitle(tellora::VoiceKind::Samples)));
+  VoiceSmooth1 = NamedAction(Voice1, "VoiceSmooth1",
+                             QString::fromStdString(VoiceTitle(tellora::VoiceKind::Smooth)));
   for (QAction* choice : {VoiceSamples1, VoiceSmooth1}) {
     choice->setCheckable(true);
     VoiceGroup->addAction(choice);
@@ -586,7 +594,8 @@ void TForm1::SaveOptions() {
   tellora::TIniFile(tellora::DefaultIniPath())
       .WriteStrings(kOptionsSection,
                     {{kEnableHardwareKey, EnableSerialPort1->isChecked() ? "1" : "0"},
-                     {kVoiceKey, UsesSmoothVoice() ? kSmoothVoice : kSampleVoice},
+                     {kVoiceKey, VoiceTitle(UsesSmoothVoice() ? tellora::VoiceKind::Smooth
+                                                              : tellora::VoiceKind::Samples)},
                      {kVoiceRateKey, std::to_string(std::lround(FSmoothSettings.rateWpm))},
                      {kVoicePitchKey, std::to_string(std::lround(FSmoothSettings.pitchHz))}});
 }
@@ -611,7 +620,8 @@ void TForm1::LoadVoiceOptions() {
                                  SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm);
   FSmoothSettings.pitchHz = read(kVoicePitchKey, SmoothSettings::kDefaultPitchHz,
                                  SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz);
-  const bool smooth = ini.ReadString(kOptionsSection, kVoiceKey, kSampleVoice) == kSmoothVoice;
+  const bool smooth = tellora::VoiceKindByName(ini.ReadString(kOptionsSection, kVoiceKey, "")) ==
+                      tellora::VoiceKind::Smooth;
   (smooth ? VoiceSmooth1 : VoiceSamples1)->setChecked(true);  // runs no click handler
   UseChosenVoice();
 }

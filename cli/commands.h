@@ -75,7 +75,7 @@ void AddCodesFlag(CLI::App& command, bool& codeList);
 
 // --voice, --phonemes, --rate and --pitch.
 struct TVoiceOptions {
-  std::string name = "samples";  // or "smooth"
+  std::string name = VoiceKindName(VoiceKind::Samples);  // in any letter case
   std::string phonemes;
   SmoothSettings smooth;
 };

@@ -75,7 +75,7 @@ std::shared_ptr<const SampleVoice> LoadSampleVoice(const TVoiceOptions& options,
 
 // The voice chosen, or no voice after telling why there is none.
 TChosenVoice ChooseVoice(const TVoiceOptions& options, TCommandRun& run) {
-  if (options.name == "smooth")
+  if (VoiceKindByName(options.name) == VoiceKind::Smooth)
     return {std::make_shared<const SmoothVoice>(options.smooth), nullptr};
   auto samples = LoadSampleVoice(options, run);
   return {samples, samples};
@@ -220,7 +220,13 @@ void AddVoiceOptions(CLI::App& command, TVoiceOptions& options) {
                   "samples (the default): one sample per allophone, as the chip speaks; smooth: "
                   "the same codes synthesized with transitions, rhythm and intonation")
       ->type_name("VOICE")
-      ->check(CLI::IsMember({"samples", "smooth"}));
+      ->check(CLI::Validator(
+          [](std::string& name) -> std::string {
+            if (VoiceKindByName(name)) return "";
+            return "'" + name + "' is not a voice: " + VoiceKindName(VoiceKind::Samples) + " or " +
+                   VoiceKindName(VoiceKind::Smooth);
+          },
+          ""));
   command
       .add_option("--phonemes", options.phonemes,
                   "Folder of the 64 sample files (default: ./phonemes, $TELLORA_PHONEMES, the "

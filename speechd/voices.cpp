@@ -9,9 +9,6 @@ namespace tellora::speechd {
 
 namespace {
 
-constexpr const char* kSmoothVoiceName = "smooth";
-constexpr const char* kSampleVoiceName = "samples";
-
 // The volume: every sample scaled by the gain, which the voice itself does not do.
 class TScaledRendering final : public Rendering {
  public:
@@ -39,7 +36,7 @@ class TScaledRendering final : public Rendering {
 
 TVoices TVoices::Load(const std::string& folder) {
   TVoices voices;
-  voices.FDescription = kSmoothVoiceName;
+  voices.FDescription = VoiceKindName(VoiceKind::Smooth);
   const std::string found = FindPhonemeFolder(folder);
   if (found.empty()) {
     voices.FProblems.push_back("no sample voice: none of " + PhonemeFolderCandidates() + " exists");
@@ -54,21 +51,22 @@ TVoices TVoices::Load(const std::string& folder) {
   for (const SampleFailure& failure : failures) {
     voices.FProblems.push_back("silent: " + failure.path + ": " + failure.reason);
   }
-  voices.FDescription += std::string(", and ") + kSampleVoiceName + " from " + found;
+  voices.FDescription +=
+      std::string(", and ") + VoiceKindName(VoiceKind::Samples) + " from " + found;
   voices.FSamples = std::move(samples);
   return voices;
 }
 
 std::vector<std::string> TVoices::Names() const {
-  if (!FSamples) return {kSmoothVoiceName};
-  return {kSmoothVoiceName, kSampleVoiceName};
+  if (!FSamples) return {VoiceKindName(VoiceKind::Smooth)};
+  return {VoiceKindName(VoiceKind::Smooth), VoiceKindName(VoiceKind::Samples)};
 }
 
 // The smooth voice takes rate and pitch, the samples have one of each; both take the volume.
 std::unique_ptr<Rendering> TVoices::Start(const std::string& name, std::span<const Code> codes,
                                           const TVoiceSettings& settings) const {
   std::unique_ptr<Rendering> rendering =
-      FSamples && name == kSampleVoiceName
+      FSamples && VoiceKindByName(name) == VoiceKind::Samples
           ? FSamples->Start(codes)
           : SmoothVoice(SmoothSettings{settings.rateWpm, settings.pitchHz}).Start(codes);
   if (settings.gain == 1.0) return rendering;

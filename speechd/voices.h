@@ -27,7 +27,8 @@ class TVoices {
   const std::vector<std::string>& Problems() const { return FProblems; }
   PcmFormat Format() const { return SmoothVoice().Format(); }
 
-  // A rendering of codes by the voice named (the first voice when the name is not one of them).
+  // A rendering of codes by the voice named, in any letter case (the first voice when the name
+  // is not one of them).
   std::unique_ptr<Rendering> Start(const std::string& name, std::span<const Code> codes,
                                    const TVoiceSettings& settings) const;
 

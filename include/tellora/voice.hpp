@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tellora/codes.hpp"
@@ -108,6 +110,17 @@ class TELLORA_API SmoothVoice final : public Voice {
  private:
   SmoothSettings FSettings;
 };
+
+// The voices by name, as the command, the window's options file and the speech-dispatcher module
+// name them: "samples" (SampleVoice) and "smooth" (SmoothVoice).
+enum class VoiceKind { Samples, Smooth };
+inline constexpr VoiceKind kVoiceKinds[] = {VoiceKind::Samples, VoiceKind::Smooth};
+
+// The voice's name, in lower case.
+TELLORA_API const char* VoiceKindName(VoiceKind kind);
+// The voice that name names, its letters in any case ("Smooth", "SAMPLES"); nothing for a name
+// that is no voice's.
+TELLORA_API std::optional<VoiceKind> VoiceKindByName(std::string_view name);
 
 // The folder of the voice: chosen when not empty; otherwise the first folder that exists of
 // ./phonemes, $TELLORA_PHONEMES, the voice of the running program (phonemes in its build tree,

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "speech/names.h"
 #include "speech/notation.h"
 
 namespace tellora {
@@ -65,31 +66,6 @@ constexpr TDuration kDataSheetDurations[] = {
 #include "allophone_durations.inc"
 };
 // clang-format on
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return Upper(x) == Upper(y); });
-}
-
-// How many letters must be put in, taken out or changed to make one word the other, letters
-// compared without regard to case.
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min(
-          {above + 1, row[j - 1] + 1, diagonal + (Upper(a[i - 1]) == Upper(b[j - 1]) ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 // The first token of the notation table that names code.
 const char* TokenOf(int code) {

@@ -156,6 +156,15 @@ class TestVoiceChoice : public QObject {
     StartWindow();
     QCOMPARE(Spoken(), SmoothFrames({}));
   }
+
+  // The name of a voice in another case, as a person may type it into the file.
+  void theVoiceIsNamedInAnyLetterCase() {
+    for (const char* name : {"smooth", "SMOOTH"}) {
+      WriteIni(QByteArray("[ProgramOptions]\nVoice=") + name + "\n");
+      StartWindow();
+      QVERIFY2(Find<QAction>("VoiceSmooth1")->isChecked(), name);
+    }
+  }
 };
 
 QTEST_MAIN(TestVoiceChoice)

@@ -306,7 +306,8 @@ TEST_F(SpeechCommandsTest, TheSmoothVoiceTakesARateAndAPitch) {
   };
   ASSERT_EQ(tellora.Run({"wav", "--voice", "smooth", "-o", "smooth.wav", text}).status, 0);
   EXPECT_EQ(Data(Wav("smooth.wav")), smooth({}));
-  ASSERT_EQ(tellora.Run({"say", "--voice", "smooth", text}).status, 0);
+  // A voice's name in any letter case, as the window writes it.
+  ASSERT_EQ(tellora.Run({"say", "--voice", "Smooth", text}).status, 0);
   EXPECT_EQ(testing::Bytes(tellora.output.Written()), smooth({}));
   ASSERT_EQ(tellora
                 .Run({"wav", "--voice", "smooth", "--rate", "100", "--pitch", "150", "-o",

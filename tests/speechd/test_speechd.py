@@ -83,7 +83,8 @@ class ModuleTest(unittest.TestCase):
             (("volume=0",), ("--voice", "smooth"), 0.5),
             (("rate=100", "pitch=-100"), ("--voice", "smooth", "--rate", "350", "--pitch", "60"), 1.0),
             (("rate=-50", "pitch=50"), ("--voice", "smooth", "--rate", "125", "--pitch", "205"), 1.0),
-            (("synthesis_voice=samples", "rate=100"), ("--voice", "samples"), 1.0),
+            # A voice's name in any letter case.
+            (("synthesis_voice=Samples", "rate=100"), ("--voice", "samples"), 1.0),
         )
         module = self.start()
         module.init()
