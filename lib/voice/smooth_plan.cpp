@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "speech/allophones.h"
@@ -573,20 +574,34 @@ TSmoothPlan::TSmoothPlan(std::span<const Code> codes, std::span<const TAllophone
         FAccents[i - 1].phrase == FAccents[i].phrase)
       FAccents[i].semitones = 0.0;
   }
+  FindAccentSpans();
 }
 
-double TSmoothPlan::SemitonesAt(const TPhrase& p, int index, double ms) const {
+void TSmoothPlan::FindAccentSpans() {
+  FAccentSpans.assign(FPhrases.size(), TAccentSpan{});
+  for (std::size_t i = 0; i < FAccents.size(); ++i) {
+    TAccentSpan& span = FAccentSpans[static_cast<size_t>(FAccents[i].phrase)];
+    if (span.end == 0) span.first = i;
+    span.end = i + 1;
+    span.widestMs = std::max(span.widestMs, FAccents[i].fallMs - FAccents[i].riseMs);
+  }
+}
+
+double TSmoothPlan::SemitonesAt(const TPhrase& p, std::size_t index, double ms) const {
   const double span = std::max(p.endMs - p.startMs, 1.0);
   const double u = std::clamp((ms - p.startMs) / span, 0.0, 1.0);
   const bool question = p.mark == '?';
   const double bottom = question ? kTopSt - 1.0 : kBottomSt;
   double st = kTopSt + (bottom - kTopSt) * u;
-  double lastPeak = p.lastNucleusMs;
-  for (const TPitchAccent& a : FAccents) {
-    if (a.phrase != index) continue;
-    st += a.semitones * Bump(a, ms);
-    lastPeak = a.peakMs;
-  }
+  // The accents rise in order; only those that rose within the widest span before ms are over it
+  // (a millisecond more, so that rounding cannot leave one out).
+  const TAccentSpan& accents = FAccentSpans[index];
+  const auto first = FAccents.begin() + static_cast<std::ptrdiff_t>(accents.first);
+  const auto end = FAccents.begin() + static_cast<std::ptrdiff_t>(accents.end);
+  const auto over = std::lower_bound(first, end, ms - accents.widestMs - 1.0,
+                                     [](const TPitchAccent& a, double t) { return a.riseMs < t; });
+  for (auto a = over; a != end && a->riseMs < ms; ++a) st += a->semitones * Bump(*a, ms);
+  const double lastPeak = end != first ? std::prev(end)->peakMs : p.lastNucleusMs;
   auto toEnd = [&](double from) { return SmoothStep((ms - from) / std::max(p.endMs - from, 1.0)); };
   switch (p.mark) {
     case '.':
@@ -606,7 +621,7 @@ double TSmoothPlan::F0At(double ms) const {
       next == FPhrases.begin() ? 0 : static_cast<size_t>(next - FPhrases.begin()) - 1;
   const TPhrase& p = FPhrases[index];
   const double at = std::clamp(ms, p.startMs, p.endMs);
-  return FPitchHz * std::exp2(SemitonesAt(p, static_cast<int>(index), at) / 12.0);
+  return FPitchHz * std::exp2(SemitonesAt(p, index, at) / 12.0);
 }
 
 }  // namespace tellora::voice

@@ -56,10 +56,18 @@ class TSmoothPlan {
  private:
   std::vector<TSegment> FSegments;
   std::vector<TPhrase> FPhrases;
-  std::vector<TPitchAccent> FAccents;
+  std::vector<TPitchAccent> FAccents;  // phrase by phrase, each phrase's in order
+  // Per phrase: its accents in FAccents, and the longest from the rise of one of them to its
+  // fall, so that the accents over a moment are found without walking all of them.
+  struct TAccentSpan {
+    std::size_t first = 0, end = 0;
+    double widestMs = 0.0;
+  };
+  std::vector<TAccentSpan> FAccentSpans;
   double FPitchHz;
 
-  double SemitonesAt(const TPhrase& phrase, int index, double ms) const;
+  void FindAccentSpans();
+  double SemitonesAt(const TPhrase& phrase, std::size_t index, double ms) const;
 };
 
 // The share of the phrase's duration that the settings ask for against the voice's own pace.
