@@ -26,8 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -69,20 +67,6 @@ class TStatusText {
 namespace {
 
 constexpr int kInputLimit = 128;  // characters, typed or pasted
-constexpr const char* kOptionsSection = "ProgramOptions";
-constexpr const char* kEnableHardwareKey = "EnableHardware";
-// The voice, by its name in any letter case (the sample voice when the key is missing or names
-// none), and the smooth voice's rate in words a minute and base pitch in Hz.
-constexpr const char* kVoiceKey = "Voice";
-constexpr const char* kVoiceRateKey = "VoiceRate";
-constexpr const char* kVoicePitchKey = "VoicePitch";
-
-// A voice's name as the menu shows it and the options file keeps it: "Samples", "Smooth".
-std::string VoiceTitle(tellora::VoiceKind kind) {
-  std::string title = tellora::VoiceKindName(kind);
-  title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-  return title;
-}
 
 // The window was designed in pixels for a font 13 pixels from line to line; the same proportions
 // are kept with the desktop's own font and scale.
@@ -185,7 +169,7 @@ TForm1::TForm1(std::shared_ptr<const tellora::Voice> sampleVoice,
   ConnectHandlers();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   Emulator = std::make_unique<tellora::TSP0256Emulator>(FSampleVoice, FOutput.get());
-  LoadVoiceOptions();
+  LoadOptions();
 }
 
 // The sending is stopped and the engine's sound ends before the output goes.
@@ -307,10 +291,12 @@ void TForm1::CreateMenu() {
   Voice1 = Options1->addMenu(QStringLiteral("Voice"));
   Voice1->setObjectName(QStringLiteral("Voice1"));
   VoiceGroup = new QActionGroup(this);
-  VoiceSamples1 = NamedAction(Voice1, "VoiceSamples1",
-                              QString::fromStdString(VoiceTitle(tellora::VoiceKind::Samples)));
-  VoiceSmooth1 = NamedAction(Voice1, "VoiceSmooth1",
-                             QString::fromStdString(VoiceTitle(tellora::VoiceKind::Smooth)));
+  VoiceSamples1 =
+      NamedAction(Voice1, "VoiceSamples1",
+                  QString::fromStdString(tellora::VoiceTitle(tellora::VoiceKind::Samples)));
+  VoiceSmooth1 =
+      NamedAction(Voice1, "VoiceSmooth1",
+                  QString::fromStdString(tellora::VoiceTitle(tellora::VoiceKind::Smooth)));
   for (QAction* choice : {VoiceSamples1, VoiceSmooth1}) {
     choice->setCheckable(true);
     VoiceGroup->addAction(choice);
@@ -578,6 +564,7 @@ void TForm1::SendToHardware() {
 
 // The check mark has already flipped when this runs.
 void TForm1::EnableSerialPort1Click() {
+  FOptions.EnableHardware = EnableSerialPort1->isChecked();
   UpdateCommands();
   try {
     SaveOptions();
@@ -591,51 +578,31 @@ void TForm1::SerialPort1Click() {
 }
 
 void TForm1::SaveOptions() {
-  tellora::TIniFile(tellora::DefaultIniPath())
-      .WriteStrings(kOptionsSection,
-                    {{kEnableHardwareKey, EnableSerialPort1->isChecked() ? "1" : "0"},
-                     {kVoiceKey, VoiceTitle(UsesSmoothVoice() ? tellora::VoiceKind::Smooth
-                                                              : tellora::VoiceKind::Samples)},
-                     {kVoiceRateKey, std::to_string(std::lround(FSmoothSettings.rateWpm))},
-                     {kVoicePitchKey, std::to_string(std::lround(FSmoothSettings.pitchHz))}});
+  tellora::TIniFile ini(tellora::DefaultIniPath());
+  tellora::SaveProgramOptions(ini, FOptions);
 }
 
+// The check marks are set without running their click handlers.
 void TForm1::LoadOptions() {
-  const bool enabled = tellora::TIniFile(tellora::DefaultIniPath())
-                           .ReadInteger(kOptionsSection, kEnableHardwareKey, 0) != 0;
-  EnableSerialPort1->setChecked(enabled);  // runs no click handler
+  FOptions = tellora::LoadProgramOptions(tellora::TIniFile(tellora::DefaultIniPath()));
+  EnableSerialPort1->setChecked(FOptions.EnableHardware);
+  (UsesSmoothVoice() ? VoiceSmooth1 : VoiceSamples1)->setChecked(true);
   UpdateCommands();
-  LoadVoiceOptions();
-}
-
-// A rate or pitch that is missing or out of range reads as the default.
-void TForm1::LoadVoiceOptions() {
-  using tellora::SmoothSettings;
-  const tellora::TIniFile ini(tellora::DefaultIniPath());
-  const auto read = [&ini](const char* key, double fallback, double least, double most) {
-    const int value = ini.ReadInteger(kOptionsSection, key, static_cast<int>(fallback));
-    return value >= least && value <= most ? value : fallback;
-  };
-  FSmoothSettings.rateWpm = read(kVoiceRateKey, SmoothSettings::kDefaultRateWpm,
-                                 SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm);
-  FSmoothSettings.pitchHz = read(kVoicePitchKey, SmoothSettings::kDefaultPitchHz,
-                                 SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz);
-  const bool smooth = tellora::VoiceKindByName(ini.ReadString(kOptionsSection, kVoiceKey, "")) ==
-                      tellora::VoiceKind::Smooth;
-  (smooth ? VoiceSmooth1 : VoiceSamples1)->setChecked(true);  // runs no click handler
   UseChosenVoice();
 }
 
-bool TForm1::UsesSmoothVoice() const { return VoiceSmooth1->isChecked(); }
+bool TForm1::UsesSmoothVoice() const { return FOptions.Voice == tellora::VoiceKind::Smooth; }
 
 void TForm1::UseChosenVoice() {
   if (UsesSmoothVoice())
-    Emulator->SetVoice(std::make_shared<const tellora::SmoothVoice>(FSmoothSettings));
+    Emulator->SetVoice(std::make_shared<const tellora::SmoothVoice>(FOptions.Smooth));
   else
     Emulator->SetVoice(FSampleVoice);
 }
 
 void TForm1::ChooseVoice() {
+  FOptions.Voice =
+      VoiceSmooth1->isChecked() ? tellora::VoiceKind::Smooth : tellora::VoiceKind::Samples;
   UseChosenVoice();
   try {
     SaveOptions();
@@ -650,7 +617,7 @@ void TForm1::VoiceSmooth1Click() { ChooseVoice(); }
 
 void TForm1::VoiceSettings1Click() {
   TVoiceSettingsForm form(this);
-  if (form.Edit(FSmoothSettings)) ChooseVoice();
+  if (form.Edit(FOptions.Smooth)) ChooseVoice();
 }
 
 void TForm1::changeEvent(QEvent* event) {

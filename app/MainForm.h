@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "ProgramOptions.h"
 #include "StartupNotice.h"
 #include "UserDialogs.h"
 #include "tellora/voice.hpp"
@@ -131,7 +132,7 @@ class TForm1 : public QMainWindow {
   TAllophonesForm* FAllophones = nullptr;  // made when first opened
   QStringList FGuidePlaces;
   std::shared_ptr<const tellora::Voice> FSampleVoice;
-  tellora::SmoothSettings FSmoothSettings;
+  tellora::TProgramOptions FOptions;
   bool FPlaced = false;
 
   // The command running in the background, with what it shows meanwhile.
@@ -145,8 +146,6 @@ class TForm1 : public QMainWindow {
   void CreateControls();
   void CreateMenu();
   void ConnectHandlers();
-  // Reads the voice keys of the options file and speaks with the voice they choose.
-  void LoadVoiceOptions();
   // Speaks with the voice the menu shows.
   void UseChosenVoice();
   // The same, and stores the choice in the options file.
