@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "voice/curves.h"
+
 namespace tellora::voice {
 
 namespace {
@@ -13,21 +15,6 @@ constexpr double kNoiseFallMs = 15.0;
 constexpr double kVoicebarMs = 50.0;  // longest voicebar before a voiced release
 constexpr double kAspirationRiseMs = 15.0;
 constexpr double kBreathyOnsetMs = 20.0;  // /h/: voicing grows under the aspiration
-
-// 0 before t0, 1 after t1, a straight line between.
-double Ramp(double t, double t0, double t1) {
-  if (t <= t0) return 0.0;
-  if (t >= t1) return 1.0;
-  return (t - t0) / (t1 - t0);
-}
-
-// 1 from start to end, rising over riseMs after start and falling over fallMs before end.
-double Window(double t, double start, double end, double riseMs, double fallMs) {
-  if (t < start || t > end) return 0.0;
-  return std::min(Ramp(t, start, start + riseMs), 1.0 - Ramp(t, end - fallMs, end));
-}
-
-double SmoothStep(double u) { return u * u * (3.0 - 2.0 * u); }
 
 // Where a lead-in starts: the formants of a neutral vowel, since the sample before is unknown.
 constexpr TFormant kNeutralVowel[3] = {{500, 80}, {1500, 90}, {2500, 150}};

@@ -4,30 +4,6 @@
 
 namespace tellora::voice {
 
-namespace {
-
-double Lerp(double a, double b, double t) { return a + (b - a) * t; }
-
-TVoiceFrame Interpolate(const TVoiceFrame& a, const TVoiceFrame& b, double t) {
-  TVoiceFrame f;
-  f.f0Hz = Lerp(a.f0Hz, b.f0Hz, t);
-  f.voicingGain = Lerp(a.voicingGain, b.voicingGain, t);
-  f.quasiSineGain = Lerp(a.quasiSineGain, b.quasiSineGain, t);
-  f.aspirationGain = Lerp(a.aspirationGain, b.aspirationGain, t);
-  f.fricationGain = Lerp(a.fricationGain, b.fricationGain, t);
-  for (int i = 0; i < 5; ++i) {
-    f.formants[i].frequencyHz = Lerp(a.formants[i].frequencyHz, b.formants[i].frequencyHz, t);
-    f.formants[i].bandwidthHz = Lerp(a.formants[i].bandwidthHz, b.formants[i].bandwidthHz, t);
-    f.parallelGains[i] = Lerp(a.parallelGains[i], b.parallelGains[i], t);
-  }
-  f.nasalPoleHz = Lerp(a.nasalPoleHz, b.nasalPoleHz, t);
-  f.nasalZeroHz = Lerp(a.nasalZeroHz, b.nasalZeroHz, t);
-  f.bypassGain = Lerp(a.bypassGain, b.bypassGain, t);
-  return f;
-}
-
-}  // namespace
-
 TKlattSynth::TKlattSynth(double sampleRateHz, std::uint32_t seed, TAspiration aspiration)
     : FSampleRateHz(sampleRateHz),
       FSeed(seed),

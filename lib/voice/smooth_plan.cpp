@@ -7,6 +7,7 @@
 
 #include "speech/allophones.h"
 #include "tellora/allophones.hpp"
+#include "voice/curves.h"
 #include "voice/smooth_tables.h"
 
 namespace tellora::voice {
@@ -70,11 +71,6 @@ constexpr double kAccentLeadMs = 40.0, kAccentPeakShare = 0.6, kAccentTailMs = 8
 constexpr int kWordInitialDh = 18, kDh = 54;
 
 bool IsPause(int code) { return code <= 4; }
-
-double SmoothStep(double u) {
-  u = std::clamp(u, 0.0, 1.0);
-  return u * u * (3.0 - 2.0 * u);
-}
 
 bool IsVoicedSonorant(const TAllophoneRow& row) {
   return row.kind == TSoundKind::Vowel || row.kind == TSoundKind::Nasal ||

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "voice/allophone_plan.h"
+#include "voice/curves.h"
 #include "voice/smooth_tables.h"
 
 namespace tellora::voice {
@@ -53,22 +54,6 @@ constexpr double kVoicebarDb = 8.0;
 constexpr size_t kShCode = 37, kZhCode = 38;
 
 enum class TClass { Pause, Vowel, LiquidLike, Glottal, Placed };
-
-double SmoothStep(double u) {
-  u = std::clamp(u, 0.0, 1.0);
-  return u * u * (3.0 - 2.0 * u);
-}
-
-double Ramp(double t, double t0, double t1) {
-  if (t <= t0) return 0.0;
-  if (t >= t1) return 1.0;
-  return (t - t0) / (t1 - t0);
-}
-
-double Window(double t, double start, double end, double riseMs, double fallMs) {
-  if (t < start || t > end) return 0.0;
-  return std::min(Ramp(t, start, start + riseMs), 1.0 - Ramp(t, end - fallMs, end));
-}
 
 // Weight of a boundary's pull at x = distance / smoothing time: a release moves fast at the
 // boundary and slowly toward the target; sonorants move evenly.

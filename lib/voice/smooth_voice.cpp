@@ -172,14 +172,7 @@ std::size_t TSmoothRendering::Render(std::span<std::int16_t> out) {
     }
     const double t = double(inBlock) / double(kBlockSamples);
     TVoiceFrame sources = FBlockStart;
-    auto lerp = [t](double a, double b) { return a + (b - a) * t; };
-    sources.f0Hz = lerp(FBlockStart.f0Hz, FBlockEnd.f0Hz);
-    sources.voicingGain = lerp(FBlockStart.voicingGain, FBlockEnd.voicingGain);
-    sources.quasiSineGain = lerp(FBlockStart.quasiSineGain, FBlockEnd.quasiSineGain);
-    sources.aspirationGain = lerp(FBlockStart.aspirationGain, FBlockEnd.aspirationGain);
-    for (int i = 0; i < 5; ++i)
-      sources.parallelGains[i] = lerp(FBlockStart.parallelGains[i], FBlockEnd.parallelGains[i]);
-    sources.bypassGain = lerp(FBlockStart.bypassGain, FBlockEnd.bypassGain);
+    InterpolateSources(FBlockStart, FBlockEnd, t, sources);
     FSynth.SetSources(sources);
     const double y = FSynth.Step() * 32767.0;
     out[written++] = static_cast<std::int16_t>(std::clamp(std::lround(y), -32767L, 32767L));

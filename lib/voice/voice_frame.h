@@ -25,4 +25,32 @@ struct TVoiceFrame {
   double bypassGain = 0.0;       // AB: flat noise that skips the parallel formants
 };
 
+// Sets the sources of f (pitch and gains, what TKlattSynth::SetSources reads) a share t (0 to 1)
+// of the way from a to b, on a straight line; f's filters are left as they are.
+inline void InterpolateSources(const TVoiceFrame& a, const TVoiceFrame& b, double t,
+                               TVoiceFrame& f) {
+  auto lerp = [t](double from, double to) { return from + (to - from) * t; };
+  f.f0Hz = lerp(a.f0Hz, b.f0Hz);
+  f.voicingGain = lerp(a.voicingGain, b.voicingGain);
+  f.quasiSineGain = lerp(a.quasiSineGain, b.quasiSineGain);
+  f.aspirationGain = lerp(a.aspirationGain, b.aspirationGain);
+  f.fricationGain = lerp(a.fricationGain, b.fricationGain);
+  for (int i = 0; i < 5; ++i) f.parallelGains[i] = lerp(a.parallelGains[i], b.parallelGains[i]);
+  f.bypassGain = lerp(a.bypassGain, b.bypassGain);
+}
+
+// The frame a share t (0 to 1) of the way from a to b: every value on a straight line.
+inline TVoiceFrame Interpolate(const TVoiceFrame& a, const TVoiceFrame& b, double t) {
+  auto lerp = [t](double from, double to) { return from + (to - from) * t; };
+  TVoiceFrame f;
+  InterpolateSources(a, b, t, f);
+  for (int i = 0; i < 5; ++i) {
+    f.formants[i].frequencyHz = lerp(a.formants[i].frequencyHz, b.formants[i].frequencyHz);
+    f.formants[i].bandwidthHz = lerp(a.formants[i].bandwidthHz, b.formants[i].bandwidthHz);
+  }
+  f.nasalPoleHz = lerp(a.nasalPoleHz, b.nasalPoleHz);
+  f.nasalZeroHz = lerp(a.nasalZeroHz, b.nasalZeroHz);
+  return f;
+}
+
 }  // namespace tellora::voice

@@ -1,7 +1,10 @@
-// The synthesizer's emphasis lifts the glottal pulses' falling spectrum; aspiration can be kept
-// out of it, which leaves the noise as flat as it comes.
+// A frame moves to the next on a straight line. The synthesizer's emphasis lifts the glottal
+// pulses' falling spectrum; aspiration can be kept out of it, which leaves the noise as flat as it
+// comes.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -40,6 +43,27 @@ TEST(KlattSynthTest, FlatAspirationLosesTheEmphasisLiftAtHighFrequencies) {
   // The emphasis lifts 5 kHz by about 11 dB against 500 Hz.
   EXPECT_NEAR(tiltDb(TKlattSynth::TAspiration::Emphasized) - tiltDb(TKlattSynth::TAspiration::Flat),
               11.0, 2.5);
+}
+
+// The frame is seen as the doubles it is made of, so that a field added to it, or left out of
+// the interpolation, is caught without naming it here.
+constexpr std::size_t kFrameValues = sizeof(TVoiceFrame) / sizeof(double);
+static_assert(sizeof(TVoiceFrame) == kFrameValues * sizeof(double),
+              "TVoiceFrame holds doubles only");
+using TFrameValues = std::array<double, kFrameValues>;
+
+TEST(VoiceFrameTest, InterpolationMovesEveryValueInAStraightLine) {
+  TFrameValues from{}, to{};
+  for (std::size_t i = 0; i < kFrameValues; ++i) {
+    from[i] = 10.0 * double(i + 1);
+    to[i] = from[i] + double(i + 1);
+  }
+  const auto a = std::bit_cast<TVoiceFrame>(from), b = std::bit_cast<TVoiceFrame>(to);
+  for (const double t : {0.0, 0.25, 1.0}) {
+    const auto between = std::bit_cast<TFrameValues>(Interpolate(a, b, t));
+    for (std::size_t i = 0; i < kFrameValues; ++i)
+      EXPECT_DOUBLE_EQ(between[i], from[i] + t * double(i + 1)) << "value " << i << " at t " << t;
+  }
 }
 
 }  // namespace
