@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "DesignPixels.h"
 #include "ProgramIcon.h"
 #include "sdl_output.h"
 
@@ -13,10 +14,7 @@ TAboutForm* AboutForm = nullptr;
 
 namespace {
 
-// The box was designed for a font 13 pixels from line to line.
-int Design(const QWidget* widget, int designPixels) {
-  return designPixels * widget->fontMetrics().height() / 13;
-}
+using tellora::Design;
 
 QLabel* NamedLabel(QWidget* owner, const char* name, const QString& text) {
   auto* label = new QLabel(text, owner);

@@ -5,6 +5,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 
+#include "DesignPixels.h"
 #include "comm_port.h"
 #include "hardware_output.h"
 
@@ -22,12 +23,6 @@ const QStringList kBaudRates = {"150",  "300",  "600",   "1200",  "2400",
 const QStringList kDataBits = {"5", "6", "7", "8"};
 const QStringList kParities = {"None", "Odd", "Even", "Mark", "Space"};
 const QStringList kStopBits = {"1", "1.5", "2"};
-
-// The dialog was designed in pixels for a font 13 pixels from line to line; the same
-// proportions are kept with the desktop's own font.
-int Design(const QWidget* widget, int designPixels) {
-  return designPixels * widget->fontMetrics().height() / 13;
-}
 
 QRect DesignRect(const QWidget* widget, int left, int top, int width, int height) {
   return {Design(widget, left), Design(widget, top), Design(widget, width), Design(widget, height)};

@@ -33,6 +33,7 @@
 #include "Allophones.h"
 #include "Background.h"
 #include "CommSettings.h"
+#include "DesignPixels.h"
 #include "SaveName.h"
 #include "UserGuide.h"
 #include "VoiceSettings.h"
@@ -66,13 +67,9 @@ class TStatusText {
 
 namespace {
 
-constexpr int kInputLimit = 128;  // characters, typed or pasted
+using tellora::Design;
 
-// The window was designed in pixels for a font 13 pixels from line to line; the same proportions
-// are kept with the desktop's own font and scale.
-int Design(const QWidget* widget, int designPixels) {
-  return designPixels * widget->fontMetrics().height() / 13;
-}
+constexpr int kInputLimit = 128;  // characters, typed or pasted
 
 // The save dialog may move the working folder; the voice may be found relative to it.
 class TWorkingFolderKeeper {
