@@ -14,6 +14,13 @@
 
 namespace tellora {
 
+// Whether the syllable of a vowel is stressed, where the pronouncing dictionary says so.
+enum class Stress : std::uint8_t {
+  Unknown,  // not said: every code of the letter rules and of a user's word, and every consonant
+  Unstressed,
+  Stressed,
+};
+
 struct Code {
   std::uint8_t allophone = 0;  // 0 to 63
   // The first code of a word (a word of text, a number word or a character's name).
@@ -21,6 +28,9 @@ struct Code {
   // On the codes of a pause that punctuation made: the mark ('.', ',', '?', '!', ';', ':', '-');
   // 0 otherwise.
   char pause = 0;
+  // On the vowels (and the syllabic l) of a word that the pronouncing dictionary gave. Such a
+  // word with no stressed vowel is a function word, said weak.
+  Stress stress = Stress::Unknown;
 
   friend bool operator==(const Code&, const Code&) = default;
 };

@@ -177,6 +177,7 @@ class TPlanner {
         if (c.wordStart || FWords.empty()) FWords.emplace_back();
         TSegment s;
         s.code = c.allophone;
+        s.lexicalStress = c.stress;
         s.row = &Row(c.allophone == kWordInitialDh ? kDh : c.allophone);
         s.role = TSegmentRole::Consonant;
         s.word = static_cast<int>(FWords.size()) - 1;
@@ -298,15 +299,46 @@ class TPlanner {
     return word.segments[nuclei[0]];
   }
 
+  // The pronouncing dictionary gave the stress of the word's vowels.
+  bool HasLexicalStress(const TWord& word) const {
+    return std::any_of(word.segments.begin(), word.segments.end(), [&](int s) {
+      return FSegments[s].role == TSegmentRole::Nucleus &&
+             FSegments[s].lexicalStress != Stress::Unknown;
+    });
+  }
+
+  // Of the vowels the dictionary stresses, the one that takes the accent: the last one that an
+  // unstressed vowel follows ("conversation", "aardvark"), else the first; -1 when none is
+  // stressed, as in a function word. The dictionary tells stressed from unstressed syllables,
+  // not the main stress from a lesser one.
+  int LexicallyStressedNucleus(const TWord& word) const {
+    int first = -1, beforeUnstressed = -1, last = -1;
+    for (int s : word.segments) {
+      const TSegment& seg = FSegments[s];
+      if (seg.role != TSegmentRole::Nucleus) continue;
+      if (seg.lexicalStress == Stress::Stressed) {
+        if (first < 0) first = s;
+        last = s;
+      } else if (last >= 0) {
+        beforeUnstressed = last;
+      }
+    }
+    return beforeUnstressed >= 0 ? beforeUnstressed : first;
+  }
+
   void MarkStress() {
     FStress.assign(FSegments.size(), 0);
     for (const TWord& word : FWords) {
-      if (word.function) continue;
-      const int primary = StressedNucleus(word);
+      const bool lexical = HasLexicalStress(word);
+      if (!lexical && word.function) continue;
+      const int primary = lexical ? LexicallyStressedNucleus(word) : StressedNucleus(word);
+      if (primary < 0) continue;
       for (int s : word.segments) {
         const TSegment& seg = FSegments[s];
         if (seg.role != TSegmentRole::Nucleus) continue;
-        FStress[s] = s == primary ? 2 : (kSmoothAllophones[seg.code].reduced ? 0 : 1);
+        const bool full =
+            lexical ? seg.lexicalStress == Stress::Stressed : !kSmoothAllophones[seg.code].reduced;
+        FStress[s] = s == primary ? 2 : (full ? 1 : 0);
       }
       for (size_t k = 0; k < word.segments.size(); ++k) {
         const int s = word.segments[k];

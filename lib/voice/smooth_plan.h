@@ -23,7 +23,8 @@ struct TSegment {
   bool voicebar = false;  // a voiced stop or affricate voiced through its closure
   int word = -1;          // -1 for pauses
   int phrase = -1;
-  bool stressed = false;  // the vowel that carries its word's stress and accent
+  bool stressed = false;                   // the vowel that carries its word's stress and accent
+  Stress lexicalStress = Stress::Unknown;  // as the code came: the dictionary's stress
   double EndMs() const { return startMs + durationMs; }
 };
 

@@ -24,6 +24,7 @@ using namespace tellora::voice;
 using namespace tellora::voice::test;
 using tellora::Code;
 using tellora::SmoothSettings;
+using tellora::Stress;
 
 namespace {
 
@@ -37,7 +38,8 @@ int CodeOf(const std::string& name) {
 }
 
 // Codes as the translator notes them, from allophone names: "|" is the pause between two
-// words, "." "?" and "," the pauses of those marks.
+// words, "." "?" and "," the pauses of those marks; a name followed by "*" is a vowel that the
+// pronouncing dictionary stresses, by "~" one it leaves unstressed.
 std::vector<Code> Codes(const std::string& text) {
   std::vector<Code> codes;
   std::istringstream in(text);
@@ -59,7 +61,12 @@ std::vector<Code> Codes(const std::string& text) {
       codes.push_back({4, false, ','});
       wordStart = true;
     } else {
-      codes.push_back({static_cast<std::uint8_t>(CodeOf(token)), wordStart});
+      Stress stress = Stress::Unknown;
+      if (token.back() == '*' || token.back() == '~') {
+        stress = token.back() == '*' ? Stress::Stressed : Stress::Unstressed;
+        token.pop_back();
+      }
+      codes.push_back({static_cast<std::uint8_t>(CodeOf(token)), wordStart, 0, stress});
       wordStart = false;
     }
   }
@@ -314,6 +321,28 @@ TEST_F(SmoothVoiceTest, StressesTheFirstFullVowelOfContentWords) {
       {"BB2 ER2 CH .", {true}},                                         // birch
       {"FF OR TT2 IY NN1 .", {false, true}},                            // fourteen
       {"FF OR TT2 IY .", {true, false}},                                // forty
+  };
+  for (const TCase& c : cases) {
+    TSmoothPlan plan(Codes(c.codes), voice->Rows(), {});
+    std::vector<bool> stressed;
+    for (const TSegment& s : plan.Segments())
+      if (s.role == TSegmentRole::Nucleus) stressed.push_back(s.stressed);
+    EXPECT_EQ(stressed, c.stressedVowels) << c.codes;
+  }
+}
+
+// Where the pronouncing dictionary gave the stress, the accent follows it: on the stressed vowel
+// that an unstressed one follows, else on the first stressed one; a word it stresses nowhere
+// is a function word.
+TEST_F(SmoothVoiceTest, AccentsTheVowelThatTheDictionaryStresses) {
+  struct TCase {
+    const char* codes;
+    std::vector<bool> stressedVowels;
+  } cases[] = {
+      {"HH1 OW~ TT2 EH* LL .", {false, true}},                                   // hotel
+      {"KK3 AA* NN1 VV ER1~ SS EY* SH AX~ NN1 .", {false, false, true, false}},  // conversation
+      {"AR* DD2 VV AR* KK2 .", {true, false}},                                   // aardvark
+      {"FF RR2 AX~ MM .", {false}},                                              // from
   };
   for (const TCase& c : cases) {
     TSmoothPlan plan(Codes(c.codes), voice->Rows(), {});
