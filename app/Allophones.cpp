@@ -348,6 +348,10 @@ void TAllophonesForm::Guarded(const std::function<void()>& action) {
 }
 
 void TAllophonesForm::ShowFailure(std::exception_ptr failure) {
+  if (const std::optional<QString> reason = SoundFailure(failure)) {
+    emit SoundFailed(*reason);
+    return;
+  }
   ShowCommandFailure(FDialogs, this, failure,
                      FSerialSettings != nullptr ? FSerialSettings->Connector : "");
 }

@@ -53,6 +53,11 @@ class TAllophonesForm : public QDialog {
   void SendButtonClick();
   void CopyButtonClick();
 
+ signals:
+  // The sound output failed, for reason; the window goes on silent.
+  void SoundFailed(const QString& reason);
+
+ public:
   QLineEdit* CodeLine;
   QLabel* CodeLineMessage;
   QPushButton* SpeakButton;

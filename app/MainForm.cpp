@@ -148,7 +148,7 @@ QAction* NamedSeparator(QMenu* menu, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(std::shared_ptr<const tellora::Voice> sampleVoice,
+TForm1::TForm1(std::shared_ptr<const tellora::SampleVoice> sampleVoice,
                std::unique_ptr<tellora::AudioOutput> output, std::unique_ptr<TUserDialogs> dialogs,
                QWidget* owner)
     : QMainWindow(owner),
@@ -354,7 +354,13 @@ void TForm1::Guarded(void (TForm1::*handler)()) {
   }
 }
 
+// A sound output that cannot be opened or goes away leaves the commands silent, as they are
+// without a sound device, and the status line says so; no box asks for an answer each time.
 void TForm1::ShowFailure(std::exception_ptr failure) {
+  if (const std::optional<QString> reason = SoundFailure(failure)) {
+    NoSound(*reason);
+    return;
+  }
   ShowCommandFailure(*FDialogs, this, failure,
                      FCommSettings != nullptr ? FCommSettings->Settings().Connector : "");
 }
@@ -366,6 +372,17 @@ void TForm1::ShowNotice(const TStartupNotice& notice) {
     part->setAccessibleDescription(notice.detail);
     part->setVisible(!notice.brief.isEmpty());
   }
+}
+
+void TForm1::NoSound(const QString& reason) {
+  FNoSoundReason = reason;
+  UpdateNotice();
+}
+
+void TForm1::UpdateNotice() {
+  const tellora::TIniFile ini(tellora::DefaultIniPath());
+  ShowNotice(WithOptionsFileRefusal(
+      SilenceNotice(FSampleVoice.get(), UsesSmoothVoice(), FNoSoundReason), ini));
 }
 
 void TForm1::TranslateInput() {
@@ -417,6 +434,7 @@ void TForm1::CommandEnded() {
       FHardwareSend->Finish();
     } else {
       Emulator->Wait();
+      if (FSounded && FOutput && !FNoSoundReason.isEmpty()) NoSound({});  // heard again
     }
   } catch (...) {
     failure = std::current_exception();
@@ -457,6 +475,7 @@ void TForm1::Button1Click() {
 
 void TForm1::StartSpeaking() {
   TranslateInput();
+  FSounded = !Emulator->Codes().Empty();
   Emulator->StartSpeaking(Emulator->GetCodes());
 }
 
@@ -469,13 +488,17 @@ void TForm1::TestPhonemes2Click() {
 // The menu has closed and the status text shows before the first allophone is heard.
 void TForm1::StartTestPhonemes() {
   PaintNow();
+  FSounded = true;
   Emulator->StartTestPhonemes();
 }
 
 // The window speaks through the same engine and sends with the settings in effect, while
 // Enable Serial Port is on.
 void TForm1::Allophones1Click() {
-  if (FAllophones == nullptr) FAllophones = new TAllophonesForm(*Emulator, *FDialogs, this);
+  if (FAllophones == nullptr) {
+    FAllophones = new TAllophonesForm(*Emulator, *FDialogs, this);
+    connect(FAllophones, &TAllophonesForm::SoundFailed, this, &TForm1::NoSound);
+  }
   const bool send = FCommSettings != nullptr && EnableSerialPort1->isChecked();
   FAllophones->UseSerialSettings(send ? &FCommSettings->Settings() : nullptr);
   FAllophones->exec();
@@ -595,6 +618,7 @@ void TForm1::UseChosenVoice() {
     Emulator->SetVoice(std::make_shared<const tellora::SmoothVoice>(FOptions.Smooth));
   else
     Emulator->SetVoice(FSampleVoice);
+  UpdateNotice();
 }
 
 void TForm1::ChooseVoice() {

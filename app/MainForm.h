@@ -41,7 +41,7 @@ class TForm1 : public QMainWindow {
  public:
   // sampleVoice speaks (null: silence) on output (null: the window works without sound), unless
   // the options file chooses the smooth voice.
-  TForm1(std::shared_ptr<const tellora::Voice> sampleVoice,
+  TForm1(std::shared_ptr<const tellora::SampleVoice> sampleVoice,
          std::unique_ptr<tellora::AudioOutput> output, std::unique_ptr<TUserDialogs> dialogs,
          QWidget* owner = nullptr);
   ~TForm1() override;
@@ -50,8 +50,11 @@ class TForm1 : public QMainWindow {
   void UseDialogs(tellora::TCommSettingsForm* commSettings, TAboutForm* about);
   // Where Help looks for the user guide, best first; the program's own places unless told.
   void UseGuidePlaces(const QStringList& places);
-  // Keeps a start-up warning in sight at the right of the status line, its detail in a tooltip.
+  // Keeps a warning in sight at the right of the status line, its detail in a tooltip.
   void ShowNotice(const TStartupNotice& notice);
+  // There is no sound, for reason: the commands go on silent, and the status line says so until
+  // a sound is heard again.
+  void NoSound(const QString& reason);
 
   // Translates the input box, shows the codes in the output box, and lets the window paint once.
   void TranslateInput();
@@ -131,13 +134,15 @@ class TForm1 : public QMainWindow {
   TAboutForm* FAbout = nullptr;
   TAllophonesForm* FAllophones = nullptr;  // made when first opened
   QStringList FGuidePlaces;
-  std::shared_ptr<const tellora::Voice> FSampleVoice;
+  std::shared_ptr<const tellora::SampleVoice> FSampleVoice;
   tellora::TProgramOptions FOptions;
   bool FPlaced = false;
+  QString FNoSoundReason;  // empty while sound is heard
 
   // The command running in the background, with what it shows meanwhile.
   enum class TCommand { None, Speak, TestPhonemes, Hardware };
   TCommand FRunning = TCommand::None;
+  bool FSounded = false;  // the command plays a sound
   std::unique_ptr<TBusyCursor> FBusyCursor;
   std::unique_ptr<TStatusText> FStatusText;
   std::unique_ptr<THardwareSend> FHardwareSend;
@@ -153,6 +158,8 @@ class TForm1 : public QMainWindow {
   // Runs a handler; an exception that leaves it is shown in a message box and the program goes on.
   void Guarded(void (TForm1::*handler)());
   void ShowFailure(std::exception_ptr failure);
+  // The notice for the voice and the sound now, and for the options file.
+  void UpdateNotice();
 
   void BeginCommand(TCommand command, const QString& status);
   // Runs start, which sets the command going in the background, and watches for its end.

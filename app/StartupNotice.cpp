@@ -1,5 +1,6 @@
 #include "StartupNotice.h"
 
+#include "ini_file.h"
 #include "tellora/voice.hpp"
 
 // The smooth voice needs no samples.
@@ -37,10 +38,12 @@ TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth,
   return {};
 }
 
-TStartupNotice WithOptionsFileRefusal(TStartupNotice notice, const std::string& refusal) {
+TStartupNotice WithOptionsFileRefusal(TStartupNotice notice, const tellora::TIniFile& ini) {
+  const std::string refusal = ini.Refusal();
   if (refusal.empty()) return notice;
   const QString told =
-      QStringLiteral("The options file is not used: %1.").arg(QString::fromStdString(refusal));
+      QStringLiteral("The options file %1 is not used: %2.")
+          .arg(QString::fromStdString(ini.Path()), QString::fromStdString(refusal));
   if (notice.brief.isEmpty()) return {QStringLiteral("Options not used"), told};
   return {notice.brief + QStringLiteral(", options not used"),
           notice.detail + QLatin1Char(' ') + told};

@@ -1,13 +1,13 @@
 #pragma once
-// What the window says at start-up when nothing, or not everything, will be heard.
+// What the window says when nothing, or not everything, will be heard, or its options are not
+// used.
 
 #include <QString>
 
-#include <string>
-
 namespace tellora {
 class SampleVoice;
-}
+class TIniFile;
+}  // namespace tellora
 
 struct TStartupNotice {
   QString brief;   // a few words, for the status line
@@ -20,5 +20,5 @@ struct TStartupNotice {
 TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth,
                              const QString& outputError);
 
-// The notice, with why the options file is not used added; refusal is empty when it is used.
-TStartupNotice WithOptionsFileRefusal(TStartupNotice notice, const std::string& refusal);
+// The notice, with the options file named and why it is not used added, when it cannot be read.
+TStartupNotice WithOptionsFileRefusal(TStartupNotice notice, const tellora::TIniFile& ini);

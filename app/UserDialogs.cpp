@@ -6,6 +6,7 @@
 
 #include "comm_port.h"
 #include "hardware_output.h"
+#include "tellora/player.hpp"
 
 QString TDesktopDialogs::RunSaveDialog(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted) return {};
@@ -36,5 +37,15 @@ void ShowCommandFailure(TUserDialogs& dialogs, QWidget* parent, std::exception_p
   } catch (...) {
     dialogs.ShowError(parent,
                       QStringLiteral("The command stopped because of an unexpected error."));
+  }
+}
+
+std::optional<QString> SoundFailure(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const tellora::AudioOutputError& error) {
+    return QString::fromLocal8Bit(error.what());
+  } catch (...) {
+    return std::nullopt;
   }
 }

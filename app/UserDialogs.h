@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <string>
 
 class QFileDialog;
@@ -33,3 +34,6 @@ class TDesktopDialogs : public TUserDialogs {
 // port named connector.
 void ShowCommandFailure(TUserDialogs& dialogs, QWidget* parent, std::exception_ptr failure,
                         const std::string& connector);
+
+// Why the sound output failed, when that is what failure is (an AudioOutputError).
+std::optional<QString> SoundFailure(std::exception_ptr failure);

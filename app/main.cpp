@@ -14,7 +14,6 @@
 #include "CommSettings.h"
 #include "MainForm.h"
 #include "ProgramIcon.h"
-#include "StartupNotice.h"
 #include "ini_file.h"
 #include "sdl_output.h"
 #include "tellora/version.h"
@@ -98,11 +97,13 @@ std::shared_ptr<const tellora::SampleVoice> LoadVoice() {
 int RunWindows() {
   const auto voice = LoadVoice();
   auto output = std::make_unique<tellora::TSdlOutput>();
+  // An output that cannot be set up at start-up is not tried again: the window stays silent.
   QString outputError;
   try {
     output->Open(voice ? voice->Format() : tellora::PcmFormat{});
   } catch (const tellora::AudioOutputError& error) {
     outputError = QString::fromLocal8Bit(error.what());
+    output.reset();
   }
   auto mainForm =
       std::make_unique<TForm1>(voice, std::move(output), std::make_unique<TDesktopDialogs>());
@@ -113,11 +114,9 @@ int RunWindows() {
   auto aboutForm = std::make_unique<TAboutForm>(Form1);
   AboutForm = aboutForm.get();
   Form1->UseDialogs(CommSettingsForm, AboutForm);
-  Form1->show();
   // Told on the status line, so that a machine without sound still starts without a question.
-  Form1->ShowNotice(
-      WithOptionsFileRefusal(SilenceNotice(voice.get(), Form1->UsesSmoothVoice(), outputError),
-                             tellora::TIniFile(tellora::DefaultIniPath()).Refusal()));
+  if (!outputError.isEmpty()) Form1->NoSound(outputError);
+  Form1->show();
   const int status = QApplication::exec();
   AboutForm = nullptr;
   aboutForm.reset();

@@ -118,14 +118,16 @@ class TRecordingOutput : public tellora::AudioOutput {
       : FDevice(std::move(heardThrough)) {}
 
   std::vector<TPlayMoment> plays;
-  bool failPlayback = false;
-  QString paintedStatus;  // kept up to date by a test that watches the status line's painting
+  bool failOpen = false;      // as a machine without a sound device
+  bool failPlayback = false;  // as a device that goes away
+  QString paintedStatus;      // kept up to date by a test that watches the status line's painting
 
   void Open(const tellora::PcmFormat& format) override {
     const QCursor* cursor = QApplication::overrideCursor();
     plays.push_back({StatusText(), paintedStatus,
                      cursor != nullptr && cursor->shape() == Qt::BusyCursor,
                      QApplication::activePopupWidget() != nullptr});
+    if (failOpen) throw tellora::AudioOutputError("ALSA: Couldn't open audio device");
     if (FDevice) FDevice->Open(format);
   }
   void Write(std::span<const std::int16_t> samples) override {

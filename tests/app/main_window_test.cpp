@@ -18,12 +18,17 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "About.h"
+#include "Allophones.h"
+#include "Background.h"
 #include "MainForm.h"
 #include "ProgramIcon.h"
 #include "StartupNotice.h"
 #include "UserGuide.h"
 #include "app_test_support.h"
+#include "ini_file.h"
 #include "sdl_output.h"
 #include "tellora/translator.hpp"
 
@@ -338,16 +343,45 @@ class TestMainWindow : public QObject {
     QVERIFY(window->isVisible());
   }
 
-  // An error that ends a command is shown; the window is whole and goes on working.
-  void failedCommandIsReportedAndTheProgramGoesOn() {
+  // Without a sound device the commands run through silent, with no box to answer: the status
+  // line keeps saying that nothing will be heard.
+  void withoutSoundTheCommandsStaySilent() {
+    audio->failOpen = true;
+    const auto notice = [this] { return Find<QLabel>("NoticeLabel"); };
+    Speak("Hello");
+    QCOMPARE(Output()->text(), HexOf("Hello"));
+    ExpectIdle();
+    QVERIFY(notice()->isVisible());
+    QCOMPARE(notice()->text(), QString("No sound"));
+    QVERIFY2(notice()->toolTip().contains("ALSA: Couldn't open audio device"),
+             qPrintable(notice()->toolTip()));
+    Find<QAction>("TestPhonemes2")->trigger();
+    WaitForTheCommandToEnd();
+    ExpectIdle();
+    test::WhenModalOpens<TAllophonesForm>([](TAllophonesForm* allophones) {
+      QTest::mouseClick(allophones->AllophoneButton("AA"), Qt::LeftButton);
+      QTest::mouseClick(allophones->SpeakButton, Qt::LeftButton);
+      QTest::qWait(3 * kEndWatchMs);
+      allophones->accept();
+    });
+    Find<QAction>("Allophones1")->trigger();
+    QCOMPARE(int(audio->plays.size()), 4);  // every command tried
+    QCOMPARE(dialogs->errors, QStringList());
+    QVERIFY(notice()->isVisible());
+  }
+
+  // A sound device that goes away in the middle is told the same way; once a sound is heard
+  // again, the status line says nothing more of it.
+  void aDeviceThatGoesAwayIsToldOnTheStatusLine() {
     audio->failPlayback = true;
     Speak("Hello");
-    QCOMPARE(dialogs->errors, QStringList{"The sound device went away."});
+    QCOMPARE(dialogs->errors, QStringList());
     ExpectIdle();
+    QCOMPARE(Find<QLabel>("NoticeLabel")->text(), QString("No sound"));
     audio->failPlayback = false;
     Speak("Hi");
     QCOMPARE(Output()->text(), HexOf("Hi"));
-    QCOMPARE(dialogs->errors.size(), 1);
+    QVERIFY(!Find<QLabel>("NoticeLabel")->isVisible());
   }
 
   void enterInInputBoxSpeaks() {
@@ -554,10 +588,14 @@ class TestMainWindow : public QObject {
     // The smooth voice needs no samples.
     QCOMPARE(SilenceNotice(nullptr, true, ""), TStartupNotice{});
     QCOMPARE(SilenceNotice(&damaged, true, ""), TStartupNotice{});
-    QCOMPARE(WithOptionsFileRefusal(TStartupNotice{}, "it is a FIFO, not a regular file"),
-             (TStartupNotice{"Options not used",
-                             "The options file is not used: it is a FIFO, not a regular file."}));
-    QCOMPARE(WithOptionsFileRefusal(notice, "").detail, notice.detail);
+    const QString fifo = folder.filePath("tellora.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(WithOptionsFileRefusal(TStartupNotice{}, tellora::TIniFile(fifo.toStdString())),
+             (TStartupNotice{"Options not used", "The options file " + fifo +
+                                                     " is not used: it is a FIFO, not a regular "
+                                                     "file."}));
+    const tellora::TIniFile missing(folder.filePath("none.ini").toStdString());
+    QCOMPARE(WithOptionsFileRefusal(notice, missing).detail, notice.detail);
 
     window->ShowNotice(notice);
     auto* label = Find<QLabel>("NoticeLabel");

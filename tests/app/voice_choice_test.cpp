@@ -2,6 +2,7 @@
 // rate and pitch, are used by Speak and Save and kept in the options file for the next start.
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -58,12 +59,12 @@ class TestVoiceChoice : public QObject {
     file.write(text);
   }
   // Start-up as the program does it, with the options file as it is now.
-  void StartWindow() {
+  void StartWindow(std::shared_ptr<const tellora::SampleVoice> voice = test::TestVoice()) {
     auto recording = std::make_unique<test::TRecordingOutput>();
     auto scripted = std::make_unique<test::TScriptedDialogs>();
     audio = recording.get();
     dialogs = scripted.get();
-    window = std::make_unique<TForm1>(test::TestVoice(), std::move(recording), std::move(scripted));
+    window = std::make_unique<TForm1>(std::move(voice), std::move(recording), std::move(scripted));
     Form1 = window.get();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -146,6 +147,20 @@ class TestVoiceChoice : public QObject {
     });
     Find<QAction>("VoiceSettings1")->trigger();
     QCOMPARE(Stored("VoiceRate"), std::string("120"));
+  }
+
+  // Without samples only the sample voice is silent, and the status line says so while it is the
+  // one chosen.
+  void theNoVoiceSignFollowsTheChoice() {
+    StartWindow(nullptr);
+    auto* sign = Find<QLabel>("NoticeLabel");
+    QCOMPARE(sign->text(), QString("No voice"));
+    QVERIFY(sign->isVisible());
+    Find<QAction>("VoiceSmooth1")->trigger();
+    QVERIFY(!sign->isVisible());
+    QCOMPARE(Spoken(), SmoothFrames({}));
+    Find<QAction>("VoiceSamples1")->trigger();
+    QVERIFY(sign->isVisible());
   }
 
   void valuesOutOfRangeReadAsTheDefaults() {
