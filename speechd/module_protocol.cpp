@@ -1,5 +1,6 @@
 #include "module_protocol.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <vector>
@@ -38,6 +39,21 @@ std::optional<std::vector<std::string>> ReadBlock(std::istream& in) {
     if (line->starts_with("..")) line->erase(0, 1);
     lines.push_back(std::move(*line));
   }
+}
+
+// speech-dispatcher reads the module line by line: a text that goes out within a line must not
+// end it, nor hold any other control character that a reader may take for one.
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+bool FitsOnALine(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), IsControl);
+}
+
+// text with each control character as a blank.
+std::string OnOneLine(std::string_view text) {
+  std::string line(text);
+  std::replace_if(line.begin(), line.end(), IsControl, ' ');
+  return line;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -106,7 +122,7 @@ void TModuleProtocol::Init() {
     FVoices = TVoices::Load(FPhonemeFolder);
   } catch (const std::exception& error) {
     FLog(error.what());
-    FWrite("399-" + std::string(error.what()) + "\n399 ERR CANT INIT MODULE\n");
+    FWrite("399-" + OnOneLine(error.what()) + "\n399 ERR CANT INIT MODULE\n");
     return;
   }
   for (const std::string& problem : FVoices->Problems()) FLog(problem);
@@ -115,7 +131,7 @@ void TModuleProtocol::Init() {
   } catch (const AudioOutputError& error) {
     FLog(std::string("no sound device yet: ") + error.what());
   }
-  FWrite("299-Tellora " TELLORA_VERSION_STRING ": voice " + FVoices->Description() +
+  FWrite("299-Tellora " TELLORA_VERSION_STRING ": voice " + OnOneLine(FVoices->Description()) +
          "\n299 OK LOADED SUCCESSFULLY\n");
 }
 
@@ -154,6 +170,13 @@ void TModuleProtocol::Speak(TMessageKind kind, std::istream& in) {
     return;
   }
   TMessage message = ReadMessage(FTranslator, kind, Joined(*lines), FSettings);
+  // A mark is reported under its name on a line of its own: a name that could end that line
+  // would let the text write the module's replies.
+  std::erase_if(message.marks, [this](const TCodeMark& mark) {
+    if (FitsOnALine(mark.name)) return false;
+    FLog("index mark left out: its name holds a line break or another control character");
+    return true;
+  });
   std::unique_ptr<Rendering> rendering =
       FVoices->Start(FSettings.voice, message.codes, VoiceSettingsFor(FSettings));
   FWrite("200 OK SPEAKING\n");

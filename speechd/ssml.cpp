@@ -53,6 +53,19 @@ std::optional<std::uint32_t> ReferencedCharacter(std::string_view body) {
   return valid ? std::optional(cp) : std::nullopt;
 }
 
+bool IsReferenceChar(char c) {
+  return c == '#' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The length of the reference that starts at text[0] ('&') up to its ';', or npos when what
+// follows cannot be one. Only the characters a reference may hold are looked at, so that each
+// character of a text is looked at a bounded number of times, whatever the ampersands.
+std::size_t ReferenceLength(std::string_view text) {
+  std::size_t end = 1;
+  while (end < text.size() && IsReferenceChar(text[end])) ++end;
+  return end < text.size() && text[end] == ';' ? end + 1 : std::string_view::npos;
+}
+
 // Appends text with its references resolved.
 void AppendResolved(std::string& out, std::string_view text) {
   while (!text.empty()) {
@@ -60,13 +73,13 @@ void AppendResolved(std::string& out, std::string_view text) {
     out += text.substr(0, amp);
     if (amp == std::string_view::npos) return;
     text.remove_prefix(amp);
-    const std::size_t semicolon = text.find(';');
-    const std::optional<std::uint32_t> cp =
-        semicolon == std::string_view::npos ? std::nullopt
-                                            : ReferencedCharacter(text.substr(1, semicolon - 1));
+    const std::size_t length = ReferenceLength(text);
+    const std::optional<std::uint32_t> cp = length == std::string_view::npos
+                                                ? std::nullopt
+                                                : ReferencedCharacter(text.substr(1, length - 2));
     if (cp) {
       AppendUtf8(out, *cp);
-      text.remove_prefix(semicolon + 1);
+      text.remove_prefix(length);
     } else {
       out += '&';
       text.remove_prefix(1);

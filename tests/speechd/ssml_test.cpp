@@ -33,6 +33,8 @@ TEST(ReadSsml, KeepsTheTextAndTheMarksAndDropsAllOtherMarkup) {
       {"&nbsp; &#0; &#xD800; &#x110000; &#12a; & alone; &;",
        "&nbsp; &#0; &#xD800; &#x110000; &#12a; & alone; &;",
        {}},
+      // A reference is a name or a number and its ';': anything else in between makes none.
+      {"&amp &&amp;; &a-b; &#x4 1; &&&lt;", "&amp &&; &a-b; &#x4 1; &&<", {}},
       // Elements between words leave a blank; others join what they part.
       {"one<break time=\"1s\"/>two<s>three</s><p>four</p>", "one two three  four ", {}},
       {"un<emphasis level=\"strong\">believ</emphasis>able", "unbelievable", {}},

@@ -122,6 +122,19 @@ class ModuleTest(unittest.TestCase):
         module.send("STOP")  # nothing speaks: nothing to say
         self.assertTrue(module.quiet())
 
+    def test_a_mark_name_cannot_write_the_modules_replies(self):
+        module = self.start()
+        module.init()
+        # Line breaks in a mark's name as references and as a line of the message itself.
+        module.speak('<speak>one<mark name="&#10;702 END&#10;702-x"/> two<mark name="a&#13;"/>'
+                     ' three<mark name="b\n700 INDEX MARK"/> four<mark name="kept"/> five</speak>')
+        module.expect("200 OK SPEAKING", "701 BEGIN", "700-kept", "700 INDEX MARK", "702 END")
+        self.assertTrue(module.quiet())
+        module.speak("<speak>Next</speak>")
+        module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
+        module.close()
+        self.assertEqual(self.check_log(module.log_path).count("index mark left out"), 3)
+
     def test_characters_keys_and_sound_icons(self):
         module = self.start()
         module.init()
@@ -194,6 +207,11 @@ class DispatcherTest(unittest.TestCase):
             found = sound.find(speech, at)
             self.assertGreaterEqual(found, 0, f"{text!r} was not played whole after the one before it")
             at = found + len(speech)
+
+    def test_a_mark_name_cannot_end_the_speech_of_others(self):
+        self.dispatcher.say("-x", '<speak>one<mark name="&#10;702 END&#10;702-x"/> two</speak>')
+        self.dispatcher.say("Still heard")
+        self.assertGreaterEqual(read_sound(self.folder).find(expected("Still heard", self.folder)), 0)
 
     def test_cancel_ends_the_sound_within_200_ms(self):
         """The sound after the cancel: from the offset that the disk driver played when the cancel
