@@ -6,6 +6,7 @@
 
 #include "voice/allophone_plan.h"
 #include "voice/klatt_synth.h"
+#include "voice/pcm16.h"
 
 namespace tellora::voice {
 
@@ -87,9 +88,8 @@ std::vector<std::int16_t> RenderAllophone(const TAllophoneRow& row) {
   Fade(samples, voicedEnd ? kRingingFadeMs : kNoiseEdgeFadeMs, true);
 
   std::vector<std::int16_t> pcm(samples.size());
-  std::transform(samples.begin(), samples.end(), pcm.begin(), [](double s) {
-    return static_cast<std::int16_t>(std::clamp(std::lround(s * 32767.0), -32767L, 32767L));
-  });
+  std::transform(samples.begin(), samples.end(), pcm.begin(),
+                 [](double s) { return Pcm16(s * 32767.0); });
   return pcm;
 }
 

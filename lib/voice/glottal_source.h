@@ -30,13 +30,27 @@ class TGlottalSource {
   double FSampleRateHz;
   TNoiseSource FJitterNoise;
   double FTiltCoefficient;
+  double FTiltInput;  // 1 - FTiltCoefficient
   double FPeriodSamples = 0.0;
   double FOpenSamples = 0.0;
   double FPosition = 0.0;  // samples since the pulse began
   double FA = 0.0;         // a of U(t), per sample squared
+  double FACubic = 0.0;    // b = a / To
   double FTilted = 0.0;
 
   void StartPulse(double f0Hz);
 };
+
+inline double TGlottalSource::Step(double f0Hz) {
+  if (FPosition >= FPeriodSamples) StartPulse(f0Hz);
+  double flow = 0.0;
+  if (FPosition < FOpenSamples) {
+    const double t = FPosition;
+    flow = FA * t * t - FACubic * t * t * t;
+  }
+  FPosition += 1.0;
+  FTilted = FTiltInput * flow + FTiltCoefficient * FTilted;
+  return FTilted;
+}
 
 }  // namespace tellora::voice

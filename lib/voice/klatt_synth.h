@@ -73,10 +73,50 @@ class TKlattSynth {
   double FDeemphasizedNoise = 0.0;  // TAspiration::Flat: the noise through the emphasis's inverse
 
   // What SetSources set.
-  double FF0Hz = 120.0;
-  double FVoicingGain = 0.0, FQuasiSineGain = 0.0, FAspirationGain = 0.0, FFricationGain = 0.0;
-  std::array<double, 5> FParallelGains{};
-  double FBypassGain = 0.0;
+  struct TSources {
+    double f0Hz = 120.0;
+    double voicingGain = 0.0, quasiSineGain = 0.0, aspirationGain = 0.0, fricationGain = 0.0;
+    std::array<double, 5> parallelGains{};
+    double bypassGain = 0.0;
+  } FSources;
 };
+
+// Inline, so that a caller's loop over samples runs without a call per sample.
+inline double TKlattSynth::Step() {
+  const TSources& s = FSources;
+  const double flow = FGlottis.Step(s.f0Hz);
+  const bool voiced = s.voicingGain > 0.0 || s.quasiSineGain > 0.0;
+  // Klatt halves the noise while the glottis is closed, so voiced noise comes in puffs.
+  const double puff = voiced && !FGlottis.IsOpen() ? 0.5 : 1.0;
+  const double noiseSample = FNoise.Step() * puff;
+
+  double aspirationNoise = noiseSample;
+  if (FAspiration == TAspiration::Flat) {
+    FDeemphasizedNoise =
+        (1.0 - kCascadeEmphasis) * noiseSample + kCascadeEmphasis * FDeemphasizedNoise;
+    aspirationNoise = FDeemphasizedNoise;
+  }
+  double x = s.voicingGain * flow + s.quasiSineGain * FQuasiSine.Step(flow) +
+             s.aspirationGain * aspirationNoise;
+  x = FNasalZero.Step(FNasalPole.Step(x));
+  for (TResonator& pole : FHighPoles) x = pole.Step(x);
+  for (int i = 4; i >= 0; --i) x = FCascade[i].Step(x);
+  const double emphasized = x - kCascadeEmphasis * FPreviousCascade;
+  FPreviousCascade = x;
+
+  // Each parallel formant is scaled to unit gain at its peak, so A2..A6 set peak levels;
+  // neighbours alternate in sign so that their skirts do not cancel between the peaks.
+  const double frication = s.fricationGain * noiseSample;
+  double parallelSum = s.bypassGain * frication;
+  for (int i = 0; i < 5; ++i) {
+    const double y = FParallel[i].Step(frication) / FParallelPeakGain[i];
+    parallelSum += (i % 2 == 0 ? 1.0 : -1.0) * s.parallelGains[i] * y;
+  }
+
+  const double summed = emphasized + parallelSum;
+  const double out = summed - FPrevious;  // radiation from the lips
+  FPrevious = summed;
+  return out;
+}
 
 }  // namespace tellora::voice

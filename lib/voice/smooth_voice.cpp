@@ -9,6 +9,7 @@
 #include "voice/allophone_plan.h"
 #include "voice/allophone_sample.h"
 #include "voice/allophone_table_text.h"
+#include "voice/pcm16.h"
 #include "voice/smooth_tables.h"
 
 namespace tellora::voice {
@@ -161,21 +162,22 @@ TSmoothRendering::TSmoothRendering(const TSmoothVoice& voice, std::span<const Co
                                                             TSmoothVoice::kSampleRateHz / 1000.0))
                        : 0) {}
 
+void TSmoothRendering::StartBlock() {
+  FBlockStart = FNext == 0 ? FTracks.At(0.0) : FBlockEnd;
+  FBlockEnd = FTracks.At(MsOfSample(FNext + kBlockSamples));
+  FSynth.SetFilters(FBlockStart);
+}
+
 std::size_t TSmoothRendering::Render(std::span<std::int16_t> out) {
   std::size_t written = 0;
   while (written < out.size() && FNext < FSampleCount) {
     const std::size_t inBlock = FNext % kBlockSamples;
-    if (inBlock == 0) {
-      FBlockStart = FNext == 0 ? FTracks.At(0.0) : FBlockEnd;
-      FBlockEnd = FTracks.At(MsOfSample(FNext + kBlockSamples));
-      FSynth.SetFilters(FBlockStart);
-    }
+    if (inBlock == 0) StartBlock();
+    // The sources move in a straight line through the block.
     const double t = double(inBlock) / double(kBlockSamples);
-    TVoiceFrame sources = FBlockStart;
-    InterpolateSources(FBlockStart, FBlockEnd, t, sources);
-    FSynth.SetSources(sources);
-    const double y = FSynth.Step() * 32767.0;
-    out[written++] = static_cast<std::int16_t>(std::clamp(std::lround(y), -32767L, 32767L));
+    InterpolateSources(FBlockStart, FBlockEnd, t, FSources);
+    FSynth.SetSources(FSources);
+    out[written++] = Pcm16(FSynth.Step() * 32767.0);
     ++FNext;
   }
   return written;

@@ -59,8 +59,11 @@ class TSmoothRendering {
   TKlattSynth FSynth;
   std::size_t FSampleCount;
   std::size_t FNext = 0;  // the next sample to make
-  // The parameters at the start and the end of the current block of samples.
-  TVoiceFrame FBlockStart, FBlockEnd;
+  // The parameters at the start and the end of the current block of samples, and the sources
+  // of the sample under way.
+  TVoiceFrame FBlockStart, FBlockEnd, FSources;
+
+  void StartBlock();
 };
 
 }  // namespace tellora::voice

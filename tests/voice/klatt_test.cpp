@@ -1,6 +1,6 @@
 // A frame moves to the next on a straight line. The synthesizer's emphasis lifts the glottal
 // pulses' falling spectrum; aspiration can be kept out of it, which leaves the noise as flat as it
-// comes.
+// comes. Filters set again sound as if set once.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,11 +18,8 @@ namespace {
 
 constexpr double kRateHz = 22050.0;
 
-// Power of steady aspiration through a neutral tract at a frequency, averaged over many blocks.
-double AspirationPowerAt(TKlattSynth::TAspiration aspiration, double frequencyHz) {
-  TKlattSynth synth(kRateHz, 7, aspiration);
-  TVoiceFrame frame;
-  frame.aspirationGain = 0.1;
+// Power of a steady frame's output at a frequency, averaged over many blocks.
+double PowerAt(TKlattSynth& synth, const TVoiceFrame& frame, double frequencyHz) {
   synth.SetFilters(frame);
   synth.SetSources(frame);
   constexpr int kBlock = 256, kBlocks = 200;
@@ -34,6 +31,14 @@ double AspirationPowerAt(TKlattSynth::TAspiration aspiration, double frequencyHz
     power += std::norm(sum);
   }
   return power / kBlocks;
+}
+
+// Power of steady aspiration through a neutral tract at a frequency.
+double AspirationPowerAt(TKlattSynth::TAspiration aspiration, double frequencyHz) {
+  TKlattSynth synth(kRateHz, 7, aspiration);
+  TVoiceFrame frame;
+  frame.aspirationGain = 0.1;
+  return PowerAt(synth, frame, frequencyHz);
 }
 
 TEST(KlattSynthTest, FlatAspirationLosesTheEmphasisLiftAtHighFrequencies) {
@@ -63,6 +68,45 @@ TEST(VoiceFrameTest, InterpolationMovesEveryValueInAStraightLine) {
     const auto between = std::bit_cast<TFrameValues>(Interpolate(a, b, t));
     for (std::size_t i = 0; i < kFrameValues; ++i)
       EXPECT_DOUBLE_EQ(between[i], from[i] + t * double(i + 1)) << "value " << i << " at t " << t;
+  }
+}
+
+// The parallel formants take the cascade's frequencies: frication through F3 alone peaks at F3,
+// and follows it when it moves.
+TEST(KlattSynthTest, ParallelFormantFollowsTheCascade) {
+  TKlattSynth synth(kRateHz, 5);
+  TVoiceFrame frame;
+  frame.fricationGain = 0.1;
+  frame.parallelGains[1] = 1.0;
+  for (const double f3 : {2500.0, 1800.0, 2500.0}) {
+    frame.formants[2].frequencyHz = f3;
+    const double peak = PowerAt(synth, frame, f3);
+    EXPECT_GT(peak, 10.0 * PowerAt(synth, frame, f3 - 600.0)) << f3;
+    EXPECT_GT(peak, 10.0 * PowerAt(synth, frame, f3 + 600.0)) << f3;
+  }
+}
+
+// Every source on and every filter moved: the filters keep what they were set from and compute
+// only what changed, so setting them twice must leave nothing of the first setting behind.
+TEST(KlattSynthTest, FiltersSetAgainSoundAsIfSetOnce) {
+  TVoiceFrame first;
+  first.voicingGain = first.quasiSineGain = first.aspirationGain = first.fricationGain = 0.5;
+  for (double& gain : first.parallelGains) gain = 0.3;
+  first.bypassGain = 0.2;
+  first.nasalZeroHz = 450.0;
+  TVoiceFrame second = first;
+  second.formants[0].frequencyHz = 300.0;  // a frequency alone
+  second.formants[2].bandwidthHz = 90.0;   // a bandwidth alone
+  second.formants[3] = {3000.0, 200.0};    // both
+  second.nasalZeroHz = 300.0;
+  for (const auto* frame : {&first, &second}) {
+    TKlattSynth once(kRateHz, 3), twice(kRateHz, 3);
+    twice.SetFilters(frame == &first ? second : first);
+    twice.SetFilters(*frame);
+    once.SetFilters(*frame);
+    once.SetSources(*frame);
+    twice.SetSources(*frame);
+    for (int n = 0; n < 2000; ++n) ASSERT_EQ(once.Step(), twice.Step()) << n;
   }
 }
 

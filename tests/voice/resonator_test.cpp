@@ -79,6 +79,25 @@ TEST(AntiResonatorTest, TakesOutItsFrequencyAndPassesZeroHz) {
   }
 }
 
+// A section keeps what it was last set from and computes only what changed: set again, it must
+// ring exactly as a section set once.
+TEST(ResonatorTest, SetAgainRingsAsIfSetOnce) {
+  const TCase settings[] = {{700, 130}, {1220, 130}, {1220, 70}, {700, 130}};
+  for (size_t i = 1; i < std::size(settings); ++i) {
+    const TCase from = settings[i - 1], to = settings[i];
+    TResonator pole(kRateHz), fresh(kRateHz);
+    TAntiResonator zero(kRateHz), freshZero(kRateHz);
+    pole.Set(from.frequencyHz, from.bandwidthHz);
+    zero.Set(from.frequencyHz, from.bandwidthHz);
+    pole.Set(to.frequencyHz, to.bandwidthHz);
+    zero.Set(to.frequencyHz, to.bandwidthHz);
+    fresh.Set(to.frequencyHz, to.bandwidthHz);
+    freshZero.Set(to.frequencyHz, to.bandwidthHz);
+    EXPECT_EQ(ImpulseResponse(pole, 64), ImpulseResponse(fresh, 64)) << i;
+    EXPECT_EQ(ImpulseResponse(zero, 64), ImpulseResponse(freshZero, 64)) << i;
+  }
+}
+
 TEST(AntiResonatorTest, UndoesTheResonatorOfTheSameSetting) {
   TResonator pole(kRateHz);
   TAntiResonator zero(kRateHz);
