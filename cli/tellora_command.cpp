@@ -104,6 +104,8 @@ int RunTellora(int argc, const char* const* argv, TCommandIo& io) {
       "See man tellora for every command, option and file.");
   try {
     app.parse(argc, argv);
+  } catch (const ETextInputError& error) {
+    run.Fail(error.what());
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() != 0) {
       io.err << "tellora: " << e.what() << " (see tellora --help)\n";

@@ -1,6 +1,7 @@
 #include "text_input.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "files/utf8.h"
 
@@ -18,8 +19,17 @@ TTextInput::TTextInput(std::string text) : FArguments(std::move(text)), FArgumen
 TTextInput::TTextInput(std::istream& in, std::ostream& err, std::size_t blockBytes)
     : FIn(&in), FBlockBytes(std::max<std::size_t>(blockBytes, 4)), FErr(&err) {}
 
+// A file buffer throws when a read fails; other stream buffers may give the end.
 int TTextInput::StreamByte() {
-  const auto got = FIn->rdbuf()->sbumpc();
+  std::char_traits<char>::int_type got;
+  try {
+    errno = 0;
+    got = FIn->rdbuf()->sbumpc();
+  } catch (const std::ios_base::failure& failure) {
+    const int error = errno;
+    throw ETextInputError(error != 0 ? std::error_code(error, std::generic_category())
+                                     : failure.code());
+  }
   if (got == std::char_traits<char>::eof()) return kEnd;
   ++FBytesRead;
   return static_cast<unsigned char>(std::char_traits<char>::to_char_type(got));

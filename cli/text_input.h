@@ -9,13 +9,22 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tellora/codes.hpp"
 #include "tellora/translator.hpp"
 
 namespace tellora::cli {
+
+// Standard input could not be read (a folder, a closed descriptor, a terminal that hung up).
+class ETextInputError : public std::runtime_error {
+ public:
+  explicit ETextInputError(const std::error_code& ec)
+      : std::runtime_error("cannot read standard input: " + ec.message()) {}
+};
 
 class TTextInput {
  public:
@@ -28,7 +37,7 @@ class TTextInput {
   TTextInput(std::istream& in, std::ostream& err, std::size_t blockBytes = kBlockBytes);
 
   // The next part of a line; endsLine tells whether its line ends with it. False at the end of
-  // the text.
+  // the text. Throws ETextInputError when standard input cannot be read.
   bool Next(std::string& part, bool& endsLine);
   // The bytes of the text read so far.
   std::uint64_t BytesRead() const { return FBytesRead; }

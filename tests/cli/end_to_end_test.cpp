@@ -336,5 +336,67 @@ TEST_F(EndToEndTest, ARenderStoppedByASignalLeavesNothingBehind) {
   }
 }
 
+// Standard input that cannot be read fails the command with one line, as any other failure:
+// the file that wav would have replaced stays, and no temporary file is left.
+TEST_F(EndToEndTest, StandardInputThatCannotBeReadFailsTheCommandAndKeepsTheFile) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"$TELLORA hex < .", "Is a directory"},
+      {"$TELLORA hex <&-", "Bad file descriptor"},
+      {"$TELLORA wav --phonemes voice -o out.wav < .", "Is a directory"},
+      {"$TELLORA wav --voice smooth -o out.wav - <&-", "Bad file descriptor"},
+  };
+  for (const auto& c : cases) {
+    testing::WriteFile(folder / "out.wav", "old");
+    const TRun run = Shell(c.script);
+    EXPECT_EQ(run.status, 1) << c.script;
+    EXPECT_EQ(run.err, std::string("tellora: cannot read standard input: ") + c.error + "\n")
+        << c.script;
+    EXPECT_EQ(Contents("out.wav"), "old") << c.script;
+    EXPECT_EQ(Hidden(), std::vector<std::string>{}) << c.script;
+  }
+
+  // A terminal that hangs up while wav reads it.
+  testing::WriteFile(folder / "out.wav", "old");
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  const int err = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, terminal, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, master);
+  std::vector<std::string> args{TELLORA_BINARY,   "wav", "--phonemes",
+                                folder / "voice", "-o",  folder / "out.wav"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(terminal);
+  ::close(err);
+  const std::string line = "Hello there, this is a render in progress.\n";
+  ASSERT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  for (int wait = 0; wait < 1000 && Hidden().empty(); ++wait) ::usleep(10000);
+  EXPECT_EQ(Hidden().size(), 1u);
+  ::close(master);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(
+      Contents("stderr.txt").find("tellora: cannot read standard input: Input/output error\n"),
+      std::string::npos)
+      << Contents("stderr.txt");
+  EXPECT_EQ(Contents("out.wav"), "old");
+  EXPECT_EQ(Hidden(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace tellora
