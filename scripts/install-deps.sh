@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   groff-base
-  python3
+  python3 python3-numpy sox
   speech-dispatcher
 )
 
