@@ -1,4 +1,8 @@
 #pragma once
+#if __cplusplus < 202002L
+#error \
+    "The C++ headers of libtellora need C++20: compile with -std=c++20 (C and older C++ can use the C API of <tellora/tellora.h>)"
+#endif
 // The 64 allophones of the SP0256-AL2, numbered as on the chip: codes 0 to 4 are the pauses
 // PA1 to PA5.
 

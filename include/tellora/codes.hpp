@@ -1,4 +1,8 @@
 #pragma once
+#if __cplusplus < 202002L
+#error \
+    "The C++ headers of libtellora need C++20: compile with -std=c++20 (C and older C++ can use the C API of <tellora/tellora.h>)"
+#endif
 // What the translator produces: allophone codes, each with a small note of where it came from.
 
 #include <array>

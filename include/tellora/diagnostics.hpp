@@ -1,4 +1,8 @@
 #pragma once
+#if __cplusplus < 202002L
+#error \
+    "The C++ headers of libtellora need C++20: compile with -std=c++20 (C and older C++ can use the C API of <tellora/tellora.h>)"
+#endif
 // The translator never stops on bad input: it says what it could not do, one line at a time,
 // and goes on. Those lines go to a sink; by default to standard error.
 

@@ -1,4 +1,8 @@
 #pragma once
+#if __cplusplus < 202002L
+#error \
+    "The C++ headers of libtellora need C++20: compile with -std=c++20 (C and older C++ can use the C API of <tellora/tellora.h>)"
+#endif
 // Playing a rendering on a sound output, in the background: the caller's thread goes on, and
 // any thread can stop the sound at once.
 

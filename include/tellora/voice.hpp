@@ -1,4 +1,8 @@
 #pragma once
+#if __cplusplus < 202002L
+#error \
+    "The C++ headers of libtellora need C++20: compile with -std=c++20 (C and older C++ can use the C API of <tellora/tellora.h>)"
+#endif
 // A voice turns allophone codes into 16-bit PCM. SampleVoice speaks each allophone with a sample
 // of its own, loaded from a folder of 64 WAV files; SmoothVoice synthesizes the whole sequence.
 
