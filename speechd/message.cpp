@@ -39,13 +39,11 @@ TChar FirstChar(std::string_view text) {
   return {text.substr(0, length), cp};
 }
 
-std::vector<TChar> Characters(std::string_view text) {
-  std::vector<TChar> chars;
-  while (!text.empty()) {
-    chars.push_back(FirstChar(text));
-    text.remove_prefix(chars.back().bytes.size());
-  }
-  return chars;
+// Takes the first character off text.
+TChar TakeChar(std::string_view& text) {
+  const TChar c = FirstChar(text);
+  text.remove_prefix(c.bytes.size());
+  return c;
 }
 
 bool IsDigit(std::uint32_t cp) { return cp >= '0' && cp <= '9'; }
@@ -106,35 +104,37 @@ class TCodeBuilder {
 
 // Marks between two characters of a word or a number ("3.5", "x-ray") are the translator's to read.
 void ReadText(TCodeBuilder& out, std::string_view text, TPunctuation punctuation) {
-  const std::vector<TChar> chars = Characters(text);
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    const std::uint32_t before = i > 0 ? chars[i - 1].cp : ' ';
-    const std::uint32_t after = i + 1 < chars.size() ? chars[i + 1].cp : ' ';
-    switch (Classify(chars[i].cp, before, after)) {
-      case TCharClass::Word: out.Text(chars[i].bytes); break;
-      case TCharClass::Blank: out.Text(chars[i].cp < 0x80 ? chars[i].bytes : " "); break;
+  std::uint32_t before = ' ';
+  while (!text.empty()) {
+    const TChar c = TakeChar(text);
+    const std::uint32_t after = text.empty() ? ' ' : FirstChar(text).cp;
+    switch (Classify(c.cp, before, after)) {
+      case TCharClass::Word: out.Text(c.bytes); break;
+      case TCharClass::Blank: out.Text(c.cp < 0x80 ? c.bytes : " "); break;
       case TCharClass::Mark: {
         const bool inWord = Classify(before, ' ', ' ') == TCharClass::Word &&
                             Classify(after, ' ', ' ') == TCharClass::Word;
-        if (punctuation == TPunctuation::All && !inWord) out.Spell(chars[i].bytes);
-        out.Text(chars[i].bytes);
+        if (punctuation == TPunctuation::All && !inWord) out.Spell(c.bytes);
+        out.Text(c.bytes);
         break;
       }
       case TCharClass::Symbol:
         if (punctuation == TPunctuation::None) {
           out.Text(" ");
         } else {
-          out.Spell(chars[i].bytes);
+          out.Spell(c.bytes);
         }
         break;
     }
+    before = c.cp;
   }
 }
 
 // Every character named; a run of blanks is a pause between words.
 void SpellText(TCodeBuilder& out, std::string_view text) {
   bool blank = false;
-  for (const TChar& c : Characters(text)) {
+  while (!text.empty()) {
+    const TChar c = TakeChar(text);
     if (IsBlank(c.cp)) {
       blank = true;
       continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "message.h"
@@ -28,16 +29,15 @@ std::optional<std::string> ReadLine(std::istream& in) {
   return line;
 }
 
-// The lines up to the one that holds a single dot; a line that starts with a dot came with one
-// more. Nothing when the input ends first.
-std::optional<std::vector<std::string>> ReadBlock(std::istream& in) {
-  std::vector<std::string> lines;
+// Hands each line up to the one that holds a single dot to take; a line that starts with a dot
+// came with one more. False when the input ends first.
+template <typename Take>
+bool ReadBlock(std::istream& in, Take take) {
   for (;;) {
     std::optional<std::string> line = ReadLine(in);
-    if (!line) return std::nullopt;
-    if (*line == ".") return lines;
-    if (line->starts_with("..")) line->erase(0, 1);
-    lines.push_back(std::move(*line));
+    if (!line) return false;
+    if (*line == ".") return true;
+    take(std::string_view(*line).substr(line->starts_with("..") ? 1 : 0));
   }
 }
 
@@ -54,12 +54,6 @@ std::string OnOneLine(std::string_view text) {
   std::string line(text);
   std::replace_if(line.begin(), line.end(), IsControl, ' ');
   return line;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
 }
 
 }  // namespace
@@ -138,29 +132,36 @@ void TModuleProtocol::Init() {
 bool TModuleProtocol::Acknowledge(std::istream& in, std::string_view receiving,
                                   std::string_view done) {
   FWrite(receiving);
-  if (!ReadBlock(in)) return false;
+  if (!ReadBlock(in, [](std::string_view) {})) return false;
   FWrite(done);
   return true;
 }
 
+// All or nothing: a block with a line that cannot be taken changes no setting.
 void TModuleProtocol::Set(std::istream& in) {
   FWrite("203 OK RECEIVING SETTINGS\n");
-  const std::optional<std::vector<std::string>> lines = ReadBlock(in);
-  if (!lines) return;
+  TSpeechSettings settings = FSettings;
   bool valid = true;
-  for (const std::string& line : *lines) {
-    if (!ApplySetting(FSettings, line)) {
-      FLog("setting not taken: " + line);
-      valid = false;
-    }
-  }
+  const bool read = ReadBlock(in, [&](std::string_view line) {
+    if (ApplySetting(settings, line)) return;
+    FLog("setting not taken: " + OnOneLine(line));
+    valid = false;
+  });
+  if (!read) return;
+  if (valid) FSettings = settings;
   FWrite(valid ? "203 OK SETTINGS RECEIVED\n" : "303 ERR INVALID SETTING\n");
 }
 
 void TModuleProtocol::Speak(TMessageKind kind, std::istream& in) {
   FWrite("202 OK RECEIVING MESSAGE\n");
-  const std::optional<std::vector<std::string>> lines = ReadBlock(in);
-  if (!lines) return;
+  std::string body;
+  bool firstLine = true;
+  const bool read = ReadBlock(in, [&](std::string_view line) {
+    if (!firstLine) body += '\n';
+    body += line;
+    firstLine = false;
+  });
+  if (!read) return;
   if (!FVoices) {
     FWrite("401 ERR NOT INITIALIZED\n");
     return;
@@ -169,7 +170,22 @@ void TModuleProtocol::Speak(TMessageKind kind, std::istream& in) {
     FWrite("401 ERR ALREADY SPEAKING\n");
     return;
   }
-  TMessage message = ReadMessage(FTranslator, kind, Joined(*lines), FSettings);
+  // A message that cannot be made ready (too large for the memory left) fails alone.
+  TMessage message;
+  std::unique_ptr<Rendering> rendering;
+  try {
+    message = ReadMessage(FTranslator, kind, body, FSettings);
+    rendering =
+        FVoices->Start(FSettings.voice, std::move(message.codes), VoiceSettingsFor(FSettings));
+  } catch (const std::bad_alloc&) {
+    FLog("cannot speak the message: there is not enough memory for it");
+    FWrite("301 ERROR CANT SPEAK\n");
+    return;
+  } catch (const std::exception& error) {
+    FLog(std::string("cannot speak the message: ") + error.what());
+    FWrite("301 ERROR CANT SPEAK\n");
+    return;
+  }
   // A mark is reported under its name on a line of its own: a name that could end that line
   // would let the text write the module's replies.
   std::erase_if(message.marks, [this](const TCodeMark& mark) {
@@ -177,8 +193,6 @@ void TModuleProtocol::Speak(TMessageKind kind, std::istream& in) {
     FLog("index mark left out: its name holds a line break or another control character");
     return true;
   });
-  std::unique_ptr<Rendering> rendering =
-      FVoices->Start(FSettings.voice, message.codes, VoiceSettingsFor(FSettings));
   FWrite("200 OK SPEAKING\n");
   FSpeaker.Speak(std::move(rendering), std::move(message.marks));
 }

@@ -109,9 +109,11 @@ void TSpeaker::Stop() {
   FPlayer.Stop();
 }
 
+// A stop asked for before stays a stop: the speech has been given up, not paused.
 void TSpeaker::Pause() {
   if (!FSpeaking) return;
-  FRequest = TRequest::Pause;
+  TRequest none = TRequest::None;
+  FRequest.compare_exchange_strong(none, TRequest::Pause);
   FPlayer.Stop();
 }
 

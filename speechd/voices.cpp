@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tellora/allophones.hpp"
+#include "tellora/render.hpp"
 
 namespace tellora::speechd {
 
@@ -30,6 +31,48 @@ class TScaledRendering final : public Rendering {
  private:
   std::unique_ptr<Rendering> FInner;
   double FGain;
+};
+
+// At most this many codes are planned at once: a longer message is cut after the last pause of
+// its punctuation within them, else before the last word that begins within them.
+constexpr std::size_t kPieceCodes = 1024;
+
+std::size_t PieceLength(std::span<const Code> codes) {
+  if (codes.size() <= kPieceCodes) return codes.size();
+  for (std::size_t end = kPieceCodes; end > kPieceCodes / 2; --end)
+    if (codes[end - 1].pause != 0 && codes[end].pause == 0) return end;
+  for (std::size_t end = kPieceCodes; end > 0; --end)
+    if (codes[end].wordStart) return end;
+  return kPieceCodes;
+}
+
+// The codes of a message spoken one piece after another, as one rendering.
+class TPiecewiseRendering final : public Rendering {
+ public:
+  TPiecewiseRendering(std::shared_ptr<const Voice> voice, std::vector<Code> codes)
+      : FVoice(std::move(voice)),
+        FCodes(std::move(codes)),
+        FPieces(RenderPieces(*FVoice, [this](std::vector<Code>& piece) { return Next(piece); })) {}
+
+  PcmFormat Format() const override { return FPieces->Format(); }
+  std::size_t Render(std::span<std::int16_t> out) override { return FPieces->Render(out); }
+  std::size_t CodesDone() const override { return FPieces->CodesDone(); }
+  std::size_t CodeCount() const override { return FCodes.size(); }
+
+ private:
+  std::shared_ptr<const Voice> FVoice;
+  std::vector<Code> FCodes;
+  std::size_t FNext = 0;  // the first code of the next piece
+  std::unique_ptr<Rendering> FPieces;
+
+  bool Next(std::vector<Code>& piece) {
+    const std::span<const Code> rest = std::span<const Code>(FCodes).subspan(FNext);
+    if (rest.empty()) return false;
+    const std::size_t length = PieceLength(rest);
+    piece.assign(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(length));
+    FNext += length;
+    return true;
+  }
 };
 
 }  // namespace
@@ -63,12 +106,16 @@ std::vector<std::string> TVoices::Names() const {
 }
 
 // The smooth voice takes rate and pitch, the samples have one of each; both take the volume.
-std::unique_ptr<Rendering> TVoices::Start(const std::string& name, std::span<const Code> codes,
+std::unique_ptr<Rendering> TVoices::Start(const std::string& name, std::vector<Code> codes,
                                           const TVoiceSettings& settings) const {
+  std::shared_ptr<const Voice> voice;
+  if (FSamples && VoiceKindByName(name) == VoiceKind::Samples) {
+    voice = std::make_shared<SampleVoice>(*FSamples);
+  } else {
+    voice = std::make_shared<SmoothVoice>(SmoothSettings{settings.rateWpm, settings.pitchHz});
+  }
   std::unique_ptr<Rendering> rendering =
-      FSamples && VoiceKindByName(name) == VoiceKind::Samples
-          ? FSamples->Start(codes)
-          : SmoothVoice(SmoothSettings{settings.rateWpm, settings.pitchHz}).Start(codes);
+      std::make_unique<TPiecewiseRendering>(std::move(voice), std::move(codes));
   if (settings.gain == 1.0) return rendering;
   return std::make_unique<TScaledRendering>(std::move(rendering), settings.gain);
 }

@@ -28,8 +28,9 @@ class TVoices {
   PcmFormat Format() const { return SmoothVoice().Format(); }
 
   // A rendering of codes by the voice named, in any letter case (the first voice when the name
-  // is not one of them).
-  std::unique_ptr<Rendering> Start(const std::string& name, std::span<const Code> codes,
+  // is not one of them). A long message is spoken piece by piece, each piece planned when the
+  // one before it has been heard, so that the voice's memory does not grow with its length.
+  std::unique_ptr<Rendering> Start(const std::string& name, std::vector<Code> codes,
                                    const TVoiceSettings& settings) const;
 
  private:

@@ -5,6 +5,7 @@ at the pace of a sound card. Shared by the tests and by bench/speechd.
 import array
 import os
 import queue
+import resource
 import subprocess
 import threading
 import time
@@ -51,6 +52,12 @@ def read_sound(folder, settle=0.5):
     time.sleep(settle)
     with open(os.path.join(folder, "sound.raw"), "rb") as f:
         return f.read()
+
+
+def sanitized(program):
+    """Whether program was built with AddressSanitizer."""
+    with open(program, "rb") as f:
+        return b"__asan_init" in f.read()
 
 
 def log_faults(path):
@@ -100,14 +107,15 @@ class DiskClock:
 class Module:
     """sd_tellora on pipes; what it writes is gathered line by line with the time it came."""
 
-    def __init__(self, sd_tellora, folder, voice, env=None):
+    def __init__(self, sd_tellora, folder, voice, env=None, data_limit=None):
         self.log_path = os.path.join(folder, "module.log")
         config = os.path.join(folder, "tellora.conf")
         with open(config, "w") as f:
             f.write(f'# the voice of the build\nTelloraPhonemes "{voice}"\n')
         self.log = open(self.log_path, "w")
+        limit = (lambda: resource.setrlimit(resource.RLIMIT_DATA, (data_limit, data_limit))) if data_limit else None
         self.process = subprocess.Popen([sd_tellora, config], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=self.log, env=env or sound_environment(folder))
+                                        stderr=self.log, env=env or sound_environment(folder), preexec_fn=limit)
         self.lines = queue.Queue()
         threading.Thread(target=self._gather, daemon=True).start()
 

@@ -15,7 +15,7 @@ import time
 import unittest
 
 from speechd_harness import (BYTES_PER_SECOND, Dispatcher, DiskClock, Module, log_faults, read_sound,
-                             rendering, scaled, sound_environment, sounding)
+                             rendering, sanitized, scaled, sound_environment, sounding)
 
 MODE = sys.argv[1]
 SD_TELLORA, TELLORA, VOICE = (os.path.abspath(path) for path in sys.argv[2:5])
@@ -31,8 +31,8 @@ class ModuleTest(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="tellora-speechd-")
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def start(self, voice=VOICE, env=None):
-        module = Module(SD_TELLORA, self.folder, voice, env)
+    def start(self, voice=VOICE, env=None, data_limit=None):
+        module = Module(SD_TELLORA, self.folder, voice, env, data_limit)
         self.addCleanup(self.check_log, module.log_path)
         self.addCleanup(module.close)
         return module
@@ -109,14 +109,15 @@ class ModuleTest(unittest.TestCase):
         module = self.start()
         module.init()
         long_text = "<speak>" + "This text goes on for a long time. " * 20 + "</speak>"
-        for command, event in (("STOP", "703 STOP"), ("PAUSE", "704 PAUSE")):
+        # A pause after a stop changes nothing: the speech was stopped.
+        for commands, event in ((["STOP"], "703 STOP"), (["PAUSE"], "704 PAUSE"), (["STOP", "PAUSE"], "703 STOP")):
             module.speak(long_text)
             module.expect("200 OK SPEAKING", "701 BEGIN")
             time.sleep(0.3)
             # A second message while the first speaks is refused; the first goes on.
             module.speak("<speak>Me too</speak>")
             module.expect("401 ERR ALREADY SPEAKING")
-            module.send(command)
+            module.send(*commands)
             module.expect(event, timeout=2)
             self.assertTrue(module.quiet())
         module.send("STOP")  # nothing speaks: nothing to say
@@ -134,6 +135,19 @@ class ModuleTest(unittest.TestCase):
         module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
         module.close()
         self.assertEqual(self.check_log(module.log_path).count("index mark left out"), 3)
+
+    def test_a_message_too_large_for_the_memory_left_fails_alone(self):
+        if sanitized(SD_TELLORA):
+            self.skipTest("the sanitizers' shadow memory does not fit under a limit of the data segment")
+        module = self.start(data_limit=100 * 2**20)
+        module.init()
+        module.speak("<speak>" + "word " * 2 * 10**6 + "</speak>")
+        module.expect("301 ERROR CANT SPEAK")
+        module.speak("<speak>Hello</speak>")
+        module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
+        module.close()
+        self.assertIn("cannot speak the message: there is not enough memory for it",
+                      self.check_log(module.log_path))
 
     def test_characters_keys_and_sound_icons(self):
         module = self.start()
