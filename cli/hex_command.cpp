@@ -8,6 +8,7 @@
 
 #include "code_listing.h"
 #include "commands.h"
+#include "hardware_output.h"
 #include "ini_file.h"
 #include "stream_sink.h"
 #include "tellora/translator.hpp"
@@ -84,11 +85,17 @@ void Hex(const THexOptions& options, TCommandRun& run) {
       PrintHex(codes, run);
       return;
     }
-    TCodeListing listing(
-        format, format == TListingFormat::Arduino ? ArduinoSettings(options) : TSerialSettings{});
+    const TSerialSettings settings =
+        format == TListingFormat::Arduino ? ArduinoSettings(options) : TSerialSettings{};
+    // The sketch's bit rate comes from the options file: it is checked as send checks it, so
+    // that no value of it can put text into the sketch.
+    if (format == TListingFormat::Arduino) BitRate(settings);
+    TCodeListing listing(format, settings);
     PrintListing(listing, text, translator, options.codes, run);
   } catch (const CodeListError& error) {
     run.UsageError(error.what());
+  } catch (const EConvertError& error) {
+    run.Fail(error.Message);
   }
 }
 

@@ -141,7 +141,7 @@ std::string ArduinoEntry(std::string_view text, std::span<const Code> codes,
   entry +=
       "\n/* Sends the codes as Tellora does: each code, a wait, then 0x01 (PA2).\n"
       "   Serial.begin(" +
-      settings.BaudRate + ") in setup() first. */\n";
+      std::to_string(BitRate(settings)) + ") in setup() first. */\n";
   entry += "void say_" + name + "() {\n";
   if (!codes.empty()) {
     entry += "  for (size_t i = 0; i < sizeof " + name + "; i++) {\n";

@@ -31,7 +31,9 @@ class TCodeListing {
 
   // What comes before the first entry: the C listing's include line; empty for the others.
   std::string Head() const;
-  // The codes of one text. The array is called name, or after the text when name is empty.
+  // The codes of one text. The array is called name, or after the text when name is empty. The
+  // Arduino fragment throws EConvertError when the settings' bit rate is no number, as sending
+  // would.
   std::string Entry(std::string_view text, std::span<const Code> codes, std::string name = {});
 
  private:

@@ -72,12 +72,17 @@ std::int32_t SettingNumber(const std::string& text, const char* setting) {
 
 }  // namespace
 
-std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, comm::TCommApi& api) {
+std::int32_t BitRate(const TSerialSettings& settings) {
   const std::int32_t baudRate = SettingNumber(settings.BaudRate, "Bits per second");
   // Taken as unsigned, "-1" would ask for 4294967295 bits per second.
   if (baudRate <= 0)
     throw EConvertError("Bits per second: '" + settings.BaudRate +
                         "' is not a number of bits per second");
+  return baudRate;
+}
+
+std::unique_ptr<TCommPort> OpenHardwarePort(const TSerialSettings& settings, comm::TCommApi& api) {
+  const std::int32_t baudRate = BitRate(settings);
   const std::int32_t dataBits = SettingNumber(settings.DataBits, "Data bits");
   // Cut to 8 bits, "264" would pass for 8; a text out of range is refused here instead.
   if (dataBits < 0 || dataBits > 255)

@@ -40,6 +40,9 @@ void SleepMs(std::int32_t delayMs);
 // Waits delayMs, or until stop is requested.
 void SleepUnlessStopped(std::int32_t delayMs, std::stop_token stop);
 
+// The settings' bit rate; throws EConvertError when it is no number of bits per second.
+std::int32_t BitRate(const TSerialSettings& settings);
+
 // Opens the port named in the settings with their line settings. Throws EConvertError for a
 // bit rate or data bits that are no number, before the port is touched, and ECommError when
 // the port cannot be opened with them.

@@ -310,6 +310,24 @@ TEST(HexCommand, TheArduinoFragmentSendsTheCodesWithTheirWaits) {
   unsetenv("TELLORA_CONFIG");
 }
 
+// The bit rate goes into the sketch: a value that is no number is refused, as send refuses it,
+// and nothing of it is printed.
+TEST(HexCommand, TheArduinoFragmentTakesNoBitRateThatSendWouldRefuse) {
+  testing::TTempFolder folder;
+  setenv("TELLORA_CONFIG", (folder / "tellora.ini").c_str(), 1);
+  for (const char* rate : {"9600) */ evil(); /* (", "-1", "fast"}) {
+    testing::WriteFile(folder / "tellora.ini",
+                       std::string("[CommPortSettings]\nBAUDRate=") + rate + "\n");
+    TCommand tellora;
+    const TCommandResult run = tellora.Run({"hex", "--format", "arduino", "hi"});
+    EXPECT_EQ(run.status, 1) << rate;
+    EXPECT_EQ(run.out, "") << rate;
+    EXPECT_EQ(run.err.rfind("tellora: Bits per second: '", 0), 0u) << run.err;
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+  }
+  unsetenv("TELLORA_CONFIG");
+}
+
 TEST(Command, UsageErrorsExitWithStatusTwoAndHelpAndVersionWithZero) {
   TCommand tellora;
   for (const auto& args :
