@@ -1,6 +1,5 @@
 #include "MainForm.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -167,6 +166,10 @@ TForm1::TForm1(std::shared_ptr<const tellora::SampleVoice> sampleVoice,
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   Emulator = std::make_unique<tellora::TSP0256Emulator>(FSampleVoice, FOutput.get());
   LoadOptions();
+  // The text of the last run is selected, so that typing replaces it and Enter speaks it.
+  Edit1->setText(QString::fromStdString(FOptions.LastText));
+  Edit1->selectAll();
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &TForm1::KeepForNextStart);
 }
 
 // The sending is stopped and the engine's sound ends before the output goes.
@@ -196,7 +199,8 @@ void TForm1::CreateControls() {
   for (QLineEdit* edit : {Edit1, Edit2}) edit->setMinimumWidth(Design(this, 377));
 
   Button1 = new QPushButton(QStringLiteral("&Speak"), client);
-  hardwareButton = new QPushButton(QStringLiteral("&Hardware"), client);
+  // Alt+H is Help's.
+  hardwareButton = new QPushButton(QStringLiteral("Hard&ware"), client);
   hardwareButton->setEnabled(false);
   CancelButton = new QPushButton(QStringLiteral("&Cancel"), client);
   for (QPushButton* button : {Button1, hardwareButton, CancelButton}) {
@@ -274,7 +278,7 @@ void TForm1::CreateMenu() {
 
   File1 = menuBar()->addMenu(QStringLiteral("&File"));
   File1->setObjectName(QStringLiteral("File1"));
-  Save1 = NamedAction(File1, "Save1", QStringLiteral("Save..."));
+  Save1 = NamedAction(File1, "Save1", QStringLiteral("&Save..."));
   Save1->setShortcut(QKeySequence::Save);
   N3 = NamedSeparator(File1, "N3");
   Exit1 = NamedAction(File1, "Exit1", QStringLiteral("E&xit"));
@@ -282,36 +286,22 @@ void TForm1::CreateMenu() {
 
   Options1 = menuBar()->addMenu(QStringLiteral("&Options"));
   Options1->setObjectName(QStringLiteral("Options1"));
-  TestPhonemes2 = NamedAction(Options1, "TestPhonemes2", QStringLiteral("Test Phonemes"));
+  TestPhonemes2 = NamedAction(Options1, "TestPhonemes2", QStringLiteral("&Test Phonemes"));
   Allophones1 = NamedAction(Options1, "Allophones1", QStringLiteral("&Allophones..."));
   N4 = NamedSeparator(Options1, "N4");
-  Voice1 = Options1->addMenu(QStringLiteral("Voice"));
-  Voice1->setObjectName(QStringLiteral("Voice1"));
-  VoiceGroup = new QActionGroup(this);
-  VoiceSamples1 =
-      NamedAction(Voice1, "VoiceSamples1",
-                  QString::fromStdString(tellora::VoiceTitle(tellora::VoiceKind::Samples)));
-  VoiceSmooth1 =
-      NamedAction(Voice1, "VoiceSmooth1",
-                  QString::fromStdString(tellora::VoiceTitle(tellora::VoiceKind::Smooth)));
-  for (QAction* choice : {VoiceSamples1, VoiceSmooth1}) {
-    choice->setCheckable(true);
-    VoiceGroup->addAction(choice);
-  }
-  VoiceSamples1->setChecked(true);
-  VoiceSettings1 = NamedAction(Options1, "VoiceSettings1", QStringLiteral("Voice..."));
+  VoiceSettings1 = NamedAction(Options1, "VoiceSettings1", QStringLiteral("&Voice..."));
   N2 = NamedSeparator(Options1, "N2");
   EnableSerialPort1 =
-      NamedAction(Options1, "EnableSerialPort1", QStringLiteral("Enable Serial Port"));
+      NamedAction(Options1, "EnableSerialPort1", QStringLiteral("&Enable Serial Port"));
   EnableSerialPort1->setCheckable(true);
-  SerialPort1 = NamedAction(Options1, "SerialPort1", QStringLiteral("Serial Port Settings..."));
+  SerialPort1 = NamedAction(Options1, "SerialPort1", QStringLiteral("Serial &Port Settings..."));
 
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
-  WebSite1 = NamedAction(Help1, "WebSite1", QStringLiteral("Tellora User Guide"));
+  WebSite1 = NamedAction(Help1, "WebSite1", QStringLiteral("Tellora User &Guide"));
   WebSite1->setShortcut(QKeySequence(Qt::Key_F1));
   N1 = NamedSeparator(Help1, "N1");
-  About1 = NamedAction(Help1, "About1", QStringLiteral("About..."));
+  About1 = NamedAction(Help1, "About1", QStringLiteral("&About..."));
 }
 
 void TForm1::ConnectHandlers() {
@@ -327,8 +317,6 @@ void TForm1::ConnectHandlers() {
   on(Allophones1, &QAction::triggered, &TForm1::Allophones1Click);
   on(EnableSerialPort1, &QAction::triggered, &TForm1::EnableSerialPort1Click);
   on(SerialPort1, &QAction::triggered, &TForm1::SerialPort1Click);
-  on(VoiceSamples1, &QAction::triggered, &TForm1::VoiceSamples1Click);
-  on(VoiceSmooth1, &QAction::triggered, &TForm1::VoiceSmooth1Click);
   on(VoiceSettings1, &QAction::triggered, &TForm1::VoiceSettings1Click);
   on(WebSite1, &QAction::triggered, &TForm1::WebSite1Click);
   on(About1, &QAction::triggered, &TForm1::About1Click);
@@ -457,10 +445,15 @@ void TForm1::UpdateCommands() {
   const bool idle = !CommandRunning();
   Button1->setText(idle ? QStringLiteral("&Speak") : QStringLiteral("&Stop"));
   hardwareButton->setEnabled(idle && EnableSerialPort1->isChecked());
+  const QString hardwareTip =
+      EnableSerialPort1->isChecked()
+          ? QStringLiteral("Send the codes to the speech hardware on the serial port")
+          : QStringLiteral("Off: Options > Enable Serial Port turns it on");
+  hardwareButton->setToolTip(hardwareTip);
+  hardwareButton->setAccessibleDescription(hardwareTip);
   TestPhonemes2->setEnabled(idle);
   Allophones1->setEnabled(idle);
   Save1->setEnabled(idle);
-  Voice1->setEnabled(idle);
   VoiceSettings1->setEnabled(idle);
 }
 
@@ -606,24 +599,44 @@ void TForm1::SaveOptions() {
 void TForm1::LoadOptions() {
   FOptions = tellora::LoadProgramOptions(tellora::TIniFile(tellora::DefaultIniPath()));
   EnableSerialPort1->setChecked(FOptions.EnableHardware);
-  (UsesSmoothVoice() ? VoiceSmooth1 : VoiceSamples1)->setChecked(true);
   UpdateCommands();
   UseChosenVoice();
 }
 
 bool TForm1::UsesSmoothVoice() const { return FOptions.Voice == tellora::VoiceKind::Smooth; }
 
+std::shared_ptr<const tellora::Voice> TForm1::VoiceOf(const TVoiceChoice& choice) const {
+  if (choice.kind == tellora::VoiceKind::Smooth)
+    return std::make_shared<const tellora::SmoothVoice>(choice.smooth);
+  return FSampleVoice ? FSampleVoice : std::make_shared<const tellora::SampleVoice>();
+}
+
 void TForm1::UseChosenVoice() {
-  if (UsesSmoothVoice())
-    Emulator->SetVoice(std::make_shared<const tellora::SmoothVoice>(FOptions.Smooth));
-  else
-    Emulator->SetVoice(FSampleVoice);
+  Emulator->SetVoice(VoiceOf({FOptions.Voice, FOptions.Smooth}));
   UpdateNotice();
 }
 
-void TForm1::ChooseVoice() {
-  FOptions.Voice =
-      VoiceSmooth1->isChecked() ? tellora::VoiceKind::Smooth : tellora::VoiceKind::Samples;
+// Listen plays the input box (or a greeting when it is empty) in the voice the dialog shows; the
+// sound ends with the dialog.
+void TForm1::VoiceSettings1Click() {
+  const auto listen = [this](const TVoiceChoice& shown) {
+    try {
+      Emulator->StartPlaying(VoiceOf(shown)->Start(ListenCodes()));
+    } catch (...) {
+      ShowFailure(std::current_exception());
+    }
+  };
+  TVoiceSettingsForm form(this, listen);
+  TVoiceChoice choice{FOptions.Voice, FOptions.Smooth};
+  const bool chosen = form.Edit(choice);
+  Emulator->Stop();
+  try {
+    Emulator->Wait();
+  } catch (...) {  // a sound cut short by closing the dialog is of no interest now
+  }
+  if (!chosen) return;
+  FOptions.Voice = choice.kind;
+  FOptions.Smooth = choice.smooth;
   UseChosenVoice();
   try {
     SaveOptions();
@@ -632,13 +645,13 @@ void TForm1::ChooseVoice() {
   }
 }
 
-void TForm1::VoiceSamples1Click() { ChooseVoice(); }
-
-void TForm1::VoiceSmooth1Click() { ChooseVoice(); }
-
-void TForm1::VoiceSettings1Click() {
-  TVoiceSettingsForm form(this);
-  if (form.Edit(FOptions.Smooth)) ChooseVoice();
+std::vector<tellora::Code> TForm1::ListenCodes() const {
+  const QString text = Edit1->text().trimmed();
+  tellora::Translator translator;
+  tellora::CodeString codes;
+  translator.Translate(text.isEmpty() ? std::string("Hello, I am Tellora.") : text.toStdString(),
+                       codes, tellora::TextEncoding::Utf8);
+  return {codes.begin(), codes.end()};
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -650,8 +663,32 @@ void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (FPlaced) return;
   FPlaced = true;
+  PlaceOnScreen();
+}
+
+void TForm1::PlaceOnScreen() {
+  if (const auto& place = FOptions.WindowPlace) {
+    const QRect kept(QPoint(place->left, place->top), frameGeometry().size());
+    // The title bar must be on a screen, to grab the window by.
+    const QPoint titleBar(kept.center().x(), kept.top() + (kept.height() - height()) / 2);
+    if (QGuiApplication::screenAt(titleBar) != nullptr) {
+      move(kept.topLeft());
+      return;
+    }
+  }
   const QRect screenArea = screen()->availableGeometry();
   move(screenArea.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+}
+
+// However the program ends: Exit, Cancel, Esc or the close box. When the file cannot be written
+// there is nothing left to do.
+void TForm1::KeepForNextStart() {
+  FOptions.LastText = Edit1->text().toStdString();
+  FOptions.WindowPlace = tellora::TWindowPlace{pos().x(), pos().y()};
+  try {
+    SaveOptions();
+  } catch (const tellora::EIniWriteError&) {
+  }
 }
 
 // A menu item under the pointer puts its tip, mostly none, on the status line; while a command

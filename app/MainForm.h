@@ -7,14 +7,15 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ProgramOptions.h"
 #include "StartupNotice.h"
 #include "UserDialogs.h"
+#include "VoiceSettings.h"
 #include "tellora/voice.hpp"
 
 class QAction;
-class QActionGroup;
 class QFileDialog;
 class TAboutForm;
 class TAllophonesForm;
@@ -81,9 +82,7 @@ class TForm1 : public QMainWindow {
   void LoadOptions();
   void SaveOptions();
 
-  // Options > Voice: the samples or the smooth voice, and the smooth voice's rate and pitch.
-  void VoiceSamples1Click();
-  void VoiceSmooth1Click();
+  // Options > Voice...: the samples or the smooth voice, and the smooth voice's rate and pitch.
   void VoiceSettings1Click();
   bool UsesSmoothVoice() const;
 
@@ -113,10 +112,6 @@ class TForm1 : public QMainWindow {
   QAction* TestPhonemes2;
   QAction* Allophones1;
   QAction* N4;
-  QMenu* Voice1;
-  QActionGroup* VoiceGroup;
-  QAction* VoiceSamples1;
-  QAction* VoiceSmooth1;
   QAction* VoiceSettings1;
   QAction* N2;
   QAction* EnableSerialPort1;
@@ -151,15 +146,20 @@ class TForm1 : public QMainWindow {
   void CreateControls();
   void CreateMenu();
   void ConnectHandlers();
-  // Speaks with the voice the menu shows.
+  // Speaks with the voice of the options.
   void UseChosenVoice();
-  // The same, and stores the choice in the options file.
-  void ChooseVoice();
+  std::shared_ptr<const tellora::Voice> VoiceOf(const TVoiceChoice& choice) const;
+  // What Listen in the voice dialog says.
+  std::vector<tellora::Code> ListenCodes() const;
   // Runs a handler; an exception that leaves it is shown in a message box and the program goes on.
   void Guarded(void (TForm1::*handler)());
   void ShowFailure(std::exception_ptr failure);
   // The notice for the voice and the sound now, and for the options file.
   void UpdateNotice();
+  // Keeps the input box and the window's place in the options file for the next start.
+  void KeepForNextStart();
+  // Where the window is shown first: where it was, if that is on a screen now, else centred.
+  void PlaceOnScreen();
 
   void BeginCommand(TCommand command, const QString& status);
   // Runs start, which sets the command going in the background, and watches for its end.

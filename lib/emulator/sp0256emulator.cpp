@@ -58,11 +58,15 @@ std::vector<Code> TSP0256Emulator::CodesOf(const unsigned char* codes) const {
   return list;
 }
 
-void TSP0256Emulator::StartPlaying(const std::vector<Code>& codes) {
+void TSP0256Emulator::PlayCodes(const std::vector<Code>& codes) {
   if (FPlayer && !codes.empty()) FPlayer->Play(FVoice->Start(codes));
 }
 
-void TSP0256Emulator::StartSpeaking(const unsigned char* codes) { StartPlaying(CodesOf(codes)); }
+void TSP0256Emulator::StartPlaying(std::unique_ptr<Rendering> rendering) {
+  if (FPlayer) FPlayer->Play(std::move(rendering));
+}
+
+void TSP0256Emulator::StartSpeaking(const unsigned char* codes) { PlayCodes(CodesOf(codes)); }
 
 void TSP0256Emulator::SetVoice(std::shared_ptr<const Voice> voice) {
   FVoice = voice ? std::move(voice) : SilentVoice();
@@ -78,7 +82,7 @@ void TSP0256Emulator::StartTestPhonemes() {
     all.push_back({static_cast<std::uint8_t>(code), true});
     if (apart) all.push_back({pause, false, ','});
   }
-  StartPlaying(all);
+  PlayCodes(all);
 }
 
 bool TSP0256Emulator::Playing() const { return FPlayer && FPlayer->Playing(); }

@@ -56,6 +56,8 @@ class TSP0256Emulator {
   // throws what stopped the sound.
   void StartSpeaking(const unsigned char* codes);
   void StartTestPhonemes();
+  // Plays any rendering in the background the same way, cutting short what was playing.
+  void StartPlaying(std::unique_ptr<Rendering> rendering);
   bool Playing() const;
   void Wait();
   // Ends the sound of Speak or TestPhonemes at once, from any thread.
@@ -76,7 +78,7 @@ class TSP0256Emulator {
   void StoreCodeBytes();
   // The codes of a code string; the engine's own keeps its notes.
   std::vector<Code> CodesOf(const unsigned char* codes) const;
-  void StartPlaying(const std::vector<Code>& codes);
+  void PlayCodes(const std::vector<Code>& codes);
 };
 
 // The hex list of a code string (code + 1 per byte).

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,8 +133,7 @@ class TestMainWindow : public QObject {
     QVERIFY(Find<QAction>("Save1")->isEnabled());
   }
 
- private slots:
-  void init() {
+  void StartWindow() {
     auto recordingOutput = std::make_unique<test::TRecordingOutput>();
     auto scriptedDialogs = std::make_unique<test::TScriptedDialogs>();
     audio = recordingOutput.get();
@@ -144,6 +145,13 @@ class TestMainWindow : public QObject {
     window->UseDialogs(nullptr, AboutForm);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+ private slots:
+  // Each test starts without options; a restart within one keeps them.
+  void init() {
+    QFile::remove(QFile::decodeName(qgetenv("TELLORA_CONFIG")));
+    StartWindow();
   }
 
   void cleanup() {
@@ -158,6 +166,7 @@ class TestMainWindow : public QObject {
     QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(Output()->isReadOnly());
     QVERIFY(!Find<QPushButton>("hardwareButton")->isEnabled());
+    QVERIFY(Find<QPushButton>("hardwareButton")->toolTip().contains("Enable Serial Port"));
     QVERIFY(Find<QAction>("EnableSerialPort1")->isCheckable());
     QVERIFY(!Find<QLabel>("NoticeLabel")->isVisible());  // nothing to warn of
   }
@@ -414,8 +423,13 @@ class TestMainWindow : public QObject {
     QTest::newRow("Ctrl+Q") << "Ctrl+Q";
     QTest::newRow("close box") << "close";
   }
+  // The text typed and the window's place are kept for the next start, however it ends.
   void endsTheProgram() {
     QFETCH(QString, how);
+    const QString text = QString::fromUtf8("Say \"x = 1; y\" \\ caf\u00e9 \u20ac ") + how;
+    Input()->setText(text);
+    const QPoint place = window->pos() + QPoint(17, 11);
+    window->move(place);
     QVERIFY(EndsProgram([&] {
       if (how == "Esc") QTest::keyClick(window.get(), Qt::Key_Escape);
       if (how == "Esc in Edit1") QTest::keyClick(Input(), Qt::Key_Escape);
@@ -424,6 +438,23 @@ class TestMainWindow : public QObject {
       if (how == "Ctrl+Q") QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
       if (how == "close") window->close();
     }));
+    cleanup();
+    StartWindow();
+    QCOMPARE(Input()->text(), text);
+    QCOMPARE(Input()->selectedText(), text);  // typing replaces it, Enter speaks it
+    QCOMPARE(window->pos(), place);
+  }
+
+  // A place kept from a screen that is no longer there is not used: the window is centred.
+  void aPlaceOffTheScreenIsNotUsed() {
+    Input()->setText("far away");
+    window->move(-5000, -5000);
+    QVERIFY(EndsProgram([&] { Find<QAction>("Exit1")->trigger(); }));
+    cleanup();
+    StartWindow();
+    QCOMPARE(Input()->text(), QString("far away"));
+    const QRect screen = window->screen()->availableGeometry();
+    QVERIFY(screen.contains(window->frameGeometry().center()));
   }
 
   // Ending the program in the middle of speech ends the sound with it.
@@ -455,6 +486,103 @@ class TestMainWindow : public QObject {
     QCOMPARE(QApplication::focusWidget(), Output());
     QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), Input());
+  }
+
+  // Each menu item's access key reaches it; no two items of a menu share a key, nor two of the
+  // menus, buttons and captions of the window.
+  void accessKeysReachTheirCommands() {
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    struct TItem {
+      Qt::Key menuKey;
+      const char* menu;
+      Qt::Key key;
+      const char* item;
+    };
+    // clang-format off
+    const TItem items[] = {
+        {Qt::Key_F, "File1", Qt::Key_S, "Save1"},
+        {Qt::Key_O, "Options1", Qt::Key_T, "TestPhonemes2"}, {Qt::Key_O, "Options1", Qt::Key_A, "Allophones1"},
+        {Qt::Key_O, "Options1", Qt::Key_V, "VoiceSettings1"},
+        {Qt::Key_O, "Options1", Qt::Key_E, "EnableSerialPort1"},
+        {Qt::Key_O, "Options1", Qt::Key_P, "SerialPort1"},
+        {Qt::Key_H, "Help1", Qt::Key_G, "WebSite1"},       {Qt::Key_H, "Help1", Qt::Key_A, "About1"},
+        {Qt::Key_F, "File1", Qt::Key_X, "Exit1"},
+    };
+    // clang-format on
+    // The commands run; the dialogs they open are closed at once, the guide opens nowhere.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(20);
+    TBrowser browser;
+    QDesktopServices::setUrlHandler("file", &browser, "open");
+    const auto unsetBrowser = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+    const auto choose = [this](const TItem& item) {
+      window->activateWindow();  // as the desktop does once a dialog has gone; offscreen does not
+      QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window.get()));
+      QTest::keyClick(window.get(), item.menuKey, Qt::AltModifier);
+      QTRY_COMPARE(QApplication::activePopupWidget(),
+                   static_cast<QWidget*>(Find<QMenu>(item.menu)));
+      QTest::keyClick(QApplication::activePopupWidget(), item.key);
+    };
+    for (const TItem& item : items) {
+      auto* action = Find<QAction>(item.item);
+      if (action == Find<QAction>("Exit1")) {
+        QVERIFY(EndsProgram([&] { choose(item); }));
+        continue;
+      }
+      QSignalSpy chosen(action, &QAction::triggered);
+      choose(item);
+      QTRY_COMPARE(chosen.count(), 1);
+      WaitForTheCommandToEnd();
+      QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+    Find<QAction>("EnableSerialPort1")->trigger();  // off again, in the options file too
+    const auto keysOf = [](const QStringList& captions) {
+      QStringList keys;
+      for (const QString& caption : captions) keys << QKeySequence::mnemonic(caption).toString();
+      return keys;
+    };
+    const auto expectUnique = [](const QStringList& keys, const char* where) {
+      QVERIFY2(!keys.contains(QString()), where);
+      QVERIFY2(QSet<QString>(keys.begin(), keys.end()).size() == keys.size(),
+               qPrintable(QString("%1: %2").arg(where, keys.join(' '))));
+    };
+    QStringList top;
+    for (QAction* menu : window->menuBar()->actions()) {
+      top << menu->text();
+      QStringList captions;
+      for (QAction* action : menu->menu()->actions())
+        if (!action->isSeparator()) captions << action->text();
+      expectUnique(keysOf(captions), qPrintable(menu->text()));
+    }
+    for (const char* name : {"Button1", "hardwareButton", "CancelButton"})
+      top << Find<QPushButton>(name)->text();
+    for (const char* name : {"Label1", "Label2"}) top << Find<QLabel>(name)->text();
+    expectUnique(keysOf(top), "window");
+  }
+
+  // Alt+H opens Help also while the Hardware button is on, and Esc then closes the menu only.
+  void escapeInAMenuClosesTheMenuOnly() {
+    Find<QAction>("EnableSerialPort1")->trigger();
+    QVERIFY(Find<QPushButton>("hardwareButton")->isEnabled());
+    const auto enabledNoMore =
+        qScopeGuard([this] { Find<QAction>("EnableSerialPort1")->trigger(); });
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(!EndsProgram(
+        [&] {
+          for (const char* menu : {"File1", "Options1", "Help1"}) {
+            QTest::keyClick(window.get(), Find<QMenu>(menu)->title().at(1).toLatin1(),
+                            Qt::AltModifier);
+            QTRY_COMPARE(QApplication::activePopupWidget(),
+                         static_cast<QWidget*>(Find<QMenu>(menu)));
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+          }
+        },
+        2000));
+    QVERIFY(window->isVisible());
   }
 
   // A screen reader names each box by its caption.
@@ -503,7 +631,7 @@ class TestMainWindow : public QObject {
 
   // Help > Tellora User Guide (F1) opens the guide; run from the build tree, the source tree's.
   void helpOpensTheUserGuide() {
-    QCOMPARE(Find<QAction>("WebSite1")->text(), QString("Tellora User Guide"));
+    QCOMPARE(Find<QAction>("WebSite1")->text(), QString("Tellora User &Guide"));
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     TBrowser browser;
     QDesktopServices::setUrlHandler("file", &browser, "open");

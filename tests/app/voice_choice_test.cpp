@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,22 @@ class TestVoiceChoice : public QObject {
     return audio->Frames() - before;
   }
   std::size_t SampleFrames() { return CodesOf(kText).size() * test::kTestSampleFrames; }
+  // Opens Options > Voice..., lets set change the dialog as a user would, and presses OK (or
+  // Cancel).
+  void Choose(const std::function<void(TVoiceSettingsForm*)>& set, bool ok = true) {
+    test::WhenModalOpens<TVoiceSettingsForm>([set, ok](TVoiceSettingsForm* form) {
+      QVERIFY(QTest::qWaitForWindowActive(form));  // for its access keys
+      set(form);
+      QTest::mouseClick(ok ? form->OKButton : form->CancelButton, Qt::LeftButton);
+    });
+    Find<QAction>("VoiceSettings1")->trigger();
+  }
+  // The voice the dialog shows when it opens.
+  TVoiceChoice Shown() {
+    TVoiceChoice shown;
+    Choose([&shown](TVoiceSettingsForm* form) { shown = form->Shown(); }, false);
+    return shown;
+  }
 
  private slots:
   void init() {
@@ -94,21 +111,23 @@ class TestVoiceChoice : public QObject {
   void aFileWithoutTheKeyMeansSamples() {
     WriteIni("[ProgramOptions]\nEnableHardware=0\n");
     StartWindow();
-    QVERIFY(Find<QAction>("VoiceSamples1")->isChecked());
-    QVERIFY(!Find<QAction>("VoiceSmooth1")->isChecked());
+    QCOMPARE(Shown().kind, tellora::VoiceKind::Samples);
     QCOMPARE(Spoken(), SampleFrames());
   }
 
   void theChoiceIsUsedAndKeptForTheNextStart() {
     StartWindow();
-    Find<QAction>("VoiceSmooth1")->trigger();
+    Choose([](TVoiceSettingsForm* form) { QTest::mouseClick(form->SmoothRadio, Qt::LeftButton); });
     QCOMPARE(Stored("Voice"), std::string("Smooth"));
     QCOMPARE(Spoken(), SmoothFrames({}));
 
     StartWindow();
-    QVERIFY(Find<QAction>("VoiceSmooth1")->isChecked());
+    QCOMPARE(Shown().kind, tellora::VoiceKind::Smooth);
     QCOMPARE(Spoken(), SmoothFrames({}));
-    Find<QAction>("VoiceSamples1")->trigger();
+    Choose([](TVoiceSettingsForm* form) {
+      QTest::keyClick(form, Qt::Key_S, Qt::AltModifier);
+      QTRY_VERIFY(form->SamplesRadio->isChecked());
+    });
     QCOMPARE(Stored("Voice"), std::string("Samples"));
     QCOMPARE(Spoken(), SampleFrames());
     QVERIFY(dialogs->errors.isEmpty());
@@ -117,14 +136,12 @@ class TestVoiceChoice : public QObject {
   void rateAndPitchAreSetInTheVoiceDialogAndSaveUsesThem() {
     WriteIni("[ProgramOptions]\nVoice=Smooth\n");
     StartWindow();
-    test::WhenModalOpens<TVoiceSettingsForm>([](TVoiceSettingsForm* form) {
+    Choose([](TVoiceSettingsForm* form) {
       QCOMPARE(form->RateSpinBox->value(), 170);
       QCOMPARE(form->PitchSpinBox->value(), 110);
       form->RateSpinBox->setValue(120);
       form->PitchSpinBox->setValue(150);
-      QTest::mouseClick(form->OKButton, Qt::LeftButton);
     });
-    Find<QAction>("VoiceSettings1")->trigger();
     QCOMPARE(Stored("VoiceRate"), std::string("120"));
     QCOMPARE(Stored("VoicePitch"), std::string("150"));
 
@@ -141,12 +158,29 @@ class TestVoiceChoice : public QObject {
     QVERIFY(std::equal(expected.begin(), expected.end(),
                        reinterpret_cast<const std::int16_t*>(wav.constData() + 44)));
 
-    test::WhenModalOpens<TVoiceSettingsForm>([](TVoiceSettingsForm* form) {
-      form->RateSpinBox->setValue(300);
-      QTest::mouseClick(form->CancelButton, Qt::LeftButton);
-    });
-    Find<QAction>("VoiceSettings1")->trigger();
+    Choose([](TVoiceSettingsForm* form) { form->RateSpinBox->setValue(300); }, false);
     QCOMPARE(Stored("VoiceRate"), std::string("120"));
+  }
+
+  // Listen says the input box in the voice the dialog shows, before anything is kept; the
+  // smooth voice's settings wait while the samples are chosen.
+  void listenSaysTheTextInTheVoiceShown() {
+    StartWindow();
+    Find<QLineEdit>("Edit1")->setText(kText);
+    Choose(
+        [this](TVoiceSettingsForm* form) {
+          QVERIFY(!form->RateSpinBox->isEnabled());
+          QTest::mouseClick(form->ListenButton, Qt::LeftButton);
+          QTRY_COMPARE(audio->Frames(), SampleFrames());
+          QTest::mouseClick(form->SmoothRadio, Qt::LeftButton);
+          QVERIFY(form->RateSpinBox->isEnabled() && form->PitchSpinBox->isEnabled());
+          form->RateSpinBox->setValue(120);
+          QTest::keyClick(form, Qt::Key_L, Qt::AltModifier);
+          QTRY_COMPARE(audio->Frames(), SampleFrames() + SmoothFrames({120, 110}));
+        },
+        false);
+    QCOMPARE(Stored("Voice"), std::string("<missing>"));
+    QCOMPARE(Spoken(), SampleFrames());
   }
 
   // Without samples only the sample voice is silent, and the status line says so while it is the
@@ -156,19 +190,20 @@ class TestVoiceChoice : public QObject {
     auto* sign = Find<QLabel>("NoticeLabel");
     QCOMPARE(sign->text(), QString("No voice"));
     QVERIFY(sign->isVisible());
-    Find<QAction>("VoiceSmooth1")->trigger();
+    Choose([](TVoiceSettingsForm* form) { form->SmoothRadio->setChecked(true); });
     QVERIFY(!sign->isVisible());
     QCOMPARE(Spoken(), SmoothFrames({}));
-    Find<QAction>("VoiceSamples1")->trigger();
+    Choose([](TVoiceSettingsForm* form) { form->SamplesRadio->setChecked(true); });
     QVERIFY(sign->isVisible());
   }
 
   void valuesOutOfRangeReadAsTheDefaults() {
     WriteIni("[ProgramOptions]\nVoice=Robot\nVoiceRate=1000\nVoicePitch=abc\n");
     StartWindow();
-    QVERIFY(Find<QAction>("VoiceSamples1")->isChecked());
+    QCOMPARE(Shown().kind, tellora::VoiceKind::Samples);
     WriteIni("[ProgramOptions]\nVoice=Smooth\nVoiceRate=1000\nVoicePitch=abc\n");
     StartWindow();
+    QCOMPARE(Shown(), (TVoiceChoice{tellora::VoiceKind::Smooth, {}}));
     QCOMPARE(Spoken(), SmoothFrames({}));
   }
 
@@ -177,7 +212,7 @@ class TestVoiceChoice : public QObject {
     for (const char* name : {"smooth", "SMOOTH"}) {
       WriteIni(QByteArray("[ProgramOptions]\nVoice=") + name + "\n");
       StartWindow();
-      QVERIFY2(Find<QAction>("VoiceSmooth1")->isChecked(), name);
+      QVERIFY2(Shown().kind == tellora::VoiceKind::Smooth, name);
     }
   }
 };
