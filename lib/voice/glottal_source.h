@@ -3,8 +3,10 @@
 //   U(t) = a t^2 - b t^3  for 0 <= t < To (the open phase),  0 while the glottis is closed,
 // with b = a / To so that the flow returns to 0 at closure, and a chosen so that its peak is 1.
 // The radiation difference at the synthesizer's output turns the flow into its derivative, whose
-// sharp closing step excites the formants. A one-pole low-pass adds the tilt of a natural voice,
-// and each period is lengthened or shortened at random by up to the jitter.
+// sharp closing step excites the formants. A one-pole low-pass adds the tilt of a natural voice.
+// Each period is lengthened or shortened at random by up to the jitter, each pulse's amplitude
+// by up to the shimmer, and the pitch wanders slowly by the flutter (Klatt & Klatt 1990: the sum
+// of three slow sines), as a speaking person's does.
 
 #include <cstdint>
 
@@ -12,13 +14,18 @@
 
 namespace tellora::voice {
 
+struct TGlottalShape {
+  double jitter = 0.01;          // largest relative change of a period
+  double shimmer = 0.0;          // largest relative change of a pulse's amplitude
+  double flutter = 0.0;          // largest relative wander of the pitch
+  double tiltCornerHz = 8000.0;  // corner of the spectral-tilt low-pass
+};
+
 class TGlottalSource {
  public:
-  static constexpr double kOpenQuotient = 0.5;   // open phase / period
-  static constexpr double kJitter = 0.01;        // largest relative change of a period
-  static constexpr double kTiltCornerHz = 8000;  // corner of the spectral-tilt low-pass
+  static constexpr double kOpenQuotient = 0.5;  // open phase / period
 
-  TGlottalSource(double sampleRateHz, std::uint32_t seed);
+  TGlottalSource(double sampleRateHz, std::uint32_t seed, const TGlottalShape& shape = {});
 
   // Next sample for the fundamental frequency f0Hz; a new f0 takes effect at the next pulse.
   double Step(double f0Hz);
@@ -28,6 +35,7 @@ class TGlottalSource {
 
  private:
   double FSampleRateHz;
+  TGlottalShape FShape;
   TNoiseSource FJitterNoise;
   double FTiltCoefficient;
   double FTiltInput;  // 1 - FTiltCoefficient
@@ -37,6 +45,7 @@ class TGlottalSource {
   double FA = 0.0;         // a of U(t), per sample squared
   double FACubic = 0.0;    // b = a / To
   double FTilted = 0.0;
+  double FElapsedSamples = 0.0;  // since the source started: the flutter's time
 
   void StartPulse(double f0Hz);
 };
@@ -49,6 +58,7 @@ inline double TGlottalSource::Step(double f0Hz) {
     flow = FA * t * t - FACubic * t * t * t;
   }
   FPosition += 1.0;
+  FElapsedSamples += 1.0;
   FTilted = FTiltInput * flow + FTiltCoefficient * FTilted;
   return FTilted;
 }

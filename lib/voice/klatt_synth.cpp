@@ -1,25 +1,43 @@
 #include "voice/klatt_synth.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace tellora::voice {
 
-TKlattSynth::TKlattSynth(double sampleRateHz, std::uint32_t seed, TAspiration aspiration)
+namespace {
+
+// The coefficient a of the low-pass y = (1 - a) x + a y[n-1] that lies tiltDb under its gain at
+// 0 Hz at 3 kHz (Klatt & Klatt 1990's TL): the smaller root of
+// (1 - g) a^2 - 2 (1 - g cos w) a + (1 - g) = 0, with g the power ratio.
+double TiltCoefficient(double tiltDb, double sampleRateHz) {
+  const double g = std::pow(10.0, -tiltDb / 10.0);
+  const double c = std::cos(2.0 * std::numbers::pi * 3000.0 / sampleRateHz);
+  const double b = 1.0 - g * c;
+  return (b - std::sqrt(b * b - (1.0 - g) * (1.0 - g))) / (1.0 - g);
+}
+
+}  // namespace
+
+TKlattSynth::TKlattSynth(double sampleRateHz, std::uint32_t seed, const TStyle& style)
     : FSampleRateHz(sampleRateHz),
       FSeed(seed),
-      FAspiration(aspiration),
-      FGlottis(sampleRateHz, seed * 2654435761u + 1u),
+      FStyle(style),
+      FHighPoleCount(std::min(style.highPoles.size(), kMostHighPoles)),
+      FGlottis(sampleRateHz, seed * 2654435761u + 1u, style.glottis),
       FNoise(seed),
       FQuasiSine(sampleRateHz),
       FNasalPole(sampleRateHz),
       FNasalZero(sampleRateHz),
-      FHighPoles{TResonator(sampleRateHz), TResonator(sampleRateHz), TResonator(sampleRateHz)},
+      FHighPoles{TResonator(sampleRateHz), TResonator(sampleRateHz), TResonator(sampleRateHz),
+                 TResonator(sampleRateHz)},
       FCascade{TResonator(sampleRateHz), TResonator(sampleRateHz), TResonator(sampleRateHz),
                TResonator(sampleRateHz), TResonator(sampleRateHz)},
       FParallel(FCascade) {
   FQuasiSine.Set(0.0, kQuasiSineBandwidthHz);
-  for (int i = 0; i < 3; ++i)
-    FHighPoles[i].Set(kCascadeHighPoles[i].frequencyHz, kCascadeHighPoles[i].bandwidthHz);
+  for (std::size_t i = 0; i < FHighPoleCount; ++i)
+    FHighPoles[i].Set(style.highPoles[i].frequencyHz, style.highPoles[i].bandwidthHz);
   FParallel[4].Set(kParallelF6.frequencyHz, kParallelF6.bandwidthHz);
   FParallelPeakGain[4] = FParallel[4].GainAt(kParallelF6.frequencyHz);
 }
@@ -33,6 +51,10 @@ void TKlattSynth::SetFilters(const TVoiceFrame& f) {
     if (!FCascade[i].Set(f.formants[i].frequencyHz, f.formants[i].bandwidthHz)) continue;
     FParallel[i - 1].SetLike(FCascade[i]);
     FParallelPeakGain[i - 1] = FParallel[i - 1].GainAt(f.formants[i].frequencyHz);
+  }
+  if (f.tiltDb != FTiltDb) {
+    FTiltDb = f.tiltDb;
+    FTiltCoefficient = f.tiltDb > 0.0 ? TiltCoefficient(f.tiltDb, FSampleRateHz) : 0.0;
   }
 }
 
@@ -51,7 +73,7 @@ std::vector<double> TKlattSynth::Render(const std::vector<TVoiceFrame>& frames, 
   std::vector<double> out(static_cast<size_t>(std::max(sampleCount, 0)), 0.0);
   if (frames.empty()) return out;
 
-  TKlattSynth synth(FSampleRateHz, FSeed, FAspiration);
+  TKlattSynth synth(FSampleRateHz, FSeed, FStyle);
   const double samplesPerFrame = kFrameMs * FSampleRateHz / 1000.0;
   const size_t lastFrame = frames.size() - 1;
   for (size_t n = 0; n < out.size(); ++n) {

@@ -9,7 +9,9 @@
 // run on for as long as the object lives, so a phrase can be made in pieces of any size.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "voice/glottal_source.h"
@@ -22,12 +24,7 @@ namespace tellora::voice {
 class TKlattSynth {
  public:
   static constexpr double kNasalBandwidthHz = 100.0;
-  static constexpr TFormant kCascadeHighPoles[3] = {
-      {4950.0, 300.0}, {6000.0, 350.0}, {7000.0, 400.0}};
   static constexpr TFormant kParallelF6 = {6500.0, 1000.0};
-  // The cascade's ten poles fall off faster above 4 kHz than a natural voice does; a first-order
-  // emphasis y = x - k x[n-1] on the cascade output lifts 5 kHz by about 11 dB against 500 Hz.
-  static constexpr double kCascadeEmphasis = 0.7;
   static constexpr double kQuasiSineBandwidthHz = 200.0;
 
   // How aspiration meets the emphasis, which is there to lift the glottal pulses' falling
@@ -35,8 +32,26 @@ class TKlattSynth {
   // hiss of s and t.
   enum class TAspiration { Emphasized, Flat };
 
-  TKlattSynth(double sampleRateHz, std::uint32_t seed,
-              TAspiration aspiration = TAspiration::Emphasized);
+  // What sets a voice's source apart from another's.
+  struct TStyle {
+    TGlottalShape glottis;
+    // A first-order emphasis y = x - k x[n-1] on the cascade output; 0.7 lifts 5 kHz by about
+    // 11 dB against 500 Hz.
+    double emphasis = 0.0;
+    TAspiration aspiration = TAspiration::Emphasized;
+    // The noise's share while the glottis is closed, in voiced sounds: noise comes in puffs.
+    double closedPhaseNoise = 0.5;
+    // Fixed poles above F5 carry the band above 4 kHz, which Klatt's 10 kHz synthesizer left out.
+    std::span<const TFormant> highPoles;
+  };
+  // The samples' style: Klatt's regular source with 1 % jitter, and an emphasis, since the
+  // cascade's ten poles fall off faster above 4 kHz than a natural voice does.
+  static constexpr TFormant kSampleHighPoles[] = {
+      {4950.0, 300.0}, {6000.0, 350.0}, {7000.0, 400.0}};
+  static constexpr TStyle kSampleStyle = {{}, 0.7, TAspiration::Emphasized, 0.5, kSampleHighPoles};
+  static constexpr std::size_t kMostHighPoles = 4;
+
+  TKlattSynth(double sampleRateHz, std::uint32_t seed, const TStyle& style = kSampleStyle);
 
   // Sets the filters (formants, nasal pole and zero, parallel peaks) from a frame. Computing
   // them costs far more than a sample, so a caller may set them once per short block.
@@ -57,20 +72,24 @@ class TKlattSynth {
  private:
   double FSampleRateHz;
   std::uint32_t FSeed;
-  TAspiration FAspiration;
+  TStyle FStyle;
+  std::size_t FHighPoleCount;  // of the style's, at most kMostHighPoles
 
   TGlottalSource FGlottis;
   TNoiseSource FNoise;
   TResonator FQuasiSine;
   TResonator FNasalPole;
   TAntiResonator FNasalZero;
-  std::array<TResonator, 3> FHighPoles;
+  std::array<TResonator, kMostHighPoles> FHighPoles;
   std::array<TResonator, 5> FCascade;
   std::array<TResonator, 5> FParallel;        // F2 to F6
   std::array<double, 5> FParallelPeakGain{};  // each parallel formant's gain at its own peak
   double FPrevious = 0.0;
   double FPreviousCascade = 0.0;
   double FDeemphasizedNoise = 0.0;  // TAspiration::Flat: the noise through the emphasis's inverse
+  double FTiltDb = 0.0;             // the frame's extra tilt of the voicing: a one-pole low-pass
+  double FTiltCoefficient = 0.0;
+  double FTiltedFlow = 0.0;
 
   // What SetSources set.
   struct TSources {
@@ -86,22 +105,24 @@ inline double TKlattSynth::Step() {
   const TSources& s = FSources;
   const double flow = FGlottis.Step(s.f0Hz);
   const bool voiced = s.voicingGain > 0.0 || s.quasiSineGain > 0.0;
-  // Klatt halves the noise while the glottis is closed, so voiced noise comes in puffs.
-  const double puff = voiced && !FGlottis.IsOpen() ? 0.5 : 1.0;
+  // Klatt lessens the noise while the glottis is closed, so voiced noise comes in puffs.
+  const double puff = voiced && !FGlottis.IsOpen() ? FStyle.closedPhaseNoise : 1.0;
   const double noiseSample = FNoise.Step() * puff;
 
   double aspirationNoise = noiseSample;
-  if (FAspiration == TAspiration::Flat) {
+  if (FStyle.aspiration == TAspiration::Flat && FStyle.emphasis > 0.0) {
     FDeemphasizedNoise =
-        (1.0 - kCascadeEmphasis) * noiseSample + kCascadeEmphasis * FDeemphasizedNoise;
+        (1.0 - FStyle.emphasis) * noiseSample + FStyle.emphasis * FDeemphasizedNoise;
     aspirationNoise = FDeemphasizedNoise;
   }
-  double x = s.voicingGain * flow + s.quasiSineGain * FQuasiSine.Step(flow) +
+  // Without tilt the low-pass passes the flow as it is, and keeps up with it for when tilt comes.
+  FTiltedFlow = (1.0 - FTiltCoefficient) * flow + FTiltCoefficient * FTiltedFlow;
+  double x = s.voicingGain * FTiltedFlow + s.quasiSineGain * FQuasiSine.Step(flow) +
              s.aspirationGain * aspirationNoise;
   x = FNasalZero.Step(FNasalPole.Step(x));
-  for (TResonator& pole : FHighPoles) x = pole.Step(x);
+  for (std::size_t i = 0; i < FHighPoleCount; ++i) x = FHighPoles[i].Step(x);
   for (int i = 4; i >= 0; --i) x = FCascade[i].Step(x);
-  const double emphasized = x - kCascadeEmphasis * FPreviousCascade;
+  const double emphasized = x - FStyle.emphasis * FPreviousCascade;
   FPreviousCascade = x;
 
   // Each parallel formant is scaled to unit gain at its peak, so A2..A6 set peak levels;

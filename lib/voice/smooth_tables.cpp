@@ -70,6 +70,8 @@ namespace {
 constexpr TNoiseLevel kNoiseLevelTable[] = {
     {"FF", -10.0},
     {"VV", -6.0},
+    {"ZZ", -6.0},
+    {"ZH", -6.0},
     {"HH1", 9.0},
     {"HH2", 9.0},
 };

@@ -52,6 +52,11 @@ constexpr double kPhraseFinalReleaseDb = -12.0;
 constexpr double kVoicebarDb = 8.0;
 
 constexpr size_t kShCode = 37, kZhCode = 38;
+// The source grows laxer: its spectrum tilts down in unstressed vowels and toward the end of a
+// phrase that falls, where breath grows in the voicing; and a phrase begins on a breathier voice.
+constexpr double kUnstressedTiltDb = 3.0;
+constexpr double kPhraseEndTiltDb = 8.0, kPhraseEndBreathDb = 6.0, kPhraseEndMs = 150.0;
+constexpr double kPhraseStartBreathDb = 6.0, kPhraseStartMs = 60.0;
 
 enum class TClass { Pause, Vowel, LiquidLike, Glottal, Placed };
 
@@ -381,7 +386,11 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
     case TSoundKind::Pause: break;
     case TSoundKind::Vowel:
     case TSoundKind::Liquid:
-    case TSoundKind::Nasal: out.voicing = GainOfDb(row.voicingDb) * gv; break;
+    case TSoundKind::Nasal:
+      out.voicing = GainOfDb(row.voicingDb) * gv;
+      if (s.segment->role == TSegmentRole::Nucleus && !s.segment->stressed)
+        out.tiltDb = kUnstressedTiltDb;
+      break;
     case TSoundKind::AspiratedGlide:
       out.aspiration = GainOfDb(row.aspirationDb) * ga * (1.0 - Ramp(u, 0.4 * d, 0.6 * d));
       out.voicing = GainOfDb(row.voicingDb) * gv * Ramp(u, 0.35 * d, 0.55 * d);
@@ -472,6 +481,7 @@ TVoiceFrame TSmoothTracks::At(double ms) {
     mix(src.aspiration, other.aspiration);
     for (int i = 0; i < 5; ++i) mix(src.parallel[i], other.parallel[i]);
     mix(src.bypass, other.bypass);
+    mix(src.tiltDb, other.tiltDb);
   };
   // Before the first sound and after the last there is silence to fade from and to.
   if (start.fadeMs > 0.0 && ms < s.startMs + start.fadeMs)
@@ -482,7 +492,17 @@ TVoiceFrame TSmoothTracks::At(double ms) {
           SmoothStep((ms - (s.endMs - end.fadeMs)) / (2.0 * end.fadeMs)));
   f.voicingGain = src.voicing;
   f.quasiSineGain = src.quasiSine;
-  f.aspirationGain = src.aspiration;
+  double tilt = src.tiltDb, breathDb = 0.0;
+  if (s.segment->phrase >= 0) {
+    const TPhrase& phrase = FPlan.Phrases()[static_cast<size_t>(s.segment->phrase)];
+    const bool falls = phrase.mark == '.' || phrase.mark == '!';
+    const double toEnd = falls ? SmoothStep(1.0 - (phrase.endMs - ms) / kPhraseEndMs) : 0.0;
+    const double fromStart = 1.0 - SmoothStep((ms - phrase.startMs) / kPhraseStartMs);
+    tilt += kPhraseEndTiltDb * toEnd;
+    breathDb += kPhraseEndBreathDb * toEnd + kPhraseStartBreathDb * fromStart;
+  }
+  f.aspirationGain = src.aspiration + s.gain.breath * std::pow(10.0, breathDb / 20.0) * src.voicing;
+  f.tiltDb = tilt;
   std::copy(std::begin(src.parallel), std::end(src.parallel), f.parallelGains);
   f.bypassGain = src.bypass;
   return f;

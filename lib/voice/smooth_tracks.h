@@ -20,6 +20,7 @@ struct TSourceGains {
   double voicing = 0.0;     // AV and AVS
   double aspiration = 0.0;  // AH
   double frication = 0.0;   // AF with the parallel levels
+  double breath = 0.0;      // AH per unit of AV: the breath that runs through the voicing
 };
 
 class TSmoothTracks {
@@ -35,6 +36,7 @@ class TSmoothTracks {
   struct TSources {
     double voicing = 0, quasiSine = 0, aspiration = 0;
     double parallel[5] = {}, bypass = 0;  // frication already in them
+    double tiltDb = 0;
   };
   // A segment that lasts, with the targets it aims at.
   struct TSound {

@@ -22,7 +22,21 @@ constexpr std::size_t kBlockSamples = 16;
 // After the last sound the filters ring out for this long.
 constexpr double kRingOutMs = 10.0;
 constexpr std::uint32_t kNoiseSeed = 1;
-constexpr TKlattSynth::TAspiration kAspiration = TKlattSynth::TAspiration::Flat;
+// The smooth voice's source is a speaking person's, not the samples' regular buzz: periods and
+// pulses vary from one to the next (jitter about 1 % and shimmer about 7 % RMS, near the upper end
+// of normal voices) and the pitch wanders slowly; breath runs through the voicing in puffs,
+// strongest while the glottis is open; and above F5 the spectrum falls off gently, through wide
+// poles, where the samples' narrow ones held it up to an edge near 6 kHz. The emphasis is lower
+// than the samples': a natural voice's vowels carry little above 4 kHz.
+constexpr TFormant kSpeakingHighPoles[] = {{5200, 800}, {6200, 1000}, {7200, 1200}, {8200, 1400}};
+constexpr TKlattSynth::TStyle kSpeakingStyle = {
+    {.jitter = 0.02, .shimmer = 0.12, .flutter = 0.01, .tiltCornerHz = 8000.0},
+    0.4,
+    TKlattSynth::TAspiration::Flat,
+    0.25,
+    kSpeakingHighPoles};
+// The breath in the voicing, held steady, against the vowels.
+constexpr double kBreathDb = -24.0;
 
 // Calibration: a steady stretch of each sound, measured after the filters have settled.
 constexpr double kCalibrationMs = 80.0, kSettleMs = 30.0;
@@ -72,7 +86,7 @@ TVoiceFrame SteadyFrame(const TAllophoneRow& row, bool voicing, bool aspiration,
 }
 
 double SteadyRms(const TVoiceFrame& frame) {
-  TKlattSynth synth(TSmoothVoice::kSampleRateHz, kNoiseSeed, kAspiration);
+  TKlattSynth synth(TSmoothVoice::kSampleRateHz, kNoiseSeed, kSpeakingStyle);
   synth.SetFilters(frame);
   synth.SetSources(frame);
   const auto total =
@@ -119,6 +133,19 @@ std::array<TSourceGains, 64> Calibrate(std::span<const TAllophoneRow> rows) {
     ++aspirates;
   }
   const double aspirationGain = aspirates > 0 ? aspirationSum / aspirates : 0.0;
+  // Breath rides on the voicing: AH per unit of AV that puts steady breath through the tract
+  // kBreathDb under the vowels, h's noise being kAspirationLevelDb under them.
+  double vowelAvSum = 0.0, aspirateAhSum = 0.0;
+  for (const TAllophoneRow& row : rows) {
+    if (row.kind == TSoundKind::Vowel) vowelAvSum += row.voicingDb;
+    if (row.kind == TSoundKind::Aspirate) aspirateAhSum += row.aspirationDb;
+  }
+  const double breath = vowels > 0 && aspirates > 0
+                            ? aspirationGain * GainOfDb(aspirateAhSum / aspirates) /
+                                  (vowelGain * GainOfDb(vowelAvSum / vowels)) *
+                                  std::pow(10.0, (kBreathDb - kAspirationLevelDb) / 20.0)
+                            : 0.0;
+  for (const TAllophoneRow& row : rows) gains[static_cast<size_t>(row.code)].breath = breath;
   for (const TAllophoneRow& row : rows) {
     if (row.kind != TSoundKind::Stop) continue;
     TSourceGains& g = gains[static_cast<size_t>(row.code)];
@@ -156,7 +183,7 @@ TSmoothRendering::TSmoothRendering(const TSmoothVoice& voice, std::span<const Co
                                    const SmoothSettings& settings)
     : FPlan(codes, voice.Rows(), settings),
       FTracks(FPlan, voice.Rows(), voice.Gains()),
-      FSynth(TSmoothVoice::kSampleRateHz, kNoiseSeed, kAspiration),
+      FSynth(TSmoothVoice::kSampleRateHz, kNoiseSeed, kSpeakingStyle),
       FSampleCount(FPlan.TotalMs() > 0.0
                        ? static_cast<std::size_t>(std::ceil((FPlan.TotalMs() + kRingOutMs) *
                                                             TSmoothVoice::kSampleRateHz / 1000.0))

@@ -14,6 +14,7 @@ struct TFormant {
 // Gains are linear: 1.0 stands for 60 dB on Klatt's amplitude scale, 0.0 is off.
 struct TVoiceFrame {
   double f0Hz = 120.0;
+  double tiltDb = 0.0;          // TL: the voicing's spectrum this much lower at 3 kHz
   double voicingGain = 0.0;     // AV: voicing through the cascade
   double quasiSineGain = 0.0;   // AVS: low-passed voicing, the voicebar of voiced obstruents
   double aspirationGain = 0.0;  // AH: noise through the cascade
@@ -50,6 +51,7 @@ inline TVoiceFrame Interpolate(const TVoiceFrame& a, const TVoiceFrame& b, doubl
   }
   f.nasalPoleHz = lerp(a.nasalPoleHz, b.nasalPoleHz);
   f.nasalZeroHz = lerp(a.nasalZeroHz, b.nasalZeroHz);
+  f.tiltDb = lerp(a.tiltDb, b.tiltDb);
   return f;
 }
 

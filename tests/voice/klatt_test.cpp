@@ -35,7 +35,9 @@ double PowerAt(TKlattSynth& synth, const TVoiceFrame& frame, double frequencyHz)
 
 // Power of steady aspiration through a neutral tract at a frequency.
 double AspirationPowerAt(TKlattSynth::TAspiration aspiration, double frequencyHz) {
-  TKlattSynth synth(kRateHz, 7, aspiration);
+  TKlattSynth::TStyle style = TKlattSynth::kSampleStyle;
+  style.aspiration = aspiration;
+  TKlattSynth synth(kRateHz, 7, style);
   TVoiceFrame frame;
   frame.aspirationGain = 0.1;
   return PowerAt(synth, frame, frequencyHz);
