@@ -60,10 +60,16 @@ constexpr double kBeforeVoicelessStop = 0.7, kBeforeVoicedStop = 1.2, kBeforeVoi
 
 // Intonation, in semitones against the base pitch.
 constexpr double kTopSt = 1.0, kBottomSt = -1.5;  // the baseline falls from top to bottom
-constexpr double kFirstAccentSt = 3.5, kAccentDownstep = 0.8, kLeastAccentSt = 1.5;
-constexpr double kExclamationAccent = 1.3;
-constexpr double kFinalFallSt = 3.0, kQuestionRiseSt = 6.0, kContinuationRiseSt = 1.5;
-constexpr double kAccentLeadMs = 40.0, kAccentPeakShare = 0.6, kAccentTailMs = 80.0;
+constexpr double kFirstAccentSt = 5.0, kAccentDownstep = 0.8, kLeastAccentSt = 1.5;
+constexpr double kLeastNuclearSt = 2.5;
+// An exclamation begins higher and its accents are larger.
+constexpr double kExclamationAccent = 1.4, kExclamationTopSt = 1.5;
+// A question's accents are smaller: its rise carries it.
+constexpr double kQuestionAccent = 0.6;
+constexpr double kFinalFallSt = 2.0, kQuestionRiseSt = 6.0, kContinuationRiseSt = 1.5;
+constexpr double kAccentLeadMs = 40.0, kAccentTailMs = 80.0;
+// Where in its vowel an accent peaks.
+constexpr double kLatePeakShare = 0.8, kEarlyPeakShare = 0.4, kNuclearPeakShare = 0.3;
 
 // The table makes the "th" that begins a word (DH1) a voiced dental stop, as it is said after a
 // pause, since the sample voice pauses before every word; the smooth voice runs its words
@@ -563,6 +569,7 @@ TSmoothPlan::TSmoothPlan(std::span<const Code> codes, std::span<const TAllophone
     seen[static_cast<size_t>(s.phrase)] = true;
     p.endMs = s.EndMs();
     if (s.role == TSegmentRole::Nucleus) p.lastNucleusMs = s.startMs;
+    if (IsVoicedSonorant(*s.row)) p.voicedEndMs = s.EndMs();
   }
   for (size_t p = 0; p < marks.size(); ++p) FPhrases[p].mark = marks[p];
   std::vector<TPhrase> sounding;
@@ -576,31 +583,48 @@ TSmoothPlan::TSmoothPlan(std::span<const Code> codes, std::span<const TAllophone
   for (TSegment& s : FSegments)
     if (s.phrase >= 0) s.phrase = renumber[static_cast<size_t>(s.phrase)];
 
-  // An accent on the stressed vowel of every content word, each a little lower than the last.
-  int phrase = -1;
-  double height = 0.0;
-  for (const TSegment& s : FSegments) {
-    if (!s.stressed) continue;
-    if (s.phrase != phrase) {
-      phrase = s.phrase;
-      height = kFirstAccentSt;
+  PlaceAccents();
+}
+
+// Not every content word takes an accent: in each phrase the first does (the head) and the last
+// does (the nucleus, where the phrase's focus lies when nothing else marks it), and of those
+// between, every second, so that accents seldom come on neighbouring words. Each accent lies a
+// step lower than the one before. Heads rise to a late peak, and every second accent after them
+// peaks early, so that not all of them have the same shape; the nucleus of a statement peaks
+// early and the phrase falls from it; a question's nucleus is low, and the phrase rises from it.
+// An exclamation speaks higher and wider, a question's head lower.
+void TSmoothPlan::PlaceAccents() {
+  std::vector<std::vector<const TSegment*>> stressed(FPhrases.size());
+  for (const TSegment& s : FSegments)
+    if (s.stressed && s.phrase >= 0) stressed[static_cast<size_t>(s.phrase)].push_back(&s);
+  for (size_t p = 0; p < FPhrases.size(); ++p) {
+    const TPhrase& phrase = FPhrases[p];
+    const std::vector<const TSegment*>& words = stressed[p];
+    const size_t n = words.size();
+    const double scale = phrase.mark == '!'   ? kExclamationAccent
+                         : phrase.mark == '?' ? kQuestionAccent
+                                              : 1.0;
+    double height = kFirstAccentSt;
+    int placed = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const bool nucleus = i + 1 == n, head = i == 0;
+      if (!nucleus && !head && (i % 2 == 1 || i + 2 == n)) continue;
+      const TSegment& s = *words[i];
+      if (nucleus && phrase.mark == '?' && n > 1) break;
+      double peakShare = placed % 2 == 0 ? kLatePeakShare : kEarlyPeakShare;
+      if (nucleus && phrase.mark != '?') peakShare = kNuclearPeakShare;
+      TPitchAccent a;
+      a.phrase = static_cast<int>(p);
+      a.riseMs = s.startMs - kAccentLeadMs;
+      a.peakMs = s.startMs + peakShare * s.durationMs;
+      // The nucleus falls within the voicing that is left; other accents may fall after it.
+      const double fallBy = nucleus ? phrase.voicedEndMs : phrase.endMs;
+      a.fallMs = std::min(s.EndMs() + kAccentTailMs, std::max(fallBy, a.peakMs + 1.0));
+      a.semitones = (nucleus ? std::max(height, kLeastNuclearSt) : height) * scale;
+      FAccents.push_back(a);
+      height = std::max(kLeastAccentSt, height * kAccentDownstep);
+      ++placed;
     }
-    const TPhrase& p = FPhrases[static_cast<size_t>(phrase)];
-    TPitchAccent a;
-    a.phrase = phrase;
-    a.riseMs = s.startMs - kAccentLeadMs;
-    a.peakMs = s.startMs + kAccentPeakShare * s.durationMs;
-    a.fallMs = std::min(s.EndMs() + kAccentTailMs, std::max(p.endMs, a.peakMs + 1.0));
-    a.semitones = height * (p.mark == '!' ? kExclamationAccent : 1.0);
-    FAccents.push_back(a);
-    height = std::max(kLeastAccentSt, height * kAccentDownstep);
-  }
-  // A question rises from its last vowel instead of ending on an accent.
-  for (size_t i = 0; i < FAccents.size(); ++i) {
-    const bool last = i + 1 == FAccents.size() || FAccents[i + 1].phrase != FAccents[i].phrase;
-    if (last && FPhrases[static_cast<size_t>(FAccents[i].phrase)].mark == '?' && i > 0 &&
-        FAccents[i - 1].phrase == FAccents[i].phrase)
-      FAccents[i].semitones = 0.0;
   }
   FindAccentSpans();
 }
@@ -619,8 +643,9 @@ double TSmoothPlan::SemitonesAt(const TPhrase& p, std::size_t index, double ms) 
   const double span = std::max(p.endMs - p.startMs, 1.0);
   const double u = std::clamp((ms - p.startMs) / span, 0.0, 1.0);
   const bool question = p.mark == '?';
+  const double top = kTopSt + (p.mark == '!' ? kExclamationTopSt : 0.0);
   const double bottom = question ? kTopSt - 1.0 : kBottomSt;
-  double st = kTopSt + (bottom - kTopSt) * u;
+  double st = top + (bottom - top) * u;
   // The accents rise in order; only those that rose within the widest span before ms are over it
   // (a millisecond more, so that rounding cannot leave one out).
   const TAccentSpan& accents = FAccentSpans[index];
@@ -630,7 +655,11 @@ double TSmoothPlan::SemitonesAt(const TPhrase& p, std::size_t index, double ms) 
                                      [](const TPitchAccent& a, double t) { return a.riseMs < t; });
   for (auto a = over; a != end && a->riseMs < ms; ++a) st += a->semitones * Bump(*a, ms);
   const double lastPeak = end != first ? std::prev(end)->peakMs : p.lastNucleusMs;
-  auto toEnd = [&](double from) { return SmoothStep((ms - from) / std::max(p.endMs - from, 1.0)); };
+  // The phrase's last movement is made by the end of its voicing.
+  const double voicedEnd = std::max(p.voicedEndMs, p.lastNucleusMs + 1.0);
+  auto toEnd = [&](double from) {
+    return SmoothStep((ms - from) / std::max(voicedEnd - from, 1.0));
+  };
   switch (p.mark) {
     case '.':
     case '!': st -= kFinalFallSt * toEnd(lastPeak); break;

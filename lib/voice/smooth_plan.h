@@ -33,6 +33,7 @@ struct TPhrase {
   double startMs = 0.0, endMs = 0.0;  // from the first to the end of the last sounding segment
   char mark = '.';                    // the punctuation after it
   double lastNucleusMs = 0.0;         // where its last vowel begins
+  double voicedEndMs = 0.0;           // where its last vowel, nasal or liquid ends
 };
 
 struct TPitchAccent {
@@ -67,6 +68,7 @@ class TSmoothPlan {
   std::vector<TAccentSpan> FAccentSpans;
   double FPitchHz;
 
+  void PlaceAccents();
   void FindAccentSpans();
   double SemitonesAt(const TPhrase& phrase, std::size_t index, double ms) const;
 };
