@@ -68,6 +68,41 @@ void TKlattSynth::SetSources(const TVoiceFrame& f) {
   FSources.bypassGain = f.bypassGain;
 }
 
+void TKlattSynth::LoadLanes() {
+  TLanes& l = FLanes;
+  std::copy(std::begin(l.a), std::end(l.a), l.aBefore);
+  std::copy(std::begin(l.b), std::end(l.b), l.bBefore);
+  std::copy(std::begin(l.c), std::end(l.c), l.cBefore);
+  auto put = [&l](int lane, const auto& section) {
+    l.a[lane] = section.A();
+    l.b[lane] = section.B();
+    l.c[lane] = section.C();
+  };
+  put(0, FQuasiSine);
+  put(1, FNasalPole);
+  put(2, FNasalZero);
+  for (std::size_t i = 0; i < kMostHighPoles; ++i) {
+    const int lane = 3 + static_cast<int>(i);
+    if (i < FHighPoleCount) {
+      put(lane, FHighPoles[i]);
+    } else {  // passes its input on
+      l.a[lane] = 1.0, l.b[lane] = 0.0, l.c[lane] = 0.0;
+    }
+  }
+  for (int i = 0; i < 5; ++i) put(11 - i, FCascade[i]);
+  for (int i = 0; i < 4; ++i) {
+    l.pa[i] = FParallel[i].A();
+    l.pb[i] = FParallel[i].B();
+    l.pc[i] = FParallel[i].C();
+    l.peakGain[i] = FParallelPeakGain[i];
+  }
+  if (l.step == 0) {  // nothing before the first block
+    std::copy(std::begin(l.a), std::end(l.a), l.aBefore);
+    std::copy(std::begin(l.b), std::end(l.b), l.bBefore);
+    std::copy(std::begin(l.c), std::end(l.c), l.cBefore);
+  }
+}
+
 std::vector<double> TKlattSynth::Render(const std::vector<TVoiceFrame>& frames, int sampleCount,
                                         std::vector<int>* pulseStarts) const {
   std::vector<double> out(static_cast<size_t>(std::max(sampleCount, 0)), 0.0);

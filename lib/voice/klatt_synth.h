@@ -7,6 +7,12 @@
 //
 // The synthesizer keeps its state from sample to sample: its glottal source, noise and filters
 // run on for as long as the object lives, so a phrase can be made in pieces of any size.
+//
+// It runs sample by sample (Step), or a block at a time (RenderBlock) for callers that set the
+// filters once per block: the sections are then laid out side by side for the processor's vector
+// unit, each working on the sample that the one before it finished a step earlier, so that a
+// step's sections no longer wait for each other. The samples are the same bit for bit; they come
+// out kLatency samples late.
 
 #include <array>
 #include <cstddef>
@@ -61,6 +67,19 @@ class TKlattSynth {
   // The next output sample with the filters and sources set last.
   double Step();
 
+  // The vector units that RenderBlock can use; every one gives the same samples.
+  enum class TVectorUnit { Portable, Avx2 };
+  static TVectorUnit BestVectorUnit();
+  // The samples that RenderBlock gives before the first sample of the sound: 0.
+  static constexpr int kLatency = 11;
+  // Sets the filters from start and runs the next out.size() samples with the sources moving in
+  // a straight line from start's to end's (a share i / out.size() of the way at sample i, as
+  // InterpolateSources puts it), as Step would after SetFilters and SetSources; out is filled
+  // with the output of kLatency samples before. A block has at least kLatency samples, unless
+  // its filters are those of the block before. A synthesizer runs by Step or by RenderBlock.
+  void RenderBlock(const TVoiceFrame& start, const TVoiceFrame& end, std::span<double> out,
+                   TVectorUnit unit = BestVectorUnit());
+
   // Renders sampleCount samples from frames spaced kFrameMs apart, setting everything at every
   // sample, with a synthesizer of this one's rate and seed started afresh; past the last frame the
   // last one holds. Output is in arbitrary units; the caller sets the level. Where asked, the
@@ -98,11 +117,48 @@ class TKlattSynth {
     std::array<double, 5> parallelGains{};
     double bypassGain = 0.0;
   } FSources;
+
+  // What excites the filters at one sample.
+  struct TExcitation {
+    double flow;        // the glottal flow, for the quasi-sine
+    double voicing;     // the flow tilted, for the cascade
+    double aspiration;  // noise for the cascade
+    double frication;   // noise for the parallel branch
+  };
+  TExcitation Excite(const TSources& s);
+  static double CascadeInput(const TSources& s, const TExcitation& e, double quasiSine) {
+    return s.voicingGain * e.voicing + s.quasiSineGain * quasiSine +
+           s.aspirationGain * e.aspiration;
+  }
+  // Each parallel formant is scaled to unit gain at its peak, so A2..A6 set peak levels;
+  // neighbours alternate in sign so that their skirts do not cancel between the peaks.
+  static constexpr double kParallelSign[5] = {1.0, -1.0, 1.0, -1.0, 1.0};
+  // The cascade and parallel branches summed, through the emphasis and the radiation.
+  double Output(double cascade, double parallelSum);
+
+  // RenderBlock's layout: the sections of the cascade in a row of lanes (the quasi-sine, the
+  // nasal pole and zero, kMostHighPoles high poles, F5 to F1), lane k working on the sample k
+  // steps behind lane 0 (a lane without a pole passes its input on), and the parallel F2 to F5,
+  // all on the current sample.
+  static constexpr int kLanes = 12;
+  static_assert(kLanes == 3 + kMostHighPoles + 5 && kLatency == kLanes - 1);
+  struct alignas(32) TLanes {
+    // Coefficients y = a x + b s1 + c s2 of the block and of the block before, which the lanes
+    // still working on its samples use; for the nasal zero s1 and s2 are its past inputs.
+    double a[kLanes], b[kLanes], c[kLanes], aBefore[kLanes], bBefore[kLanes], cBefore[kLanes];
+    double s1[kLanes], s2[kLanes], y[kLanes];  // y: the last step's outputs
+    double cascadeInput = 0.0;                 // for lane 1, from the last step
+    double pa[4], pb[4], pc[4], peakGain[4], ps1[4], ps2[4];
+    double parallelSums[16];  // of the last samples, by sample index modulo 16
+    std::uint64_t step = 0;   // steps run
+  } FLanes{};
+  void LoadLanes();
+  // RenderBlock's loop, compiled once for each vector unit by TLaneRunner.
+  void RunLanes(const TVoiceFrame& start, const TVoiceFrame& end, std::span<double> out);
+  friend struct TLaneRunner;
 };
 
-// Inline, so that a caller's loop over samples runs without a call per sample.
-inline double TKlattSynth::Step() {
-  const TSources& s = FSources;
+inline TKlattSynth::TExcitation TKlattSynth::Excite(const TSources& s) {
   const double flow = FGlottis.Step(s.f0Hz);
   const bool voiced = s.voicingGain > 0.0 || s.quasiSineGain > 0.0;
   // Klatt lessens the noise while the glottis is closed, so voiced noise comes in puffs.
@@ -117,27 +173,33 @@ inline double TKlattSynth::Step() {
   }
   // Without tilt the low-pass passes the flow as it is, and keeps up with it for when tilt comes.
   FTiltedFlow = (1.0 - FTiltCoefficient) * flow + FTiltCoefficient * FTiltedFlow;
-  double x = s.voicingGain * FTiltedFlow + s.quasiSineGain * FQuasiSine.Step(flow) +
-             s.aspirationGain * aspirationNoise;
-  x = FNasalZero.Step(FNasalPole.Step(x));
-  for (std::size_t i = 0; i < FHighPoleCount; ++i) x = FHighPoles[i].Step(x);
-  for (int i = 4; i >= 0; --i) x = FCascade[i].Step(x);
-  const double emphasized = x - FStyle.emphasis * FPreviousCascade;
-  FPreviousCascade = x;
+  return {flow, FTiltedFlow, aspirationNoise, s.fricationGain * noiseSample};
+}
 
-  // Each parallel formant is scaled to unit gain at its peak, so A2..A6 set peak levels;
-  // neighbours alternate in sign so that their skirts do not cancel between the peaks.
-  const double frication = s.fricationGain * noiseSample;
-  double parallelSum = s.bypassGain * frication;
-  for (int i = 0; i < 5; ++i) {
-    const double y = FParallel[i].Step(frication) / FParallelPeakGain[i];
-    parallelSum += (i % 2 == 0 ? 1.0 : -1.0) * s.parallelGains[i] * y;
-  }
-
+inline double TKlattSynth::Output(double cascade, double parallelSum) {
+  const double emphasized = cascade - FStyle.emphasis * FPreviousCascade;
+  FPreviousCascade = cascade;
   const double summed = emphasized + parallelSum;
   const double out = summed - FPrevious;  // radiation from the lips
   FPrevious = summed;
   return out;
+}
+
+// Inline, so that a caller's loop over samples runs without a call per sample.
+inline double TKlattSynth::Step() {
+  const TSources& s = FSources;
+  const TExcitation e = Excite(s);
+  double x = CascadeInput(s, e, FQuasiSine.Step(e.flow));
+  x = FNasalZero.Step(FNasalPole.Step(x));
+  for (std::size_t i = 0; i < FHighPoleCount; ++i) x = FHighPoles[i].Step(x);
+  for (int i = 4; i >= 0; --i) x = FCascade[i].Step(x);
+
+  double parallelSum = s.bypassGain * e.frication;
+  for (int i = 0; i < 5; ++i) {
+    const double y = FParallel[i].Step(e.frication) / FParallelPeakGain[i];
+    parallelSum += kParallelSign[i] * s.parallelGains[i] * y;
+  }
+  return Output(x, parallelSum);
 }
 
 }  // namespace tellora::voice

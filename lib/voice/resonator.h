@@ -70,6 +70,10 @@ class TResonator {
     FC = other.FC;
   }
 
+  double A() const { return FA; }
+  double B() const { return FB; }
+  double C() const { return FC; }
+
   double Step(double x) {
     const double y = FA * x + FB * FY1 + FC * FY2;
     FY2 = FY1;
@@ -108,6 +112,10 @@ class TAntiResonator {
     FB = -b / a;
     FC = -c / a;
   }
+
+  double A() const { return FA; }
+  double B() const { return FB; }
+  double C() const { return FC; }
 
   double Step(double x) {
     const double y = FA * x + FB * FX1 + FC * FX2;

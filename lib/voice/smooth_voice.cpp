@@ -16,9 +16,6 @@ namespace tellora::voice {
 
 namespace {
 
-// The parameters are worked out afresh every block of this many samples; the sources move
-// linearly from sample to sample within it.
-constexpr std::size_t kBlockSamples = 16;
 // After the last sound the filters ring out for this long.
 constexpr double kRingOutMs = 10.0;
 constexpr std::uint32_t kNoiseSeed = 1;
@@ -189,23 +186,28 @@ TSmoothRendering::TSmoothRendering(const TSmoothVoice& voice, std::span<const Co
                                                             TSmoothVoice::kSampleRateHz / 1000.0))
                        : 0) {}
 
-void TSmoothRendering::StartBlock() {
-  FBlockStart = FNext == 0 ? FTracks.At(0.0) : FBlockEnd;
-  FBlockEnd = FTracks.At(MsOfSample(FNext + kBlockSamples));
-  FSynth.SetFilters(FBlockStart);
+void TSmoothRendering::RenderNextBlock() {
+  // The filters are set afresh every block; the sources move in a straight line through it.
+  const TVoiceFrame start = FSynthNext == 0 ? FTracks.At(0.0) : FBlockEnd;
+  FBlockEnd = FTracks.At(MsOfSample(FSynthNext + kBlockSamples));
+  std::array<double, kBlockSamples> samples;
+  FSynth.RenderBlock(start, FBlockEnd, samples);
+  std::transform(samples.begin(), samples.end(), FBlockPcm.begin(),
+                 [](double y) { return Pcm16(y * 32767.0); });
+  FSynthNext += kBlockSamples;
 }
 
 std::size_t TSmoothRendering::Render(std::span<std::int16_t> out) {
   std::size_t written = 0;
   while (written < out.size() && FNext < FSampleCount) {
-    const std::size_t inBlock = FNext % kBlockSamples;
-    if (inBlock == 0) StartBlock();
-    // The sources move in a straight line through the block.
-    const double t = double(inBlock) / double(kBlockSamples);
-    InterpolateSources(FBlockStart, FBlockEnd, t, FSources);
-    FSynth.SetSources(FSources);
-    out[written++] = Pcm16(FSynth.Step() * 32767.0);
-    ++FNext;
+    // The synthesizer's block gives the samples from kLatency before its first.
+    while (FNext + TKlattSynth::kLatency >= FSynthNext) RenderNextBlock();
+    const std::size_t at = FNext + TKlattSynth::kLatency - (FSynthNext - kBlockSamples);
+    const std::size_t count =
+        std::min({out.size() - written, kBlockSamples - at, FSampleCount - FNext});
+    std::copy_n(FBlockPcm.begin() + at, count, out.begin() + written);
+    written += count;
+    FNext += count;
   }
   return written;
 }

@@ -59,11 +59,13 @@ class TSmoothRendering {
   TKlattSynth FSynth;
   std::size_t FSampleCount;
   std::size_t FNext = 0;  // the next sample to make
-  // The parameters at the start and the end of the current block of samples, and the sources
-  // of the sample under way.
-  TVoiceFrame FBlockStart, FBlockEnd, FSources;
+  // The parameters are worked out afresh every block of this many samples.
+  static constexpr std::size_t kBlockSamples = 16;
+  std::size_t FSynthNext = 0;  // the first sample of the synthesizer's next block
+  TVoiceFrame FBlockEnd;       // the parameters at the end of its last block
+  std::array<std::int16_t, kBlockSamples> FBlockPcm{};  // the samples its last block gave
 
-  void StartBlock();
+  void RenderNextBlock();
 };
 
 }  // namespace tellora::voice

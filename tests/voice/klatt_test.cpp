@@ -112,4 +112,63 @@ TEST(KlattSynthTest, FiltersSetAgainSoundAsIfSetOnce) {
   }
 }
 
+// A frame of its own at every block: each formant, the nasal zero and every source moves, and
+// voicing, aspiration and frication come and go.
+TVoiceFrame MovingFrame(int block) {
+  TVoiceFrame f;
+  const double phase = 0.37 * block;
+  f.f0Hz = 110.0 + 30.0 * std::sin(phase);
+  f.voicingGain = block % 7 < 5 ? 0.6 + 0.2 * std::sin(1.3 * phase) : 0.0;
+  f.quasiSineGain = block % 5 == 0 ? 0.3 : 0.0;
+  f.aspirationGain = block % 3 == 0 ? 0.2 : 0.05;
+  f.fricationGain = block % 4 < 2 ? 0.8 : 0.0;
+  for (int i = 0; i < 5; ++i) {
+    f.formants[i].frequencyHz = (500.0 + 1000.0 * i) * (1.0 + 0.1 * std::sin(phase + i));
+    f.formants[i].bandwidthHz = (60.0 + 40.0 * i) * (1.0 + 0.2 * std::cos(phase - i));
+    f.parallelGains[i] = 0.2 + 0.1 * std::sin(phase * (i + 1));
+  }
+  f.nasalZeroHz = block % 6 < 3 ? 270.0 : 450.0 + 50.0 * std::sin(phase);
+  f.bypassGain = 0.1 * (block % 2);
+  f.tiltDb = block % 8 < 4 ? 0.0 : 3.0 + std::sin(phase);
+  return f;
+}
+
+// A breathy, irregular style with four high poles, flat aspiration and another emphasis.
+constexpr TFormant kWideHighPoles[] = {{5200, 800}, {6200, 1000}, {7200, 1200}, {8200, 1400}};
+constexpr TKlattSynth::TStyle kBreathyStyle = {
+    {.jitter = 0.02, .shimmer = 0.12, .flutter = 0.01, .tiltCornerHz = 7000.0},
+    0.4,
+    TKlattSynth::TAspiration::Flat,
+    0.25,
+    kWideHighPoles};
+
+// Block by block, on every vector unit: the same samples as sample by sample, kLatency later.
+TEST(KlattSynthTest, BlocksGiveTheSamplesOfStepsLater) {
+  constexpr int kBlock = 16, kBlocks = 400;
+  for (const TKlattSynth::TStyle& style : {TKlattSynth::kSampleStyle, kBreathyStyle}) {
+    TKlattSynth stepped(kRateHz, 9, style);
+    std::vector<double> expected(TKlattSynth::kLatency, 0.0);
+    for (int b = 0; b < kBlocks; ++b) {
+      const TVoiceFrame start = MovingFrame(b), end = MovingFrame(b + 1);
+      stepped.SetFilters(start);
+      for (int i = 0; i < kBlock; ++i) {
+        TVoiceFrame sources;
+        InterpolateSources(start, end, double(i) / kBlock, sources);
+        stepped.SetSources(sources);
+        expected.push_back(stepped.Step());
+      }
+    }
+    for (const auto unit : {TKlattSynth::TVectorUnit::Portable, TKlattSynth::TVectorUnit::Avx2}) {
+      if (unit == TKlattSynth::TVectorUnit::Avx2 && !__builtin_cpu_supports("avx2")) continue;
+      TKlattSynth blocked(kRateHz, 9, style);
+      std::vector<double> got(kBlock * kBlocks);
+      for (int b = 0; b < kBlocks; ++b)
+        blocked.RenderBlock(MovingFrame(b), MovingFrame(b + 1),
+                            std::span(got).subspan(b * kBlock, kBlock), unit);
+      for (std::size_t n = 0; n < got.size(); ++n)
+        ASSERT_EQ(got[n], expected[n]) << "sample " << n << ", unit " << int(unit);
+    }
+  }
+}
+
 }  // namespace
