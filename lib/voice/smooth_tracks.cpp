@@ -57,6 +57,11 @@ constexpr size_t kShCode = 37, kZhCode = 38;
 constexpr double kUnstressedTiltDb = 3.0;
 constexpr double kPhraseEndTiltDb = 8.0, kPhraseEndBreathDb = 6.0, kPhraseEndMs = 150.0;
 constexpr double kPhraseStartBreathDb = 6.0, kPhraseStartMs = 60.0;
+// How a sound dies away before a pause and before a voiceless closure, over at most this share
+// of itself.
+constexpr double kPauseDecayMs = 100.0, kPauseDecayDb = 18.0;
+constexpr double kClosureDecayMs = 30.0, kClosureDecayDb = 8.0;
+constexpr double kMostDecayShare = 0.6;
 
 enum class TClass { Pause, Vowel, LiquidLike, Glottal, Placed };
 
@@ -216,6 +221,19 @@ void TSmoothTracks::MakeSounds() {
         k + 1 == FSounds.size() || ClassOf(*FSounds[k + 1].segment) == TClass::Pause;
     if (FSounds[k].row->kind == TSoundKind::Stop && beforeSilence)
       FSounds[k].releaseGain = std::pow(10.0, kPhraseFinalReleaseDb / 20.0);
+  }
+  // A sound dies away into the silence of a pause or of a voiceless closure after it, as the
+  // breath gives out or the mouth closes, where a gate would cut it off on a full-size period.
+  for (size_t k = 0; k + 1 < FSounds.size(); ++k) {
+    const TSegment& next = *FSounds[k + 1].segment;
+    const bool pause = ClassOf(next) == TClass::Pause;
+    const bool closure =
+        (next.row->kind == TSoundKind::Stop || next.row->kind == TSoundKind::Affricate) &&
+        !next.voicebar && next.closureMs > 0.0;
+    if (!pause && !closure) continue;
+    const double d = FSounds[k].endMs - FSounds[k].startMs;
+    FSounds[k].decayMs = std::min(pause ? kPauseDecayMs : kClosureDecayMs, kMostDecayShare * d);
+    FSounds[k].decayDb = pause ? kPauseDecayDb : kClosureDecayDb;
   }
   // Pauses hold the formants of the sound before them (after them at the very start).
   for (size_t k = 0; k < FSounds.size(); ++k) {
@@ -437,6 +455,13 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
           GainOfDb(row.voicingDb) * gv * Window(u, release, d, 5.0, std::min(10.0, noiseMs / 3.0));
       break;
     }
+  }
+  if (s.decayMs > 0.0) {
+    const double decay = std::pow(10.0, -s.decayDb * Ramp(u, d - s.decayMs, d) / 20.0);
+    out.voicing *= decay;
+    out.quasiSine *= decay;
+    for (double& p : out.parallel) p *= decay;
+    out.bypass *= decay;
   }
   return out;
 }

@@ -50,6 +50,8 @@ class TSmoothTracks {
     double nasalZeroHz = 0;
     TSourceGains gain;
     double releaseGain = 1.0;  // stops: their burst and aspiration
+    // Before silence the sound dies away: its level falls this many dB over its last decayMs.
+    double decayMs = 0, decayDb = 0;
   };
   // Where two sounds meet: the formants' common value and how long each side takes to it.
   struct TBoundary {
