@@ -92,7 +92,33 @@ int Render(const tellora::Voice& voice, std::span<const tellora::Code> codes,
 struct tellora_translator {
   tellora::Translator translator;
   TCallbackSink sink;
+  bool busy = false;  // translating: its diagnostic callback runs within the call
 };
+
+namespace {
+
+// The translator is not re-entrant: a diagnostic callback that used it again would translate
+// over the translation that called it.
+int Busy() {
+  return Fail(TELLORA_MISUSE,
+              "the translator is busy: its diagnostic callback cannot use it while it translates");
+}
+
+// Marks the translator busy while a call uses it.
+class TBusy {
+ public:
+  explicit TBusy(tellora_translator& translator) : FTranslator(translator) {
+    FTranslator.busy = true;
+  }
+  ~TBusy() { FTranslator.busy = false; }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+ private:
+  tellora_translator& FTranslator;
+};
+
+}  // namespace
 
 struct tellora_voice {
   std::unique_ptr<tellora::Voice> voice;
@@ -131,6 +157,7 @@ void tellora_translator_free(tellora_translator* translator) { delete translator
 int tellora_translator_set_diagnostics(tellora_translator* translator,
                                        tellora_diagnostic_callback callback, void* user) {
   if (translator == nullptr) return Misuse("translator");
+  if (translator->busy) return Busy();
   translator->sink.callback = callback;
   translator->sink.user = user;
   translator->translator.SetDiagnosticSink(callback != nullptr ? &translator->sink : nullptr);
@@ -143,7 +170,9 @@ int tellora_translate(tellora_translator* translator, const char* text, tellora_
   if (text == nullptr) return Misuse("text");
   if (count == nullptr) return Misuse("count");
   if (codes == nullptr && capacity > 0) return Misuse("codes");
+  if (translator->busy) return Busy();
   return Guarded([&] {
+    const TBusy busy(*translator);
     tellora::CodeString translated;
     translator->translator.Translate(text, translated);
     *count = translated.Size();
@@ -227,9 +256,13 @@ int tellora_render_text(tellora_translator* translator, const tellora_voice* voi
   if (voice == nullptr) return Misuse("voice");
   if (text == nullptr) return Misuse("text");
   if (callback == nullptr) return Misuse("callback");
+  if (translator->busy) return Busy();
   return Guarded([&] {
     std::vector<tellora::Code> codes;
-    tellora::TranslateText(translator->translator, text, codes);
+    {
+      const TBusy busy(*translator);
+      tellora::TranslateText(translator->translator, text, codes);
+    }
     return Render(*voice->voice, codes, callback, user);
   });
 }

@@ -53,7 +53,9 @@ TELLORA_API int tellora_translator_new(tellora_translator** translator);
 TELLORA_API void tellora_translator_free(tellora_translator* translator);
 
 /* Receives each diagnostic of the translator (kind as in tellora/diagnostics.hpp, counted from
- * 0; line without a line feed). A null callback sends them to standard error, as at the start. */
+ * 0; line without a line feed). A null callback sends them to standard error, as at the start.
+ * The callback runs within the translation: there, a call that uses the same translator returns
+ * TELLORA_MISUSE, and the translator must not be freed. */
 typedef void (*tellora_diagnostic_callback)(int kind, const char* line, void* user);
 TELLORA_API int tellora_translator_set_diagnostics(tellora_translator* translator,
                                                    tellora_diagnostic_callback callback,

@@ -129,6 +129,27 @@ class CApiTest(unittest.TestCase):
         self.assertEqual((result, len(codes)), (OK, MAX_CODES))
         self.assertEqual(lines, [(4, b"Code string full: codes after the first 254 are dropped.")])
 
+    def test_a_diagnostic_callback_cannot_translate_with_its_own_translator(self):
+        translator, other = Translator(), Translator()
+        inner = []
+
+        def again(_kind, _line, _user):
+            codes, count = (Code * MAX_CODES)(), ctypes.c_size_t()
+            inner.append(lib.tellora_translate(translator.handle, b"%" * 128, codes, MAX_CODES, ctypes.byref(count)))
+            inner.append(lib.tellora_errmsg())
+            inner.append(lib.tellora_translate(other.handle, b"hello", codes, MAX_CODES, ctypes.byref(count)))
+            inner.append(lib.tellora_translator_set_diagnostics(translator.handle, DIAGNOSTIC_CALLBACK(), None))
+
+        callback = DIAGNOSTIC_CALLBACK(again)
+        lib.tellora_translator_set_diagnostics(translator.handle, callback, None)
+        self.assertEqual(translator.translate("%" * 128)[0], OK)  # the code string is full
+        self.assertEqual(inner[:4], [MISUSE, b"the translator is busy: its diagnostic callback cannot use it while it "
+                                     b"translates", OK, MISUSE])
+        frames, voice = [], SmoothVoice()
+        audio = AUDIO_CALLBACK(lambda samples, n, _user: frames.extend(samples[:n]) or 0)
+        self.assertEqual(lib.tellora_render_text(translator.handle, voice.handle, b"%" * 300, audio, None), OK)
+        self.assertTrue(frames)
+
     def test_null_handles_are_refused_with_words(self):
         count = ctypes.c_size_t()
         self.assertEqual(lib.tellora_translate(None, b"hi", None, 0, ctypes.byref(count)), MISUSE)
