@@ -68,12 +68,15 @@ std::string Utf8Text(std::string_view text) {
   return utf8;
 }
 
-// The text for a block comment: control characters as blanks, and no "*/" that would end it.
+// The text for a block comment: control characters as blanks, and no "*/" that would end it
+// nor "/*", which compilers warn of within a comment.
 std::string CommentText(std::string_view text) {
   std::string comment;
   for (const char c : Utf8Text(text)) {
     const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    if (c == '/' && !comment.empty() && comment.back() == '*') comment += ' ';
+    if (!comment.empty() &&
+        ((c == '/' && comment.back() == '*') || (c == '*' && comment.back() == '/')))
+      comment += ' ';
     comment += control ? ' ' : c;
   }
   return comment;

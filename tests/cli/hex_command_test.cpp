@@ -255,7 +255,7 @@ std::string ExpectedBytes(const std::vector<Code>& codes) {
 TEST(HexCommand, TheCListingCompilesAndHoldsTheCodes) {
   testing::TTempFolder folder;
   TCommand tellora;
-  const std::string lines = "Hello, world\nhello world\n\nint main\nA */ comment \\\n42.\n";
+  const std::string lines = "Hello, world\nhello world\n\nint main\nA */ comment /* \\\n42.\n";
   const TCommandResult run = tellora.Run({"hex", "--format", "c"}, lines);
   ASSERT_EQ(run.status, 0) << run.err;
   testing::WriteFile(folder / "listing.c",
