@@ -45,8 +45,9 @@ using RenderProgress = std::function<void(std::size_t codesDone, std::size_t cod
 
 // Writes the speech of codes as a 16-bit PCM WAV file in the voice's format, and returns why
 // that failed. A regular file at path is replaced only by a complete file: on failure it stays
-// as it was, and no temporary file is left behind; a replaced file keeps its permissions, and a
-// symbolic link is followed to the file it names. Anything else at path (a device, a FIFO) is
+// as it was, and no temporary file is left behind; a replaced file keeps its permissions, a file
+// the user may not write is refused (EACCES) as the shell's > refuses it, a symbolic link is
+// followed to the file it names, and a file of several hard links keeps them all. Anything else at path (a device, a FIFO) is
 // written straight; when it cannot seek, the speech is rendered twice, once to learn its length
 // for the header.
 TELLORA_API std::error_code WriteWavFile(const std::string& path, const Voice& voice,

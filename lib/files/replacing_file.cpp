@@ -63,7 +63,15 @@ TReplacingFile::TReplacingFile(std::string targetPath, std::error_code& ec) {
     return;
   }
   FTargetPath = FollowLinks(std::move(targetPath), ec);
-  if (!ec) ec = OpenTemporary();
+  if (ec) return;
+  // A file the user may not write is not replaced, as the shell's > would not write it, even
+  // where the folder would let its name be taken.
+  if (::faccessat(AT_FDCWD, FTargetPath.c_str(), F_OK, AT_EACCESS) == 0 &&
+      ::faccessat(AT_FDCWD, FTargetPath.c_str(), W_OK, AT_EACCESS) != 0) {
+    ec = LastError();
+    return;
+  }
+  ec = OpenTemporary();
 }
 
 std::error_code TReplacingFile::OpenStraight() {
@@ -122,10 +130,38 @@ std::error_code TReplacingFile::Commit() {
   const int closed = std::fclose(FStream);
   FStream = nullptr;
   if (!ec && closed != 0) ec = LastError();
-  if (!ec && !FTempPath.empty() && ::rename(FTempPath.c_str(), FTargetPath.c_str()) != 0)
-    ec = LastError();
-  if (!ec) FTempPath.clear();  // it is the target now
+  if (!ec && !FTempPath.empty()) ec = PutInPlace();
   return ec;
+}
+
+// A file of several hard links is one file under several names: the complete new contents are
+// copied into it, so that every name keeps it. Any other takes the temporary file's place.
+std::error_code TReplacingFile::PutInPlace() {
+  struct stat target {};
+  if (::stat(FTargetPath.c_str(), &target) != 0 || target.st_nlink < 2) {
+    if (::rename(FTempPath.c_str(), FTargetPath.c_str()) != 0) return LastError();
+    FTempPath.clear();  // it is the target now
+    return {};
+  }
+  TFileDescriptor from(
+      RetryOnInterrupt([&] { return ::open(FTempPath.c_str(), O_RDONLY | O_CLOEXEC); }));
+  TFileDescriptor to(RetryOnInterrupt(
+      [&] { return ::open(FTargetPath.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC); }));
+  if (!from.IsOpen() || !to.IsOpen()) return LastError();
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = RetryOnInterrupt([&] { return ::read(from.Get(), buffer, sizeof buffer); });
+    if (got < 0) return LastError();
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = RetryOnInterrupt(
+          [&] { return ::write(to.Get(), buffer + done, static_cast<std::size_t>(got - done)); });
+      if (put < 0) return LastError();
+      done += put;
+    }
+  }
+  if (::fsync(to.Get()) != 0) return LastError();
+  return {};  // the destructor removes the temporary file
 }
 
 }  // namespace tellora

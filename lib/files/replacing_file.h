@@ -2,10 +2,12 @@
 // The one atomic file writer. A regular file (or a new one) is written beside its target under a
 // temporary name, which takes the target's place only once it is complete: the target is never
 // left half written, a failure leaves it as it was, the temporary file goes on every failure and
-// on the signals that end a program (see removed_on_signal.h), and a file that is replaced keeps
-// its permissions and, where the system allows, its owner. A symbolic link is followed and the
-// file it leads to is replaced. Anything else at the target's path (a device, a FIFO) cannot be
-// replaced and is written straight.
+// on the signals that end a program (see removed_on_signal.h; SIGKILL, which no program can
+// catch, leaves it behind), and a file that is replaced keeps its permissions and, where the
+// system allows, its owner. A file the user may not write is refused (EACCES), as the shell's >
+// refuses it. A symbolic link is followed and the file it leads to is replaced; a file of several
+// hard links gets the complete new contents copied into it, so that all its names keep them.
+// Anything else at the target's path (a device, a FIFO) cannot be replaced and is written straight.
 
 #include <cstdio>
 #include <memory>
@@ -41,6 +43,7 @@ class TReplacingFile {
 
   std::error_code OpenTemporary();
   std::error_code OpenStraight();
+  std::error_code PutInPlace();
 };
 
 }  // namespace tellora

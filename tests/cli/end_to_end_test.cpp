@@ -336,6 +336,45 @@ TEST_F(EndToEndTest, ARenderStoppedByASignalLeavesNothingBehind) {
   }
 }
 
+// wav -o writes where the shell's > would write, and nowhere else: a file the user may not write
+// is refused though the folder would let its name be taken, and a file of two hard links keeps
+// both. Run as an ordinary user (nobody, when the tests run as root).
+TEST_F(EndToEndTest, WavReplacesOnlyAFileTheUserMayWriteAndKeepsItsLinks) {
+  const bool root = ::geteuid() == 0;
+  const std::string user = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+  if (root && Shell(user + "\"$TELLORA\" --version").status != 0)
+    GTEST_SKIP() << "the user nobody cannot run the build where it lies";
+  const struct {
+    const char* setup;  // run as the tests' user
+    bool others;        // needs a file of another user: root only
+    int status;
+    const char* err;
+  } cases[] = {
+      {"echo old > out.wav; chmod 444 out.wav", false, 1,
+       "tellora: cannot write out.wav: Permission denied\n"},
+      {"echo old > out.wav; chmod 644 out.wav", true, 1,
+       "tellora: cannot write out.wav: Permission denied\n"},
+      {"echo old > out.wav; chmod 666 out.wav; ln out.wav other-name.wav", false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    if (c.others && !root) continue;  // an ordinary user has no file of another to try
+    std::filesystem::remove(folder / "other-name.wav");
+    std::filesystem::remove(folder / "out.wav");
+    ASSERT_EQ(Shell(c.setup).status, 0) << c.setup;
+    const TRun run = Shell(user + "\"$TELLORA\" wav --voice smooth -o out.wav 'Hello there'");
+    EXPECT_EQ(run.status, c.status) << c.setup << ": " << run.err;
+    EXPECT_EQ(run.err, c.err) << c.setup;
+    EXPECT_EQ(Hidden(), std::vector<std::string>{}) << c.setup;
+    if (c.status != 0) {
+      EXPECT_TRUE(Contents("out.wav") == "old\n") << c.setup;
+    } else {
+      EXPECT_EQ(Contents("out.wav").substr(0, 4), "RIFF") << c.setup;
+      EXPECT_TRUE(Contents("other-name.wav") == Contents("out.wav")) << c.setup;
+    }
+  }
+}
+
 // Standard input that cannot be read fails the command with one line, as any other failure:
 // the file that wav would have replaced stays, and no temporary file is left.
 TEST_F(EndToEndTest, StandardInputThatCannotBeReadFailsTheCommandAndKeepsTheFile) {
