@@ -147,27 +147,19 @@ void Say(const TSpeechOptions& options, TCommandRun& run) {
        [&](const auto& play) { play(RenderPieces(*voice.voice, PiecesFor(pieces, voice))); });
 }
 
-// The sample voice plays its samples end to end; the smooth voice says each allophone apart,
-// since joined into one utterance they would run together.
 void TestPhonemes(const TSpeechOptions& options, TCommandRun& run) {
   const TChosenVoice voice = ChooseVoice(options.voice, run);
   if (!voice.voice) return;
   std::vector<Code> all;
   for (int code = 0; code < kAllophoneCount; ++code)
-    all.push_back({static_cast<std::uint8_t>(code), true});
+    all.push_back({static_cast<std::uint8_t>(code)});
   try {
     CheckSamples(voice, all);
   } catch (const EMissingSample& missing) {
     run.Fail(missing.what());
     return;
   }
-  Play(*voice.voice, run, [&](const auto& play) {
-    if (voice.samples) {
-      play(voice.voice->Start(all));
-      return;
-    }
-    for (const Code& code : all) play(voice.voice->Start(std::span(&code, 1)));
-  });
+  Play(*voice.voice, run, [&](const auto& play) { play(RenderTestPhonemes(*voice.voice)); });
 }
 
 // Standard output ("-") cannot go back to mend the header, so its codes are held whole.

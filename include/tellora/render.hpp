@@ -40,6 +40,12 @@ using CodeSource = std::function<bool(std::vector<Code>& codes)>;
 // time; CodeCount() counts the codes of the pieces asked for so far.
 TELLORA_API std::unique_ptr<Rendering> RenderPieces(const Voice& voice, CodeSource source);
 
+// Test Phonemes: every allophone in code order, 0 to 63, each rendered on its own and heard to
+// its end before the next begins, with nothing between them. For the sample voice that is its 64
+// samples end to end; the smooth voice says each allophone apart, since in one utterance they
+// would run together. CodeCount() is 64. Like Voice::Start, it keeps what it needs.
+TELLORA_API std::unique_ptr<Rendering> RenderTestPhonemes(const Voice& voice);
+
 // Called as the rendering goes on.
 using RenderProgress = std::function<void(std::size_t codesDone, std::size_t codeCount)>;
 

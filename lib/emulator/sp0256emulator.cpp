@@ -72,18 +72,7 @@ void TSP0256Emulator::SetVoice(std::shared_ptr<const Voice> voice) {
   FVoice = voice ? std::move(voice) : SilentVoice();
 }
 
-// Samples play end to end; the smooth voice would join the allophones into one utterance, so
-// there a pause stands between each two, as punctuation makes it.
-void TSP0256Emulator::StartTestPhonemes() {
-  const bool apart = dynamic_cast<const SmoothVoice*>(FVoice.get()) != nullptr;
-  static const auto pause = static_cast<std::uint8_t>(*AllophoneByName("PA4"));
-  std::vector<Code> all;
-  for (int code = 0; code < kAllophoneCount; ++code) {
-    all.push_back({static_cast<std::uint8_t>(code), true});
-    if (apart) all.push_back({pause, false, ','});
-  }
-  PlayCodes(all);
-}
+void TSP0256Emulator::StartTestPhonemes() { StartPlaying(RenderTestPhonemes(*FVoice)); }
 
 bool TSP0256Emulator::Playing() const { return FPlayer && FPlayer->Playing(); }
 

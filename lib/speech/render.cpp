@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "files/replacing_file.h"
+#include "tellora/allophones.hpp"
 #include "voice/wav_file.h"
 
 namespace tellora {
@@ -52,6 +53,35 @@ class TPiecesRendering final : public Rendering {
   std::unique_ptr<Rendering> FCurrent;  // of FPiece
   std::size_t FDone = 0, FCounted = 0;
   bool FEnded = false;
+};
+
+// Renderings heard one after the other, each to its end.
+class TChainedRendering final : public Rendering {
+ public:
+  TChainedRendering(PcmFormat format, std::vector<std::unique_ptr<Rendering>> parts)
+      : FFormat(format), FParts(std::move(parts)) {}
+
+  PcmFormat Format() const override { return FFormat; }
+  std::size_t Render(std::span<std::int16_t> out) override {
+    for (; FNext < FParts.size(); ++FNext) {
+      if (const std::size_t frames = FParts[FNext]->Render(out)) return frames;
+      FDone += FParts[FNext]->CodeCount();
+    }
+    return 0;
+  }
+  std::size_t CodesDone() const override {
+    return FDone + (FNext < FParts.size() ? FParts[FNext]->CodesDone() : 0);
+  }
+  std::size_t CodeCount() const override {
+    std::size_t count = 0;
+    for (const auto& part : FParts) count += part->CodeCount();
+    return count;
+  }
+
+ private:
+  PcmFormat FFormat;
+  std::vector<std::unique_ptr<Rendering>> FParts;
+  std::size_t FNext = 0, FDone = 0;
 };
 
 // Hands the rendering's PCM to write as little-endian bytes, chunk by chunk, and counts them.
@@ -168,6 +198,15 @@ std::vector<std::int16_t> RenderToBuffer(const Voice& voice, std::span<const Cod
 
 std::unique_ptr<Rendering> RenderPieces(const Voice& voice, CodeSource source) {
   return std::make_unique<TPiecesRendering>(voice, std::move(source));
+}
+
+std::unique_ptr<Rendering> RenderTestPhonemes(const Voice& voice) {
+  std::vector<std::unique_ptr<Rendering>> allophones;
+  for (int code = 0; code < kAllophoneCount; ++code) {
+    const Code alone{static_cast<std::uint8_t>(code), true};
+    allophones.push_back(voice.Start(std::span(&alone, 1)));
+  }
+  return std::make_unique<TChainedRendering>(voice.Format(), std::move(allophones));
 }
 
 std::error_code WriteWavFile(const std::string& path, const Voice& voice,

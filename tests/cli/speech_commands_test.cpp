@@ -10,6 +10,7 @@
 
 #include "cli_test_support.h"
 #include "progress_bar.h"
+#include "tellora/allophones.hpp"
 #include "tellora/render.hpp"
 #include "tellora/translator.hpp"
 #include "tellora/voice.hpp"
@@ -73,6 +74,19 @@ TEST_F(SpeechCommandsTest, SayPlaysEachLineAndTestPhonemesAllSixtyFour) {
   const TCommandResult all = tellora.Run({"test-phonemes", "--phonemes", "voice"});
   EXPECT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(tellora.output.Written().size(), 64 * kFrames);
+}
+
+// The same sound as the window's Test Phonemes: the smooth voice says each allophone alone.
+TEST_F(SpeechCommandsTest, TestPhonemesOfTheSmoothVoiceSaysEachAllophoneAlone) {
+  std::vector<std::int16_t> expected;
+  for (int code = 0; code < kAllophoneCount; ++code) {
+    const Code alone{static_cast<std::uint8_t>(code), true};
+    const auto data = RenderToBuffer(SmoothVoice(), std::span(&alone, 1));
+    expected.insert(expected.end(), data.begin(), data.end());
+  }
+  const TCommandResult run = tellora.Run({"test-phonemes", "--voice", "smooth"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(tellora.output.Written(), expected);
 }
 
 TEST_F(SpeechCommandsTest, SayWithoutASoundDeviceSuggestsWavInOneLine) {
@@ -353,13 +367,6 @@ TEST_F(SpeechCommandsTest, SayRendersALongLinePieceByPiece) {
   std::vector<Code> piece;
   TranslateText(translator, "hello there hello there", piece);
   EXPECT_GT(smooth.output.Written().size(), 15 * RenderToBuffer(SmoothVoice(), piece).size());
-}
-
-TEST_F(SpeechCommandsTest, TestPhonemesWithTheSmoothVoiceSaysEachAllophone) {
-  ASSERT_EQ(tellora.Run({"test-phonemes", "--voice", "smooth"}).status, 0);
-  EXPECT_EQ(tellora.output.Opened().size(),
-            1u + 64u);  // once to find a device, then each allophone
-  EXPECT_GT(tellora.output.Written().size(), 22050u * 5);
 }
 
 std::string Drawn(std::FILE* file) {

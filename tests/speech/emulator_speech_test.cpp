@@ -8,6 +8,7 @@
 #include "recording_output.h"
 #include "sp0256emulator.h"
 #include "speech/allophones.h"
+#include "tellora/render.hpp"
 #include "wav_fixtures.h"
 
 namespace tellora {
@@ -87,6 +88,20 @@ TEST_F(EmulatorSpeechTest, TestPhonemesPlaysAllSixtyFourAndKeepsTheCodeString) {
   }
   EXPECT_EQ(output.Written(), expected);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(engine.GetCodes())), before);
+}
+
+// The smooth voice would run the allophones together in one utterance: each is said alone.
+TEST_F(EmulatorSpeechTest, TestPhonemesOfTheSmoothVoiceSaysEachAllophoneAlone) {
+  const auto smooth = std::make_shared<const SmoothVoice>();
+  std::vector<std::int16_t> expected;
+  for (int code = 0; code < kAllophoneCount; ++code) {
+    const Code alone{static_cast<std::uint8_t>(code), true};
+    const auto data = RenderToBuffer(*smooth, std::span(&alone, 1));
+    expected.insert(expected.end(), data.begin(), data.end());
+  }
+  TSP0256Emulator engine(smooth, &output);
+  engine.TestPhonemes();
+  EXPECT_EQ(output.Written(), expected);
 }
 
 // Started in the background, a sound plays on after the call returns, until it is stopped.
