@@ -274,8 +274,11 @@ int tellora_render_wav(const tellora_voice* voice, const tellora_code* codes, si
   if (path == nullptr) return Misuse("path");
   return WithCodes(codes, count, [&](std::span<const tellora::Code> list) {
     const std::error_code ec = tellora::WriteWavFile(path, *voice->voice, list);
-    return ec ? Fail(TELLORA_ERROR, "cannot write " + std::string(path) + ": " + ec.message())
-              : TELLORA_OK;
+    if (!ec) return TELLORA_OK;
+    return Fail(TELLORA_ERROR, "cannot write " + std::string(path) + ": " +
+                                   (ec == std::errc::value_too_large
+                                        ? "the speech is longer than a WAV file holds (4 GiB)"
+                                        : ec.message()));
   });
 }
 

@@ -1,37 +1,11 @@
 #include "voices.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "tellora/allophones.hpp"
 #include "tellora/render.hpp"
 
 namespace tellora::speechd {
 
 namespace {
-
-// The volume: every sample scaled by the gain, which the voice itself does not do.
-class TScaledRendering final : public Rendering {
- public:
-  TScaledRendering(std::unique_ptr<Rendering> inner, double gain)
-      : FInner(std::move(inner)), FGain(gain) {}
-
-  PcmFormat Format() const override { return FInner->Format(); }
-  std::size_t Render(std::span<std::int16_t> out) override {
-    const std::size_t frames = FInner->Render(out);
-    for (std::int16_t& sample : out.first(frames * Format().channels)) {
-      sample =
-          static_cast<std::int16_t>(std::lround(std::clamp(sample * FGain, -32768.0, 32767.0)));
-    }
-    return frames;
-  }
-  std::size_t CodesDone() const override { return FInner->CodesDone(); }
-  std::size_t CodeCount() const override { return FInner->CodeCount(); }
-
- private:
-  std::unique_ptr<Rendering> FInner;
-  double FGain;
-};
 
 // At most this many codes are planned at once: a longer message is cut after the last pause of
 // its punctuation within them, else before the last word that begins within them.
@@ -116,8 +90,7 @@ std::unique_ptr<Rendering> TVoices::Start(const std::string& name, std::vector<C
   }
   std::unique_ptr<Rendering> rendering =
       std::make_unique<TPiecewiseRendering>(std::move(voice), std::move(codes));
-  if (settings.gain == 1.0) return rendering;
-  return std::make_unique<TScaledRendering>(std::move(rendering), settings.gain);
+  return ScaledRendering(std::move(rendering), settings.gain);
 }
 
 }  // namespace tellora::speechd

@@ -21,6 +21,10 @@
 
 namespace tellora {
 
+// The most sound a WAV file holds, in bytes: its sizes are 32-bit numbers. Writing more fails
+// with std::errc::value_too_large, and nothing is written.
+inline constexpr std::uint64_t kMostWavDataBytes = 0xFFFFFFFFull - 36;
+
 // Receives each chunk of interleaved samples; returns false to stop the rendering.
 using PcmSink = std::function<bool(std::span<const std::int16_t> samples)>;
 

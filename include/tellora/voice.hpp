@@ -49,7 +49,29 @@ class TELLORA_API Voice {
   // Starts a rendering of codes; the rendering keeps what it needs, so codes may go after.
   // Throws std::out_of_range for a code of 64 or more, naming it and where it stands.
   virtual std::unique_ptr<Rendering> Start(std::span<const Code> codes) const = 0;
+  // How many frames a rendering of codes gives, found without making their sound where the
+  // voice can; this one renders them.
+  virtual std::uint64_t FrameCount(std::span<const Code> codes) const;
 };
+
+// A voice louder or softer than another: each sample of its renderings multiplied by gain (0
+// and up; 1 leaves them as they are), clipped to 16 bits.
+class TELLORA_API ScaledVoice final : public Voice {
+ public:
+  ScaledVoice(std::shared_ptr<const Voice> inner, double gain);
+
+  PcmFormat Format() const override;
+  std::unique_ptr<Rendering> Start(std::span<const Code> codes) const override;
+  std::uint64_t FrameCount(std::span<const Code> codes) const override;
+
+ private:
+  std::shared_ptr<const Voice> FInner;
+  double FGain;
+};
+
+// The same for one rendering.
+TELLORA_API std::unique_ptr<Rendering> ScaledRendering(std::unique_ptr<Rendering> rendering,
+                                                       double gain);
 
 // A sample that could not be loaded, and why.
 struct SampleFailure {
@@ -71,6 +93,7 @@ class TELLORA_API SampleVoice final : public Voice {
 
   PcmFormat Format() const override;
   std::unique_ptr<Rendering> Start(std::span<const Code> codes) const override;
+  std::uint64_t FrameCount(std::span<const Code> codes) const override;
 
   const std::vector<SampleFailure>& Failures() const;
   // Whether the sample of code loaded; a code without one is silent.
@@ -109,6 +132,8 @@ class TELLORA_API SmoothVoice final : public Voice {
 
   PcmFormat Format() const override;
   std::unique_ptr<Rendering> Start(std::span<const Code> codes) const override;
+  // From the timing the voice plans, without synthesizing.
+  std::uint64_t FrameCount(std::span<const Code> codes) const override;
   const SmoothSettings& Settings() const { return FSettings; }
 
  private:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <ostream>
@@ -17,7 +18,8 @@ namespace {
 
 constexpr std::size_t kWavChunkFrames = 4096;
 // The RIFF size, the data's and 36 more bytes of header, must fit in 32 bits.
-constexpr std::uint64_t kMostDataBytes = std::numeric_limits<std::uint32_t>::max() - 36ull;
+constexpr std::uint64_t kMostDataBytes = kMostWavDataBytes;
+static_assert(kMostDataBytes == std::numeric_limits<std::uint32_t>::max() - 36ull);
 
 std::error_code WriteError() { return {errno ? errno : EIO, std::generic_category()}; }
 
@@ -101,7 +103,7 @@ std::error_code WriteData(Rendering& rendering, std::uint64_t& dataBytes, Write 
       bytes[2 * i + 1] = static_cast<char>(value >> 8);
     }
     dataBytes += values * 2;
-    if (dataBytes > kMostDataBytes) return std::make_error_code(std::errc::file_too_large);
+    if (dataBytes > kMostDataBytes) return std::make_error_code(std::errc::value_too_large);
     errno = 0;
     if (!write(bytes.data(), values * 2)) return WriteError();
     if (progress) progress(rendering.CodesDone(), rendering.CodeCount());
@@ -153,7 +155,7 @@ template <typename Write>
 std::error_code WriteCounted(const Voice& voice, std::span<const Code> codes, Write write,
                              const RenderProgress& progress) {
   const std::uint64_t dataBytes = DataBytesOf(voice, codes);
-  if (dataBytes > kMostDataBytes) return std::make_error_code(std::errc::file_too_large);
+  if (dataBytes > kMostDataBytes) return std::make_error_code(std::errc::value_too_large);
   const auto header = HeaderFor(voice.Format(), dataBytes);
   errno = 0;
   if (!write(reinterpret_cast<const char*>(header.data()), header.size())) return WriteError();
@@ -174,7 +176,57 @@ std::error_code WriteCountedFile(TReplacingFile& out, const Voice& voice,
   return ec ? ec : out.Commit();
 }
 
+class TScaledRendering final : public Rendering {
+ public:
+  TScaledRendering(std::unique_ptr<Rendering> inner, double gain)
+      : FInner(std::move(inner)), FGain(gain) {}
+
+  PcmFormat Format() const override { return FInner->Format(); }
+  std::size_t Render(std::span<std::int16_t> out) override {
+    const std::size_t frames = FInner->Render(out);
+    for (std::int16_t& sample : out.first(frames * Format().channels)) {
+      sample =
+          static_cast<std::int16_t>(std::lround(std::clamp(sample * FGain, -32768.0, 32767.0)));
+    }
+    return frames;
+  }
+  std::size_t CodesDone() const override { return FInner->CodesDone(); }
+  std::size_t CodeCount() const override { return FInner->CodeCount(); }
+
+ private:
+  std::unique_ptr<Rendering> FInner;
+  double FGain;
+};
+
 }  // namespace
+
+std::uint64_t Voice::FrameCount(std::span<const Code> codes) const {
+  std::uint64_t frames = 0;
+  const std::size_t channels = Format().channels;
+  RenderTo(*this, codes, [&](std::span<const std::int16_t> samples) {
+    frames += samples.size() / channels;
+    return true;
+  });
+  return frames;
+}
+
+ScaledVoice::ScaledVoice(std::shared_ptr<const Voice> inner, double gain)
+    : FInner(std::move(inner)), FGain(gain) {}
+
+PcmFormat ScaledVoice::Format() const { return FInner->Format(); }
+
+std::unique_ptr<Rendering> ScaledVoice::Start(std::span<const Code> codes) const {
+  return ScaledRendering(FInner->Start(codes), FGain);
+}
+
+std::uint64_t ScaledVoice::FrameCount(std::span<const Code> codes) const {
+  return FInner->FrameCount(codes);
+}
+
+std::unique_ptr<Rendering> ScaledRendering(std::unique_ptr<Rendering> rendering, double gain) {
+  if (gain == 1.0) return rendering;
+  return std::make_unique<TScaledRendering>(std::move(rendering), gain);
+}
 
 bool RenderTo(const Voice& voice, std::span<const Code> codes, const PcmSink& sink,
               std::size_t chunkFrames) {

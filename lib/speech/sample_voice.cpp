@@ -119,6 +119,13 @@ std::unique_ptr<Rendering> SampleVoice::Start(std::span<const Code> codes) const
   return std::make_unique<TSampleRendering>(FBank, codes);
 }
 
+std::uint64_t SampleVoice::FrameCount(std::span<const Code> codes) const {
+  CheckAllophoneCodes(codes);
+  std::uint64_t samples = 0;
+  for (const Code& code : codes) samples += FBank->samples[code.allophone].size();
+  return samples / std::max<std::uint32_t>(FBank->format.channels, 1);
+}
+
 const std::vector<SampleFailure>& SampleVoice::Failures() const { return FBank->failures; }
 
 bool SampleVoice::HasSample(int code) const {

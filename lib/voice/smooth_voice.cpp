@@ -181,10 +181,13 @@ TSmoothRendering::TSmoothRendering(const TSmoothVoice& voice, std::span<const Co
     : FPlan(codes, voice.Rows(), settings),
       FTracks(FPlan, voice.Rows(), voice.Gains()),
       FSynth(TSmoothVoice::kSampleRateHz, kNoiseSeed, kSpeakingStyle),
-      FSampleCount(FPlan.TotalMs() > 0.0
-                       ? static_cast<std::size_t>(std::ceil((FPlan.TotalMs() + kRingOutMs) *
-                                                            TSmoothVoice::kSampleRateHz / 1000.0))
-                       : 0) {}
+      FSampleCount(SampleCountOf(FPlan)) {}
+
+std::size_t TSmoothRendering::SampleCountOf(const TSmoothPlan& plan) {
+  if (plan.TotalMs() <= 0.0) return 0;
+  return static_cast<std::size_t>(
+      std::ceil((plan.TotalMs() + kRingOutMs) * TSmoothVoice::kSampleRateHz / 1000.0));
+}
 
 void TSmoothRendering::RenderNextBlock() {
   // The filters are set afresh every block; the sources move in a straight line through it.
@@ -268,6 +271,11 @@ PcmFormat SmoothVoice::Format() const { return {voice::TSmoothVoice::kSampleRate
 
 std::unique_ptr<Rendering> SmoothVoice::Start(std::span<const Code> codes) const {
   return std::make_unique<TSmoothVoiceRendering>(codes, FSettings);
+}
+
+std::uint64_t SmoothVoice::FrameCount(std::span<const Code> codes) const {
+  return voice::TSmoothRendering::SampleCountOf(
+      voice::TSmoothPlan(codes, BuiltInSmoothVoice().Rows(), FSettings));
 }
 
 }  // namespace tellora

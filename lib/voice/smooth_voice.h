@@ -48,6 +48,8 @@ class TSmoothRendering {
   std::size_t Render(std::span<std::int16_t> out);
 
   std::size_t SampleCount() const { return FSampleCount; }
+  // The samples a rendering of plan makes.
+  static std::size_t SampleCountOf(const TSmoothPlan& plan);
   // How many of the codes have been spoken completely.
   std::size_t CodesDone() const;
   std::size_t CodeCount() const { return FPlan.Segments().size(); }

@@ -2,6 +2,8 @@
 // rendering in chunks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "speech/allophones.h"
@@ -105,6 +107,31 @@ TEST_F(SampleVoiceTest, EveryVoiceRefusesACodeThatIsNoAllophone) {
       }
     }
     EXPECT_NO_THROW(voice->Start(Codes({kEH, 63, 0})));
+  }
+}
+
+// What the 4 GiB check of a WAV file relies on: each voice knows its length before it renders.
+TEST_F(SampleVoiceTest, EveryVoiceCountsTheFramesItWillRender) {
+  Replace(kAO, {44100, 2, 16}, 1000);  // converted to the voice's format, whose length it takes
+  const auto samples = std::make_shared<const SampleVoice>(SampleVoice::Load(folder));
+  const auto smooth = std::make_shared<const SmoothVoice>();
+  const SmoothVoice slow({80.0, 200.0});
+  const ScaledVoice louder(smooth, 1.5);
+  const std::vector<Code> text = Codes({27, 7, 45, 15, 53, 3, 2, kAO, kAA, kIY, 4});
+  for (const Voice* voice :
+       {static_cast<const Voice*>(samples.get()), static_cast<const Voice*>(smooth.get()),
+        static_cast<const Voice*>(&slow), static_cast<const Voice*>(&louder)}) {
+    for (const std::vector<Code>& codes : {std::vector<Code>{}, Codes({kAO}), text}) {
+      EXPECT_EQ(voice->FrameCount(codes), RenderToBuffer(*voice, codes).size()) << codes.size();
+    }
+  }
+  EXPECT_GT(slow.FrameCount(text), smooth->FrameCount(text));
+  // The scaled voice is the same sound, louder, and clipped where it does not fit.
+  const std::vector<std::int16_t> plain = RenderToBuffer(*samples, text);
+  const std::vector<std::int16_t> loud = RenderToBuffer(ScaledVoice(samples, 1.5), text);
+  ASSERT_EQ(loud.size(), plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    ASSERT_EQ(loud[i], std::lround(std::clamp(plain[i] * 1.5, -32768.0, 32767.0))) << i;
   }
 }
 
