@@ -200,19 +200,18 @@ void RunBoard(const TBoardOptions& options, const Voice& voice, TCommandRun& run
 void AddBoardCommand(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<TBoardOptions>();
   CLI::App* board = AddCommand(
-      app, "board",
+      app, run, "board",
       "Act as a serial speech board on a pseudo-terminal: print its path, then speak each byte "
-      "sent "
-      "to it as an allophone (bits 0 to 5), until Ctrl-C",
+      "sent to it as an allophone (bits 0 to 5), until Ctrl-C",
       [options](CLI::App& command) {
         command
             .add_option("--link", options->link, "Also make PATH a symbolic link to the terminal")
-            ->option_text("PATH");
+            ->type_name("PATH");
         command
             .add_option("--record", options->record,
                         "When the board ends, write every allophone it received, back to back, to "
                         "this WAV file")
-            ->option_text("FILE");
+            ->type_name("FILE");
         AddVoiceOptions(command, options->voice);
       });
   board->callback([options, &run] {

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <iosfwd>
+#include <istream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,43 +42,68 @@ struct TCommandIo {
 // command failed (one line on err says why), 2 for a usage error.
 int RunTellora(int argc, const char* const* argv, TCommandIo& io);
 
+// The text a command takes: the words of the command line, a file, or standard input.
+struct TTextOptions {
+  std::vector<std::string> words;
+  std::string file;    // -f FILE: "-" for standard input; empty when not given
+  bool codes = false;  // --codes: a list of allophone codes, not English
+};
+
+// Whether the text comes from standard input: no words or only "-", or the file "-".
+bool ReadsStandardInput(const TTextOptions& text);
+
 // The state a command works with while it runs.
 struct TCommandRun {
+  explicit TCommandRun(TCommandIo& io) : io(io) {}
+
   TCommandIo& io;
   int status = 0;
+  // The command that runs ("say"), for the pointer to its help.
+  std::string command;
+  // Declares the options of each command, by name, for the help of `tellora help COMMAND`.
+  std::map<std::string, std::function<void()>> declareOptions;
 
   // Says what failed in one line on the error stream, and fails the command.
   void Fail(const std::string& message);
   // The same for what the user asked wrongly: the command exits with status 2.
   void UsageError(const std::string& message);
+  // A usage error of the command line, pointing at the command's help.
+  void OptionError(const std::string& message);
+  // Says something the user may want to know, in one line on the error stream; the command goes
+  // on.
+  void Note(const std::string& message);
   // False, after failing the command, when standard output could not be written.
   bool OutputWritten();
-  // The text of the words of the command line joined by blanks, or standard input when there
-  // are none or only "-".
-  TTextInput Text(const std::vector<std::string>& words);
+  // The text of the command: the words of the command line joined by blanks, the file, or
+  // standard input when there are no words or only "-" (or the file is "-"). Nothing, after
+  // failing the command, when the file cannot be read.
+  std::optional<TTextInput> Text(const TTextOptions& text);
   // The length of that text, or 0 when it is not known.
-  std::uint64_t TextBytes(const std::vector<std::string>& words) const;
-  // With --codes (codeList), the list of codes in the arguments is read before anything else is
-  // done: false, after a usage error naming the word that is no allophone.
-  bool CodeArgumentsRead(const std::vector<std::string>& words, bool codeList);
+  std::uint64_t TextBytes(const TTextOptions& text) const;
+  // The arguments of the text, checked before anything else is done: false, after a usage
+  // error, when the text is given twice, or with --codes when a word of it is no allophone.
+  bool TextArgumentsRead(const TTextOptions& text);
+
+ private:
+  std::unique_ptr<std::istream> FTextFile;
 };
 
 // Adds the command NAME; declareOptions declares its options when, and only if, it is the one
-// chosen on the command line.
-CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description,
-                     std::function<void(CLI::App&)> declareOptions);
+// chosen on the command line or the one whose help is asked for.
+CLI::App* AddCommand(CLI::App& app, TCommandRun& run, const std::string& name,
+                     const std::string& description, std::function<void(CLI::App&)> declareOptions);
 
-// The option that takes a command's text: "TEXT ...", words joined by blanks.
-void AddTextArgument(CLI::App& command, std::vector<std::string>& words, const std::string& what);
+// TEXT ..., -f FILE and --codes. what says what the text is for: "Text to speak".
+void AddTextOptions(CLI::App& command, TTextOptions& options, const std::string& what);
 
-// --codes, which every command that takes a text has.
-void AddCodesFlag(CLI::App& command, bool& codeList);
-
-// --voice, --phonemes, --rate and --pitch.
+// --voice, --phonemes, --rate, --pitch and --volume.
 struct TVoiceOptions {
   std::string name = VoiceKindName(VoiceKind::Samples);  // in any letter case
   std::string phonemes;
-  SmoothSettings smooth;
+  std::optional<double> rateWpm, pitchHz;  // of the smooth voice
+  double volumePercent = 100.0;
+
+  SmoothSettings Smooth() const;
 };
 
 void AddVoiceOptions(CLI::App& command, TVoiceOptions& options);
@@ -99,6 +125,7 @@ void AddPacingOptions(CLI::App& command, TPacingOptions& options,
 void ApplyPacingOptions(const TPacingOptions& options, TSerialSettings& settings);
 
 void AddHexCommand(CLI::App& app, TCommandRun& run);
+void AddVoicesCommand(CLI::App& app, TCommandRun& run);
 void AddSpeechCommands(CLI::App& app, TCommandRun& run);
 void AddSendCommand(CLI::App& app, TCommandRun& run);
 void AddBoardCommand(CLI::App& app, TCommandRun& run);

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "hardware_output.h"
 #include "ini_file.h"
+#include "option_checks.h"
 #include "stream_sink.h"
 #include "tellora/translator.hpp"
 
@@ -18,11 +19,11 @@ namespace tellora::cli {
 namespace {
 
 struct THexOptions {
-  std::vector<std::string> words;
+  TTextOptions text;
   bool trace = false;
-  bool codes = false;
   bool names = false;
   std::string format = "hex";
+  std::string name;  // of the C listing's arrays; empty: after their texts
   TPacingOptions pacing;
 };
 
@@ -47,7 +48,7 @@ void PrintHex(TTextCodes& codes, TCommandRun& run) {
 
 // One entry per line of text, with the line and all its codes.
 void PrintListing(TCodeListing& listing, TTextInput& text, Translator& translator, bool codeList,
-                  TCommandRun& run) {
+                  const std::string& name, TCommandRun& run) {
   run.io.out << listing.Head();
   std::string part, line;
   std::vector<Code> lineCodes, piece;
@@ -60,7 +61,7 @@ void PrintListing(TCodeListing& listing, TTextInput& text, Translator& translato
       lineCodes.insert(lineCodes.end(), piece.begin(), piece.end());
     line += part;
     if (!endsLine) continue;
-    run.io.out << listing.Entry(line, lineCodes);
+    run.io.out << listing.Entry(line, lineCodes, name);
     if (!run.OutputWritten()) return;
     line.clear();
     lineCodes.clear();
@@ -70,18 +71,24 @@ void PrintListing(TCodeListing& listing, TTextInput& text, Translator& translato
 void Hex(const THexOptions& options, TCommandRun& run) {
   const TListingFormat format =
       options.names ? TListingFormat::Names : *ListingFormatByName(options.format);
+  const bool firmware = format == TListingFormat::C || format == TListingFormat::Arduino;
   if (format != TListingFormat::Arduino && options.pacing.Given()) {
-    run.UsageError("--delay and --pace go with --format arduino");
+    run.OptionError("--delay and --pace go with --format arduino");
     return;
   }
-  if (!run.CodeArgumentsRead(options.words, options.codes)) return;
+  if (!firmware && !options.name.empty()) {
+    run.OptionError("--name goes with --format c or arduino");
+    return;
+  }
+  if (!run.TextArgumentsRead(options.text)) return;
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
   translator.SetRuleTrace(options.trace);
-  TTextInput text = run.Text(options.words);
+  std::optional<TTextInput> text = run.Text(options.text);
+  if (!text) return;
   try {
     if (format == TListingFormat::Hex) {
-      TTextCodes codes(text, translator, options.codes);
+      TTextCodes codes(*text, translator, options.text.codes);
       PrintHex(codes, run);
       return;
     }
@@ -91,7 +98,7 @@ void Hex(const THexOptions& options, TCommandRun& run) {
     // that no value of it can put text into the sketch.
     if (format == TListingFormat::Arduino) BitRate(settings);
     TCodeListing listing(format, settings);
-    PrintListing(listing, text, translator, options.codes, run);
+    PrintListing(listing, *text, translator, options.text.codes, options.name, run);
   } catch (const CodeListError& error) {
     run.UsageError(error.what());
   } catch (const EConvertError& error) {
@@ -104,27 +111,44 @@ void Hex(const THexOptions& options, TCommandRun& run) {
 void AddHexCommand(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<THexOptions>();
   CLI::App* hex = AddCommand(
-      app, "hex",
+      app, run, "hex",
       "Print the allophone codes of TEXT (or of each line of standard input) in hex, as names, or "
-      "as "
-      "a listing for firmware",
+      "as a listing for firmware",
       [options](CLI::App& command) {
-        AddTextArgument(command, options->words, "Text to translate");
-        AddCodesFlag(command, options->codes);
-        command.add_flag("--trace", options->trace, "Write each rule that fires to standard error")
-            ->excludes("--codes");
-        CLI::Option* names =
-            command.add_flag("--names", options->names, "Print allophone names instead of hex");
+        AddTextOptions(command, options->text, "Text to translate");
+        command.add_flag("--trace", options->trace,
+                         "Write each rule that fires to standard error (not with --codes)");
+        CLI::Option* names = command.add_flag(
+            "--names", options->names, "Print allophone names instead of hex (--format names)");
         command
             .add_option("--format", options->format,
                         "hex (the default), names, c (a C array), arduino (a sketch fragment that "
                         "sends the codes on Serial), bin (the bytes) or json")
             ->type_name("FORMAT")
-            ->check(CLI::IsMember({"hex", "names", "c", "arduino", "bin", "json"}))
+            ->check(OneOf({"hex", "names", "c", "arduino", "bin", "json"}, false))
             ->excludes(names);
+        command
+            .add_option("--name", options->name,
+                        "(--format c or arduino) Call the array IDENT, not after its text; the "
+                        "arrays of further lines get _2, _3 and so on")
+            ->type_name("IDENT")
+            ->check(CLI::Validator(
+                [](std::string& name) -> std::string {
+                  if (IsListingName(name)) return "";
+                  return "'" + name +
+                         "' cannot name an array: letters, digits and _ (not first a digit), "
+                         "and no keyword of C";
+                },
+                ""));
         AddPacingOptions(command, options->pacing, "(--format arduino) ");
       });
-  hex->callback([options, &run] { Hex(*options, run); });
+  hex->callback([options, &run] {
+    if (options->trace && options->text.codes) {
+      run.OptionError("--trace and --codes cannot be given together: codes have no rules");
+      return;
+    }
+    Hex(*options, run);
+  });
 }
 
 }  // namespace tellora::cli

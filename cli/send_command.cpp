@@ -12,7 +12,7 @@
 #include "commands.h"
 #include "hardware_output.h"
 #include "ini_file.h"
-#include "number_option.h"
+#include "option_checks.h"
 #include "serial_settings.h"
 #include "stream_sink.h"
 #include "tellora/translator.hpp"
@@ -24,8 +24,7 @@ namespace {
 struct TSendOptions {
   std::optional<std::string> port, baud, dataBits, parity, stopBits;
   TPacingOptions pacing;
-  bool codes = false;
-  std::vector<std::string> words;
+  TTextOptions text;
 };
 
 TSerialSettings ChosenSettings(const TSendOptions& options, TCommandIo& io) {
@@ -34,6 +33,10 @@ TSerialSettings ChosenSettings(const TSendOptions& options, TCommandIo& io) {
     io.err << "tellora send: the options file " << ini.Path() << " is not used: " << refusal
            << '\n';
   TSerialSettings settings = LoadSerialSettings(ini);
+  if (!options.port && !NamesPort(ini)) {
+    io.err << "tellora send: no port chosen, with --port or in " << ini.Path() << "; sending to "
+           << settings.Connector << DeviceNote(settings.Connector) << '\n';
+  }
   if (options.port) settings.Connector = *options.port;
   if (options.baud) settings.BaudRate = *options.baud;
   if (options.dataBits) settings.DataBits = *options.dataBits;
@@ -47,15 +50,16 @@ TSerialSettings ChosenSettings(const TSendOptions& options, TCommandIo& io) {
 // Each piece of the text is printed and sent before the next is read. A list of codes in the
 // arguments is read before the port is opened, so that a word that is no allophone sends nothing.
 void Send(const TSendOptions& options, TCommandRun& run) {
-  if (!run.CodeArgumentsRead(options.words, options.codes)) return;
+  if (!run.TextArgumentsRead(options.text)) return;
+  std::optional<TTextInput> text = run.Text(options.text);
+  if (!text) return;
   TCommandIo& io = run.io;
   const TSerialSettings settings = ChosenSettings(options, io);
   try {
     const std::unique_ptr<TCommPort> port = OpenHardwarePort(settings);
     TStreamSink sink(io.err);
     Translator translator(&sink);
-    TTextInput text = run.Text(options.words);
-    TTextCodes pieces(text, translator, options.codes);
+    TTextCodes pieces(*text, translator, options.text.codes);
     std::vector<Code> codes;
     bool endsLine = false;
     try {
@@ -77,20 +81,6 @@ void Send(const TSendOptions& options, TCommandRun& run) {
     io.err << "tellora send: " << error.Message << '\n';
   }
   run.status = 1;
-}
-
-// Checks an option's text when the command line is read, with a plain message.
-CLI::Validator OneOf(const std::vector<std::string>& names, bool anyCase) {
-  std::string list;
-  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-  return CLI::Validator(
-      [=](std::string& text) -> std::string {
-        for (const std::string& name : names) {
-          if (anyCase ? CLI::detail::to_lower(text) == name : text == name) return "";
-        }
-        return "'" + text + "' is not one of " + list;
-      },
-      "");
 }
 
 }  // namespace
@@ -119,7 +109,7 @@ void ApplyPacingOptions(const TPacingOptions& options, TSerialSettings& settings
 void AddSendCommand(CLI::App& app, TCommandRun& run) {
   auto options = std::make_shared<TSendOptions>();
   CLI::App* send = AddCommand(
-      app, "send",
+      app, run, "send",
       "Send the allophone codes of TEXT (or of each line of standard input) over a serial port to "
       "speech hardware: one byte per code, each followed by the write delay, then 0x01. Prints "
       "the codes in hex.",
@@ -146,8 +136,7 @@ void AddSendCommand(CLI::App& app, TCommandRun& run) {
             ->type_name("N")
             ->check(OneOf({"1", "1.5", "2"}, false));
         AddPacingOptions(command, options->pacing);
-        AddTextArgument(command, options->words, "Text to translate and send");
-        AddCodesFlag(command, options->codes);
+        AddTextOptions(command, options->text, "Text to translate and send");
       });
   send->footer(
       "Options left out are taken from the options file that the window's Serial Port "

@@ -14,7 +14,7 @@ fi
 # The page as plain text on long lines without hyphenation, so that no name is broken or hidden.
 text=$(groff -man -Tascii -P-cbou -rLL=200n -rHY=0 "$page")
 
-commands=$("$tellora" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && /^  [a-z]/ { print $1 }')
+commands=$("$tellora" --help | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && /^  [a-z]/ { print $1 }')
 if [ -z "$commands" ]; then
   echo "tellora --help lists no commands"
   exit 1

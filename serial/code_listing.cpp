@@ -199,6 +199,13 @@ std::string ListingName(std::string_view text) {
   return name;
 }
 
+bool IsListingName(std::string_view name) {
+  const auto allowed = [](char c) { return IsAsciiLetterOrDigit(c) || c == '_'; };
+  return !name.empty() && !(name[0] >= '0' && name[0] <= '9') &&
+         std::all_of(name.begin(), name.end(), allowed) &&
+         std::find(std::begin(kTakenNames), std::end(kTakenNames), name) == std::end(kTakenNames);
+}
+
 TCodeListing::TCodeListing(TListingFormat format, const TSerialSettings& settings)
     : FFormat(format), FSettings(settings) {}
 

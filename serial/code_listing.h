@@ -22,6 +22,10 @@ std::optional<TListingFormat> ListingFormatByName(std::string_view name);
 // At most 32 characters; never a keyword of C or C++ nor a name that an Arduino sketch has.
 std::string ListingName(std::string_view text);
 
+// Whether name can be an array's name as given: letters, digits and underscores, not beginning
+// with a digit, and not a word that ListingName steps around.
+bool IsListingName(std::string_view name);
+
 // Writes one listing: Head() once, then an Entry() for each text. The texts' arrays get names
 // of their own, so that a listing of many texts compiles.
 class TCodeListing {

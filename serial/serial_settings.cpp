@@ -37,6 +37,13 @@ TSerialSettings LoadSerialSettings(const TIniFile& ini) {
   return settings;
 }
 
+bool NamesPort(const TIniFile& ini) {
+  // A missing key reads as the default given, whichever it is.
+  const TSerialSettings defaults;
+  return ini.ReadString(kSection, kTextKeys[0].key, defaults.Connector) ==
+         ini.ReadString(kSection, kTextKeys[0].key, "");
+}
+
 void SaveSerialSettings(TIniFile& ini, const TSerialSettings& settings) {
   std::vector<std::pair<std::string, std::string>> values;
   for (const TTextKey& text : kTextKeys) values.emplace_back(text.key, settings.*text.field);

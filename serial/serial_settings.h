@@ -39,6 +39,8 @@ struct TSerialSettings {
 // clamped to 0 to kMaxWriteDelayMs. Waiting for each allophone is on when its key holds a number
 // other than 0.
 TSerialSettings LoadSerialSettings(const TIniFile& ini);
+// Whether the file names a port, rather than leaving it to the default.
+bool NamesPort(const TIniFile& ini);
 // Writes every key. Throws EIniWriteError, and then the file is as it was.
 void SaveSerialSettings(TIniFile& ini, const TSerialSettings& settings);
 

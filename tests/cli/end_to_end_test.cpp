@@ -89,7 +89,11 @@ TEST_F(EndToEndTest, EachCommandAsAUserRunsIt) {
        nullptr},
       {"", "hex", "%\n", 0, "0x09, 0x34, 0x37, 0x07, 0x0B, 0x0D, \n", "", nullptr},
       {"", "--version", "", 0, "tellora " TELLORA_VERSION_STRING "\n", "", nullptr},
-      {"", "frobnicate", "", 2, "", "tellora: ", nullptr},
+      {"", "frobnicate", "", 2, "", "tellora: unknown command 'frobnicate' (see tellora --help)\n",
+       nullptr},
+      {"", " ", "", 2, "", "Usage: tellora COMMAND", nullptr},
+      {"", "hex -f -", "%\n", 0, "0x09, 0x34, 0x37, 0x07, 0x0B, 0x0D, \n", "", nullptr},
+      {"", "say -qx -f stdin.txt", "Hi\n", 0, "HH2 AY PA4 PA3\n", "", nullptr},
       {"", "wav --phonemes voice -o hi.wav hi", "", 0, "", "", "hi.wav"},
       // No voice here and none named: the build's own.
       {"", "wav -o build-voice.wav hi", "", 0, "", "", "build-voice.wav"},

@@ -102,6 +102,36 @@ TEST_F(SendCommandTest, AnOptionsFileThatCannotBeReadIsNamedAndTheDefaultsServe)
   EXPECT_EQ(fast.out, "");
 }
 
+// Without a port named, the default is; the note comes before anything is tried (here a bit
+// rate that is no number stops the command before the port is touched).
+TEST_F(SendCommandTest, APortLeftToTheDefaultIsNamed) {
+  std::ofstream(ini) << "[CommPortSettings]\nBAUDRate=fast\n";
+  const TCommandResult run = tellora.Run({"send", "hello"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tellora send: no port chosen, with --port or in " + ini +
+                         "; sending to COM1: (/dev/ttyS0)\n"
+                         "tellora send: Bits per second: 'fast' is not a valid integer value\n");
+  std::ofstream(ini) << "[CommPortSettings]\nConnector=COM1:\nBAUDRate=fast\n";
+  EXPECT_EQ(tellora.Run({"send", "hello"}).err,
+            "tellora send: Bits per second: 'fast' is not a valid integer value\n");
+  EXPECT_TRUE(board.Received(50).empty());
+}
+
+TEST_F(SendCommandTest, AFileIsSentAsStandardInputIs) {
+  testing::WriteFile(folder / "lines.txt", "Hi.\nThere.\n");
+  const TCommandResult run =
+      tellora.Run({"send", "--port", board.PortPath(), "--delay", "0", "-f", folder / "lines.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const TCommandResult input =
+      tellora.Run({"send", "--port", board.PortPath(), "--delay", "0"}, "Hi.\nThere.\n");
+  EXPECT_EQ(run.out, input.out);
+  EXPECT_EQ(Lines(run.out), 2);
+  const auto received = Values(board.Received(2000));
+  ASSERT_EQ(received.size() % 2, 0u);
+  EXPECT_EQ(std::vector<std::uint8_t>(received.begin(), received.begin() + received.size() / 2),
+            std::vector<std::uint8_t>(received.begin() + received.size() / 2, received.end()));
+}
+
 TEST_F(SendCommandTest, OptionsLeftOutComeFromTheOptionsFile) {
   std::ofstream(ini) << "[CommPortSettings]\nConnector=" << board.PortPath()
                      << "\nWriteDelay=0\nStopBits=2\n";

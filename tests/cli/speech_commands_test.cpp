@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -334,11 +336,18 @@ TEST_F(SpeechCommandsTest, TheSmoothVoiceTakesARateAndAPitch) {
   const double asked = 300.0 / 100.0;
   EXPECT_NEAR(double(Data(Wav("slow.wav")).size()) / double(Data(Wav("fast.wav")).size()), asked,
               0.1 * asked);
-  // The sample voice ignores them.
-  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "--rate", "300", "-o", "samples.wav", "hi"})
-                .status,
-            0);
-  EXPECT_EQ(Data(Wav("samples.wav")), testing::Bytes(Speech("hi")));
+  // The sample voice ignores them, and says so.
+  for (const auto& given :
+       std::vector<std::vector<std::string>>{{"--rate", "300"}, {"-s", "300", "--pitch", "90"}}) {
+    std::vector<std::string> args{"wav", "--phonemes", "voice", "-o", "samples.wav", "hi"};
+    args.insert(args.begin() + 1, given.begin(), given.end());
+    const TCommandResult run = tellora.Run(args);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "tellora: --rate and --pitch are for the smooth voice (-v smooth); the sample voice "
+              "speaks at the pace and pitch of its samples\n");
+    EXPECT_EQ(Data(Wav("samples.wav")), testing::Bytes(Speech("hi")));
+  }
 
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"wav", "--voice", "robot", "-o", "x.wav", "hi"},
@@ -353,6 +362,118 @@ TEST_F(SpeechCommandsTest, TheSmoothVoiceTakesARateAndAPitch) {
                 .err.find("'fast' is not a rate of the smooth voice: 80 to 350 words a minute"),
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder / "x.wav"));
+}
+
+// -f FILE reads the text as standard input is read; "-f -" is standard input.
+TEST_F(SpeechCommandsTest, AFileIsSpokenAsStandardInputIs) {
+  const std::string text = "one line\nanother\n";
+  testing::WriteFile(folder / "story.txt", text);
+  ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-o", "input.wav"}, text).status, 0);
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"wav", "--phonemes", "voice", "-o", "file.wav", "-f", "story.txt"},
+           {"wav", "--phonemes", "voice", "-o", "file.wav", "--file", folder / "story.txt"},
+           {"wav", "--phonemes", "voice", "-o", "file.wav", "-f", "-"}}) {
+    std::filesystem::remove(folder / "file.wav");
+    const TCommandResult run = tellora.Run(args, args.back() == "-" ? text : "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Wav("file.wav"), Wav("input.wav")) << args.back();
+  }
+  TCommand say;
+  ASSERT_EQ(say.Run({"say", "--phonemes", "voice", "-f", "story.txt"}).status, 0);
+  EXPECT_EQ(say.output.Written(), Speech(text));
+}
+
+// --volume scales the sound, clipped to 16 bits; 100 leaves it as it was.
+TEST_F(SpeechCommandsTest, TheVolumeScalesTheSound) {
+  const std::vector<std::int16_t> speech = Speech("hi");
+  for (const double percent : {0.0, 50.0, 100.0, 200.0}) {
+    const std::string volume = std::to_string(static_cast<int>(percent));
+    ASSERT_EQ(tellora.Run({"wav", "--phonemes", "voice", "-a", volume, "-o", "v.wav", "hi"}).status,
+              0);
+    std::vector<std::int16_t> scaled;
+    for (const std::int16_t value : speech) {
+      scaled.push_back(static_cast<std::int16_t>(
+          std::lround(std::clamp(value * percent / 100.0, -32768.0, 32767.0))));
+    }
+    EXPECT_EQ(Data(Wav("v.wav")), testing::Bytes(scaled)) << percent;
+  }
+  TCommand say;
+  ASSERT_EQ(say.Run({"say", "--voice", "smooth", "--volume", "50", "hi"}).status, 0);
+  Translator translator;
+  std::vector<Code> codes;
+  TranslateText(translator, "hi", codes);
+  std::vector<std::int16_t> half = RenderToBuffer(SmoothVoice(), codes);
+  for (std::int16_t& value : half) value = static_cast<std::int16_t>(std::lround(value * 0.5));
+  EXPECT_EQ(say.output.Written(), half);
+  for (const char* wrong : {"-1", "201", "loud"}) {
+    const TCommandResult run = tellora.Run({"say", "--volume", wrong, "hi"});
+    EXPECT_EQ(run.status, 2) << wrong;
+    EXPECT_NE(run.err.find("is not a volume: 0 to 200 per cent"), std::string::npos) << run.err;
+  }
+}
+
+// --show prints the names as hex --names does, a line to each line of text; -q speaks nothing.
+TEST_F(SpeechCommandsTest, ShowPrintsTheAllophonesAsTheyAreSpoken) {
+  std::string longLine;
+  while (longLine.size() < 300) longLine += "hello there ";
+  const std::string text = "one line\nanother\n" + longLine + "\n";
+  TCommand names;
+  const std::string expected = names.Run({"hex", "--names"}, text).out;
+  TCommand shown;
+  const TCommandResult said = shown.Run({"say", "--phonemes", "voice", "-x"}, text);
+  ASSERT_EQ(said.status, 0) << said.err;
+  EXPECT_EQ(said.out, expected);
+  EXPECT_EQ(shown.output.Written(), Speech(text));
+  TCommand quiet;
+  quiet.noSoundBecause = "no sound card";  // not needed
+  const TCommandResult only = quiet.Run({"say", "-qx", "--phonemes", "missing"}, text);
+  EXPECT_EQ(only.status, 0) << only.err;
+  EXPECT_EQ(only.out, expected);
+  EXPECT_EQ(only.err, "");
+  EXPECT_EQ(quiet.outputsOpened, 0);
+}
+
+// A WAV file holds 4 GiB of sound: a text whose speech is longer is refused before any is
+// rendered, with its length and what to do. Here AA's sample is 5 s of 192 kHz stereo.
+TEST_F(SpeechCommandsTest, SpeechLongerThanAWavFileHoldsIsRefusedBeforeRendering) {
+  testing::WriteWav(voice + "/AA.wav", {192000, 2, 16},
+                    testing::Pcm({192000, 2, 16}, 5 * 192000, 3));
+  std::string aas;
+  for (int i = 0; i < 1200; ++i) aas += "AA ";
+  const std::string message =
+      "tellora: the speech of this text lasts 1 h 40 min, longer than the 1 h 33 min that a WAV "
+      "file of this voice holds (4 GiB); write the text in parts, a file for each (split -l 1000 "
+      "FILE part-), or hear it with tellora say\n";
+  testing::WriteFile(folder / "aas.txt", aas);
+  for (const auto& c : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--codes", aas}, ""}, {{"--codes"}, aas}, {{"--codes", "-f", "aas.txt"}, ""}}) {
+    std::vector<std::string> args{"wav", "--phonemes", "voice", "-o", "long.wav"};
+    args.insert(args.end(), c.first.begin(), c.first.end());
+    const TCommandResult run = tellora.Run(args, c.second);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, message);
+    EXPECT_FALSE(std::filesystem::exists(folder / "long.wav"));
+  }
+  // Within the limit, standard input is read again whole after its length is found.
+  ASSERT_EQ(
+      tellora.Run({"wav", "--phonemes", "voice", "-o", "short.wav", "--codes"}, "AA PA1\nAA\n")
+          .status,
+      0);
+  EXPECT_EQ(Data(Wav("short.wav")), testing::Bytes(SpeechOfCodes(voice, {24, 0, 24})));
+}
+
+// A name that does not say WAV gets a WAV file all the same, and a note.
+TEST_F(SpeechCommandsTest, AFileNotNamedWavIsNoted) {
+  for (const char* name : {"out.mp3", "out", "OUT.WAV"}) {
+    const TCommandResult run = tellora.Run({"wav", "--phonemes", "voice", "-o", name, "hi"});
+    ASSERT_EQ(run.status, 0);
+    const bool wavName = std::string(name) == "OUT.WAV";
+    EXPECT_EQ(run.err, wavName ? ""
+                               : std::string("tellora: ") + name +
+                                     " will hold WAV sound, whatever its name says: tellora "
+                                     "writes no other kind\n");
+    EXPECT_EQ(Data(Wav(name)), testing::Bytes(Speech("hi")));
+  }
 }
 
 // A line longer than a piece is said piece by piece, every piece of it.
