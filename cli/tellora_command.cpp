@@ -195,7 +195,7 @@ std::optional<TTextInput> TCommandRun::Text(const TTextOptions& text) {
       return std::nullopt;
     }
     FTextFile = std::move(file);
-    return TTextInput(*FTextFile, io.err);
+    return TTextInput(*FTextFile, io.err, TTextInput::kBlockBytes, text.file);
   }
   if (!ReadsStandardInput(text)) return TTextInput(Joined(text.words));
   if (io.inputIsTerminal)

@@ -16,8 +16,12 @@ constexpr unsigned long kReplacement = 0xFFFD;
 
 TTextInput::TTextInput(std::string text) : FArguments(std::move(text)), FArgumentsGiven(true) {}
 
-TTextInput::TTextInput(std::istream& in, std::ostream& err, std::size_t blockBytes)
-    : FIn(&in), FBlockBytes(std::max<std::size_t>(blockBytes, 4)), FErr(&err) {}
+TTextInput::TTextInput(std::istream& in, std::ostream& err, std::size_t blockBytes,
+                       std::string name)
+    : FIn(&in),
+      FBlockBytes(std::max<std::size_t>(blockBytes, 4)),
+      FErr(&err),
+      FName(std::move(name)) {}
 
 // A file buffer throws when a read fails; other stream buffers may give the end.
 int TTextInput::StreamByte() {
@@ -27,8 +31,8 @@ int TTextInput::StreamByte() {
     got = FIn->rdbuf()->sbumpc();
   } catch (const std::ios_base::failure& failure) {
     const int error = errno;
-    throw ETextInputError(error != 0 ? std::error_code(error, std::generic_category())
-                                     : failure.code());
+    throw ETextInputError(
+        FName, error != 0 ? std::error_code(error, std::generic_category()) : failure.code());
   }
   if (got == std::char_traits<char>::eof()) return kEnd;
   ++FBytesRead;

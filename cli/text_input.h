@@ -19,11 +19,12 @@
 
 namespace tellora::cli {
 
-// Standard input could not be read (a folder, a closed descriptor, a terminal that hung up).
+// Standard input or a file could not be read (a folder, a closed descriptor, a terminal that hung
+// up): "cannot read standard input: Is a directory".
 class ETextInputError : public std::runtime_error {
  public:
-  explicit ETextInputError(const std::error_code& ec)
-      : std::runtime_error("cannot read standard input: " + ec.message()) {}
+  ETextInputError(const std::string& name, const std::error_code& ec)
+      : std::runtime_error("cannot read " + name + ": " + ec.message()) {}
 };
 
 class TTextInput {
@@ -33,8 +34,10 @@ class TTextInput {
 
   // The text of the arguments: one line, handed on whole.
   explicit TTextInput(std::string text);
-  // Standard input; the warning about NUL bytes goes to err. blockBytes is smaller only in tests.
-  TTextInput(std::istream& in, std::ostream& err, std::size_t blockBytes = kBlockBytes);
+  // Standard input, or the stream of a file that name names for messages; the warning about NUL
+  // bytes goes to err. blockBytes is smaller only in tests.
+  TTextInput(std::istream& in, std::ostream& err, std::size_t blockBytes = kBlockBytes,
+             std::string name = "standard input");
 
   // The next part of a line; endsLine tells whether its line ends with it. False at the end of
   // the text. Throws ETextInputError when standard input cannot be read.
@@ -48,6 +51,7 @@ class TTextInput {
   std::istream* FIn = nullptr;
   std::size_t FBlockBytes = kBlockBytes;
   std::ostream* FErr = nullptr;
+  std::string FName;
   std::string FArguments;
   bool FArgumentsGiven = false;
   TCoding FCoding = TCoding::Bytes;

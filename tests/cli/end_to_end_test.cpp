@@ -390,13 +390,17 @@ TEST_F(EndToEndTest, StandardInputThatCannotBeReadFailsTheCommandAndKeepsTheFile
       {"$TELLORA hex <&-", "Bad file descriptor"},
       {"$TELLORA wav --phonemes voice -o out.wav < .", "Is a directory"},
       {"$TELLORA wav --voice smooth -o out.wav - <&-", "Bad file descriptor"},
+      // A file named with -f, which opens but cannot be read.
+      {"$TELLORA wav --voice smooth -o out.wav -f /proc/self/mem", "Input/output error"},
   };
   for (const auto& c : cases) {
     testing::WriteFile(folder / "out.wav", "old");
     const TRun run = Shell(c.script);
     EXPECT_EQ(run.status, 1) << c.script;
-    EXPECT_EQ(run.err, std::string("tellora: cannot read standard input: ") + c.error + "\n")
-        << c.script;
+    const std::string source = std::string(c.script).find("-f ") == std::string::npos
+                                   ? "standard input"
+                                   : "/proc/self/mem";
+    EXPECT_EQ(run.err, "tellora: cannot read " + source + ": " + c.error + "\n") << c.script;
     EXPECT_EQ(Contents("out.wav"), "old") << c.script;
     EXPECT_EQ(Hidden(), std::vector<std::string>{}) << c.script;
   }
