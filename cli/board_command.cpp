@@ -6,8 +6,11 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +18,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "commands.h"
@@ -27,6 +31,12 @@ namespace tellora::cli {
 namespace {
 
 constexpr std::uint8_t kAddressBits = 0x3F;
+// A board speaks one allophone at a time: bytes that come faster wait, at most this many, as in
+// a board's buffer; those past it are not spoken.
+constexpr std::size_t kMostWaitingCodes = 4096;
+// The record holds at most this many allophones, some 30 hours of speech: a WAV file holds no
+// more.
+constexpr std::size_t kMostRecordedCodes = 1'000'000;
 
 struct TBoardOptions {
   std::string link;
@@ -87,12 +97,15 @@ class TSpeaker {
   TSpeaker(const TSpeaker&) = delete;
   TSpeaker& operator=(const TSpeaker&) = delete;
 
-  void Add(const Code& code) {
+  // False when the code does not fit in the board's buffer and is not spoken.
+  bool Add(const Code& code) {
     {
       std::lock_guard lock(FLock);
+      if (FCodes.size() >= kMostWaitingCodes) return false;
       FCodes.push_back(code);
     }
     FWaiting.notify_one();
+    return true;
   }
 
  private:
@@ -163,8 +176,30 @@ class TNamePrinter {
   bool FLineStarted = false;
 };
 
+// Why the record could not be written at the end, found before the board starts, so that no
+// session is spoken in vain; empty when it can.
+std::string RecordProblem(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+  std::error_code ec;
+  const auto refusal = [] { return std::strerror(errno); };
+  if (!fs::is_directory(folder, ec))
+    return std::strerror(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
+  if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return refusal();
+  if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return refusal();
+  return {};
+}
+
 // Takes bytes until a signal ends it, then writes the record.
 void RunBoard(const TBoardOptions& options, const Voice& voice, TCommandRun& run) {
+  if (!options.record.empty()) {
+    if (const std::string problem = RecordProblem(options.record); !problem.empty()) {
+      run.Fail("cannot write " + options.record + ": " + problem);
+      return;
+    }
+  }
   // Before the sound output starts threads of its own, which take the signals' blocking along.
   const TStopSignals stop;
   const std::unique_ptr<AudioOutput> output = OpenBoardOutput(voice, options, run);
@@ -175,15 +210,19 @@ void RunBoard(const TBoardOptions& options, const Voice& voice, TCommandRun& run
              << (options.link.empty() ? board.Path() : options.link) << "; Ctrl-C ends\n";
   std::vector<Code> received;
   TNamePrinter names(run.io.out);
+  bool overrun = false;
   {
     std::optional<TSpeaker> speaker;
     if (output) speaker.emplace(voice, *output);
     const auto receive = [&](std::span<const std::uint8_t> bytes) {
       for (const std::uint8_t byte : bytes) {
         const Code code{static_cast<std::uint8_t>(byte & kAddressBits)};
-        received.push_back(code);
         names.Print(code);
-        if (speaker) speaker->Add(code);
+        if (!options.record.empty() && received.size() < kMostRecordedCodes)
+          received.push_back(code);
+        if (speaker && !speaker->Add(code) && !std::exchange(overrun, true))
+          run.io.err << "tellora board: bytes come faster than the board speaks them; those "
+                        "past its buffer are not spoken\n";
       }
       run.io.out.flush();
     };
@@ -191,6 +230,9 @@ void RunBoard(const TBoardOptions& options, const Voice& voice, TCommandRun& run
   }
   names.EndLine();
   if (options.record.empty()) return;
+  if (received.size() == kMostRecordedCodes)
+    run.io.err << "tellora board: the record holds the first " << kMostRecordedCodes
+               << " allophones, as many as a WAV file takes\n";
   if (const std::error_code ec = WriteWavFile(options.record, voice, received))
     run.Fail("cannot write " + options.record + ": " + ec.message());
 }

@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -24,9 +25,16 @@ void PlaceLink(const std::string& target, const std::string& link) {
   const fs::file_status status = fs::symlink_status(link, ec);
   if (fs::exists(status) && !fs::is_symlink(status))
     throw std::runtime_error(link + " exists and is not a symbolic link; it is left as it is");
-  const std::string temporary = link + ".tellora-board";
-  fs::remove(temporary, ec);
-  fs::create_symlink(target, temporary);  // throws with the reason
+  // The new link is made under a name of its own beside the old one, never over anything there.
+  std::mt19937 random(std::random_device{}());
+  std::string temporary;
+  for (int attempt = 0;; ++attempt) {
+    temporary = link + ".tellora-board-" + std::to_string(random() % 1000000);
+    fs::create_symlink(target, temporary, ec);
+    if (!ec) break;
+    if (ec != std::errc::file_exists || attempt == 100)
+      throw std::system_error(ec, "cannot make the link " + link);
+  }
   fs::rename(temporary, link, ec);
   if (ec) {
     fs::remove(temporary);

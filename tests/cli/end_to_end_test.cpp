@@ -111,6 +111,9 @@ TEST_F(EndToEndTest, EachCommandAsAUserRunsIt) {
        "tellora: no audio device (", nullptr},
       {"SDL_AUDIODRIVER=dummy", "board --phonemes voice --link stdin.txt", "", 1, "",
        "tellora: stdin.txt exists and is not a symbolic link", nullptr},
+      // The record's place is checked before the board starts, not after its session.
+      {"SDL_AUDIODRIVER=dummy", "board --phonemes voice --record no-such-folder/board.wav", "", 1,
+       "", "tellora: cannot write no-such-folder/board.wav: No such file or directory\n", nullptr},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(folder / "device.raw");
@@ -241,6 +244,36 @@ TEST_F(EndToEndTest, TheBoardSpeaksWhatSendSendsItAsTelloraWavSpeaksTheText) {
   EXPECT_TRUE(std::equal(recorded.begin() + 44, recorded.end(), expected.begin() + 44));
   EXPECT_TRUE(
       std::equal(recorded.begin() + 8, recorded.begin() + 40, expected.begin() + 8));  // the format
+}
+
+// Bytes sent faster than the board speaks them wait in its buffer, and those past it are not
+// spoken; it says so once, and goes on taking bytes. Its link is made beside what is there, and
+// nothing of the user's is taken away.
+TEST_F(EndToEndTest, TheBoardSpeaksNoMoreThanItsBufferHoldsOfAFlood) {
+  const std::string link = folder / "board-port";
+  testing::WriteFile(folder / "board-port.tellora-board", "mine");
+  TBackground board(folder.Path(), {"board", "--phonemes", "voice", "--link", link},
+                    "SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(board.ReadLine().rfind("/dev/pts/", 0), 0u);
+  const int port = ::open(link.c_str(), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(port, 0);
+  const std::string flood(20000, '\x18');  // AA
+  for (std::size_t sent = 0; sent < flood.size();) {
+    const ssize_t put = ::write(port, flood.data() + sent, flood.size() - sent);
+    ASSERT_GT(put, 0);
+    sent += static_cast<std::size_t>(put);
+  }
+  ::close(port);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto [status, printed] = board.Stop(SIGTERM);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Words(printed).size(), flood.size());  // every byte taken and named
+  EXPECT_NE(Contents("board-stderr.txt")
+                .find("tellora board: bytes come faster than the board speaks them; those past its "
+                      "buffer are not spoken\n"),
+            std::string::npos)
+      << Contents("board-stderr.txt");
+  EXPECT_EQ(Contents("board-port.tellora-board"), "mine");
 }
 
 // hex and send load no library but the C library's: the core and (but for a sanitizer's build)
