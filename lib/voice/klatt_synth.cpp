@@ -10,10 +10,9 @@ namespace {
 
 // The coefficient a of the low-pass y = (1 - a) x + a y[n-1] that lies tiltDb under its gain at
 // 0 Hz at 3 kHz (Klatt & Klatt 1990's TL): the smaller root of
-// (1 - g) a^2 - 2 (1 - g cos w) a + (1 - g) = 0, with g the power ratio.
-double TiltCoefficient(double tiltDb, double sampleRateHz) {
+// (1 - g) a^2 - 2 (1 - g cos w) a + (1 - g) = 0, with g the power ratio and c = cos w.
+double TiltCoefficient(double tiltDb, double c) {
   const double g = std::pow(10.0, -tiltDb / 10.0);
-  const double c = std::cos(2.0 * std::numbers::pi * 3000.0 / sampleRateHz);
   const double b = 1.0 - g * c;
   return (b - std::sqrt(b * b - (1.0 - g) * (1.0 - g))) / (1.0 - g);
 }
@@ -25,6 +24,7 @@ TKlattSynth::TKlattSynth(double sampleRateHz, std::uint32_t seed, const TStyle& 
       FSeed(seed),
       FStyle(style),
       FHighPoleCount(std::min(style.highPoles.size(), kMostHighPoles)),
+      FTiltCos(std::cos(2.0 * std::numbers::pi * 3000.0 / sampleRateHz)),
       FGlottis(sampleRateHz, seed * 2654435761u + 1u, style.glottis),
       FNoise(seed),
       FQuasiSine(sampleRateHz),
@@ -39,7 +39,7 @@ TKlattSynth::TKlattSynth(double sampleRateHz, std::uint32_t seed, const TStyle& 
   for (std::size_t i = 0; i < FHighPoleCount; ++i)
     FHighPoles[i].Set(style.highPoles[i].frequencyHz, style.highPoles[i].bandwidthHz);
   FParallel[4].Set(kParallelF6.frequencyHz, kParallelF6.bandwidthHz);
-  FParallelPeakGain[4] = FParallel[4].GainAt(kParallelF6.frequencyHz);
+  FParallelPeakGain[4] = FParallel[4].PeakGain();
 }
 
 void TKlattSynth::SetFilters(const TVoiceFrame& f) {
@@ -50,11 +50,11 @@ void TKlattSynth::SetFilters(const TVoiceFrame& f) {
   for (int i = 1; i < 5; ++i) {
     if (!FCascade[i].Set(f.formants[i].frequencyHz, f.formants[i].bandwidthHz)) continue;
     FParallel[i - 1].SetLike(FCascade[i]);
-    FParallelPeakGain[i - 1] = FParallel[i - 1].GainAt(f.formants[i].frequencyHz);
+    FParallelPeakGain[i - 1] = FParallel[i - 1].PeakGain();
   }
   if (f.tiltDb != FTiltDb) {
     FTiltDb = f.tiltDb;
-    FTiltCoefficient = f.tiltDb > 0.0 ? TiltCoefficient(f.tiltDb, FSampleRateHz) : 0.0;
+    FTiltCoefficient = f.tiltDb > 0.0 ? TiltCoefficient(f.tiltDb, FTiltCos) : 0.0;
   }
 }
 

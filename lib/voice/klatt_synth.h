@@ -93,6 +93,7 @@ class TKlattSynth {
   std::uint32_t FSeed;
   TStyle FStyle;
   std::size_t FHighPoleCount;  // of the style's, at most kMostHighPoles
+  double FTiltCos;             // cos w of the tilt's 3 kHz
 
   TGlottalSource FGlottis;
   TNoiseSource FNoise;

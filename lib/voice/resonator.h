@@ -4,6 +4,7 @@
 // a voice sets its sections far more often than their frequencies and bandwidths change: each
 // block keeps the values it was last set from, and computes afresh only what they change.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -81,12 +82,14 @@ class TResonator {
     return y;
   }
 
-  // |H| at a frequency, from the transfer function A / (1 - B z^-1 - C z^-2).
-  double GainAt(double frequencyHz) const {
-    const double w = 2.0 * std::numbers::pi * frequencyHz / FFactors.SampleRateHz();
-    const double re = 1.0 - FB * std::cos(w) - FC * std::cos(2.0 * w);
-    const double im = FB * std::sin(w) + FC * std::sin(2.0 * w);
-    return std::abs(FA) / std::hypot(re, im);
+  // |H| at the section's own frequency, from the transfer function A / (1 - B z^-1 - C z^-2)
+  // with cos w the one the coefficients were made from, and the double angle's from it.
+  double PeakGain() const {
+    const double c = FFactors.Cos();
+    const double s = std::sqrt(std::max(0.0, 1.0 - c * c));
+    const double re = 1.0 - FB * c - FC * (2.0 * c * c - 1.0);
+    const double im = FB * s + FC * (2.0 * s * c);
+    return std::abs(FA) / std::sqrt(re * re + im * im);
   }
 
  private:

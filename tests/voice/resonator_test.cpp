@@ -1,6 +1,7 @@
 // The filter blocks against their formulas: measured from the impulse response, a resonator
-// peaks at its frequency with its bandwidth between the half-power points, and passes 0 Hz at
-// unit gain; an antiresonator takes out its frequency and also passes 0 Hz at unit gain.
+// peaks at its frequency with its bandwidth between the half-power points, has there the gain it
+// computes, and passes 0 Hz at unit gain; an antiresonator takes out its frequency and also
+// passes 0 Hz at unit gain.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,6 +44,7 @@ TEST_P(ResonatorTest, PeaksAtItsFrequencyWithItsBandwidth) {
   const std::vector<double> h = ImpulseResponse(resonator);
 
   EXPECT_NEAR(GainAt(h, 0.0), 1.0, 1e-6);
+  EXPECT_NEAR(resonator.PeakGain(), GainAt(h, c.frequencyHz), 1e-6 * resonator.PeakGain());
   double peakHz = 0.0, peak = 0.0;
   for (double f = c.frequencyHz - 2 * c.bandwidthHz; f <= c.frequencyHz + 2 * c.bandwidthHz;
        f += 2.0) {
