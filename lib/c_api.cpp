@@ -87,6 +87,20 @@ int Render(const tellora::Voice& voice, std::span<const tellora::Code> codes,
   return finished ? TELLORA_OK : Fail(TELLORA_STOPPED, "stopped by the audio callback");
 }
 
+// Stores as many of translated as capacity holds; TELLORA_TOOBIG when they are not all stored.
+int StoreCodes(std::span<const tellora::Code> translated, tellora_code* codes, std::size_t capacity,
+               std::size_t* count) {
+  *count = translated.size();
+  const std::size_t stored = std::min(capacity, translated.size());
+  for (std::size_t i = 0; i < stored; ++i) {
+    const tellora::Code& code = translated[i];
+    codes[i] = {code.allophone, static_cast<std::uint8_t>(code.wordStart), code.pause};
+  }
+  if (stored == translated.size()) return TELLORA_OK;
+  return Fail(TELLORA_TOOBIG, std::to_string(translated.size()) + " codes do not fit in " +
+                                  std::to_string(capacity));
+}
+
 }  // namespace
 
 struct tellora_translator {
@@ -175,15 +189,22 @@ int tellora_translate(tellora_translator* translator, const char* text, tellora_
     const TBusy busy(*translator);
     tellora::CodeString translated;
     translator->translator.Translate(text, translated);
-    *count = translated.Size();
-    const std::size_t stored = std::min(capacity, translated.Size());
-    for (std::size_t i = 0; i < stored; ++i) {
-      const tellora::Code& code = translated[i];
-      codes[i] = {code.allophone, static_cast<std::uint8_t>(code.wordStart), code.pause};
-    }
-    if (stored == translated.Size()) return TELLORA_OK;
-    return Fail(TELLORA_TOOBIG, std::to_string(translated.Size()) + " codes do not fit in " +
-                                    std::to_string(capacity));
+    return StoreCodes(translated, codes, capacity, count);
+  });
+}
+
+int tellora_translate_text(tellora_translator* translator, const char* text, tellora_code* codes,
+                           size_t capacity, size_t* count) {
+  if (translator == nullptr) return Misuse("translator");
+  if (text == nullptr) return Misuse("text");
+  if (count == nullptr) return Misuse("count");
+  if (codes == nullptr && capacity > 0) return Misuse("codes");
+  if (translator->busy) return Busy();
+  return Guarded([&] {
+    const TBusy busy(*translator);
+    std::vector<tellora::Code> translated;
+    tellora::TranslateText(translator->translator, text, translated);
+    return StoreCodes(translated, codes, capacity, count);
   });
 }
 
@@ -191,7 +212,11 @@ int tellora_voice_load(const char* folder, tellora_voice** voice) {
   if (folder == nullptr) return Misuse("folder");
   if (voice == nullptr) return Misuse("voice");
   return Guarded([&] {
-    auto samples = std::make_unique<tellora::SampleVoice>(tellora::SampleVoice::Load(folder));
+    const std::string found = tellora::FindPhonemeFolder(folder);
+    if (found.empty()) {
+      return Fail(TELLORA_ERROR, "no voice found in " + tellora::PhonemeFolderCandidates());
+    }
+    auto samples = std::make_unique<tellora::SampleVoice>(tellora::SampleVoice::Load(found));
     std::vector<tellora::SampleFailure> failures = samples->Failures();
     *voice = new tellora_voice{std::move(samples), std::move(failures)};
     return TELLORA_OK;

@@ -67,7 +67,15 @@ TELLORA_API int tellora_translator_set_diagnostics(tellora_translator* translato
 TELLORA_API int tellora_translate(tellora_translator* translator, const char* text,
                                   tellora_code* codes, size_t capacity, size_t* count);
 
-/* Loads the voice in a folder of 64 sample files. Samples that fail to load are silent and
+/* Translates a text of any length as tellora_render_text does: line by line, each line in pieces
+ * of at most 128 characters, all their codes one after another. *count and TELLORA_TOOBIG as in
+ * tellora_translate. */
+TELLORA_API int tellora_translate_text(tellora_translator* translator, const char* text,
+                                       tellora_code* codes, size_t capacity, size_t* count);
+
+/* Loads the voice in a folder of 64 sample files; an empty folder ("") takes the voice the
+ * library finds by itself (./phonemes, $TELLORA_PHONEMES, then the one installed with it), and
+ * TELLORA_ERROR says where it looked when there is none. Samples that fail to load are silent and
  * listed by tellora_voice_failure; the call fails only when the voice cannot be made at all. */
 TELLORA_API int tellora_voice_load(const char* folder, tellora_voice** voice);
 /* The smooth voice, built into the library: the codes synthesized as one utterance with
