@@ -49,14 +49,16 @@ test-sanitized: deps
 fuzz: deps
 	@fuzz/run.sh $(FUZZ_SECONDS)
 
-# A .deb that installs under /usr. Only the installed programs are built: cpack stops on any
-# installed file that is missing, so a program left out of this list cannot go unnoticed.
+# The Debian packages, in build-package/: dpkg-buildpackage (debhelper) on a copy of the sources,
+# so that nothing it leaves behind lands in the source tree. The log is build-package/build.log.
 package: deps
-	@cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-	@cmake --build build-package -j $(JOBS) --target libtellora tellora tellora-sdl-output tellora-gui \
-	  sd_tellora tellora_phonemes
-	@cd build-package && cpack -G DEB
+	@rm -rf build-package && mkdir -p build-package/source
+	@tar -c --exclude='./build*' --exclude=./.git --exclude=./hello.wav . | tar -x -C build-package/source
+	@echo "Building the Debian packages in build-package/ (log: build-package/build.log)"
+	@cd build-package/source && dpkg-buildpackage -b -us -uc -j$(JOBS) >../build.log 2>&1 \
+	  || { tail -n 40 ../build.log; echo "The packages failed to build; see build-package/build.log" >&2; exit 1; }
+	@rm -rf build-package/source
+	@ls build-package/*.deb
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) build-fuzz build-package

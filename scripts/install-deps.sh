@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config file
+  build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
   libsdl2-dev
   libcli11-dev
@@ -13,6 +13,8 @@ packages=(
   groff-base
   python3 python3-numpy sox
   speech-dispatcher
+  appstream desktop-file-utils
+  debhelper dh-python
 )
 
 missing=()
