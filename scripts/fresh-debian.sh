@@ -8,11 +8,14 @@
 #   fresh_debian    makes the copy in $root, with a user ada; removes it on exit
 #   in_root CMD     CMD as root in the copy
 #   as_user CMD     CMD as ada in the copy, in the folder $user_dir (default: her home)
+#   as_user_typing CMD   the same in a terminal, as she would type it: her password
+#                   ($password) is typed at each sudo prompt
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 base=${TELLORA_DEB_ROOT:-/var/tmp/tellora-deb-root}
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 user_dir=/home/ada
+password=ada-tellora-$$
 
 step() { printf '\n== %s\n' "$*"; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -59,3 +62,31 @@ in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
   DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 /bin/bash -euo pipefail -c "$1"; }
 as_user() { chroot --userspec=ada:ada "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/home/ada \
   LC_ALL=C.UTF-8 /bin/bash -euo pipefail -c "cd $user_dir && $1"; }
+
+as_user_typing() {
+  python3 - "$root" "$user_dir" "$1" "$password" <<'EOF'
+import os, pty, re, sys
+root, folder, command, password = sys.argv[1:]
+argv = ["chroot", "--userspec=ada:ada", root, "/usr/bin/env", "-i", "PATH=/usr/bin:/bin",
+        "HOME=/home/ada", "USER=ada", "TERM=dumb", "LC_ALL=C.UTF-8", "/bin/bash", "-c",
+        "cd %s && %s" % (folder, command)]
+pid, terminal = pty.fork()
+if pid == 0:
+    os.execvp(argv[0], argv)
+seen = b""
+while True:
+    try:
+        data = os.read(terminal, 4096)
+    except OSError:
+        break
+    if not data:
+        break
+    sys.stdout.buffer.write(data.replace(b"\r\n", b"\n"))
+    sys.stdout.flush()
+    seen = (seen + data)[-100:]
+    if re.search(rb"\[sudo\] password for ada: *$", seen):
+        os.write(terminal, password.encode() + b"\n")
+        seen = b""
+sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))
+EOF
+}

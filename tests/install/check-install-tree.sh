@@ -1,11 +1,11 @@
 #!/bin/sh
-# check-install-tree.sh BUILD LISTING LIBDIR PYTHONDIR MODULEDIR CONFIGDIR: installs the build
+# check-install-tree.sh BUILD LISTING LIBDIR PYTHONDIR MODULEDIR CONFIGDIR [PYTHON]: installs the build
 # with DESTDIR into another prefix than the one it was configured for, as
 # `DESTDIR=... cmake --install BUILD --prefix DIR` does, and checks that exactly the files of
 # LISTING land there and nothing outside DIR; then that the installed programs, the module and
-# the Python module find the library of that prefix.
+# (when PYTHON is given, which runs it) the Python module find the library of that prefix.
 set -eu
-build=$1 listing=$2 libdir=$3 pythondir=$4 moduledir=$5 configdir=$6
+build=$1 listing=$2 libdir=$3 pythondir=$4 moduledir=$5 configdir=$6 python=${7:-}
 root=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$root"' EXIT
 prefix=/opt/tellora-test
@@ -35,8 +35,10 @@ for program in bin/tellora-gui "$moduledir/sd_tellora"; do
     *) echo "$program finds libtellora at '$found', not in its prefix"; exit 1 ;;
   esac
 done
-PYTHONPATH=$root$prefix/$pythondir python3 -c '
+if [ -n "$python" ]; then
+  PYTHONPATH=$root$prefix/$pythondir PYTHONDONTWRITEBYTECODE=1 "$python" -c '
 import os, sys, tellora
 sys.exit(0 if os.path.realpath(tellora._lib._name).startswith(sys.argv[1]) and tellora.hex("hi") else 1)
 ' "$root$prefix/" || { echo "the installed Python module does not load the library of its prefix"; exit 1; }
+fi
 echo "$(wc -l <"$root/installed") kinds of file installed under $prefix, as listed, and nothing outside"
