@@ -56,6 +56,12 @@ void TKlattSynth::SetFilters(const TVoiceFrame& f) {
     FTiltDb = f.tiltDb;
     FTiltCoefficient = f.tiltDb > 0.0 ? TiltCoefficient(f.tiltDb, FTiltCos) : 0.0;
   }
+  if (f.noiseCornerHz != FNoiseCornerHz) {
+    FNoiseCornerHz = f.noiseCornerHz;
+    FNoiseCoefficient = f.noiseCornerHz > 0.0
+                            ? std::exp(-2.0 * std::numbers::pi * f.noiseCornerHz / FSampleRateHz)
+                            : 0.0;
+  }
 }
 
 void TKlattSynth::SetSources(const TVoiceFrame& f) {

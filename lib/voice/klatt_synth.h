@@ -110,6 +110,9 @@ class TKlattSynth {
   double FTiltDb = 0.0;             // the frame's extra tilt of the voicing: a one-pole low-pass
   double FTiltCoefficient = 0.0;
   double FTiltedFlow = 0.0;
+  double FNoiseCornerHz = 0.0;  // the frame's low-pass of the noise, two poles
+  double FNoiseCoefficient = 0.0;
+  double FNoiseLowPassed[2] = {};
 
   // What SetSources set.
   struct TSources {
@@ -164,8 +167,13 @@ inline TKlattSynth::TExcitation TKlattSynth::Excite(const TSources& s) {
   const bool voiced = s.voicingGain > 0.0 || s.quasiSineGain > 0.0;
   // Klatt lessens the noise while the glottis is closed, so voiced noise comes in puffs.
   const double puff = voiced && !FGlottis.IsOpen() ? FStyle.closedPhaseNoise : 1.0;
-  const double noiseSample = FNoise.Step() * puff;
+  const double noise = FNoise.Step() * puff;
 
+  // Without a corner the low-pass passes the noise as it is.
+  const double a = FNoiseCoefficient;
+  FNoiseLowPassed[0] = (1.0 - a) * noise + a * FNoiseLowPassed[0];
+  FNoiseLowPassed[1] = (1.0 - a) * FNoiseLowPassed[0] + a * FNoiseLowPassed[1];
+  const double noiseSample = FNoiseLowPassed[1];
   double aspirationNoise = noiseSample;
   if (FStyle.aspiration == TAspiration::Flat && FStyle.emphasis > 0.0) {
     FDeemphasizedNoise =

@@ -46,15 +46,15 @@ constinit const TSmoothAllophone kSmoothAllophones[64] = {
 };
 // clang-format on
 
-// place, F1 locus and reach, F2 locus and reach, F3 locus and reach
+// place, F1 locus and reach, F2 locus and reach, F3 locus and reach, burst corner (EST)
 // clang-format off
 constinit const TPlaceLocus kPlaceLoci[] = {
-    {Labial, 250, 0.5, 800, 0.65, 2150, 0.6},
-    {Labiodental, 300, 0.5, 1534, 0.768, 2200, 0.6},  // Jongman: k 0.768, c 356
-    {Dental, 300, 0.5, 1870, 0.53, 2600, 0.5},        // k 0.530, c 879
-    {Alveolar, 250, 0.5, 1800, 0.5, 2700, 0.5},
-    {Postalveolar, 280, 0.5, 2150, 0.5, 2750, 0.5},   // k 0.505, c 1065
-    {Velar, 250, 0.5, 0, 0.5, 0, 0.5},                // F2 and F3 follow the vowel
+    {Labial, 250, 0.5, 800, 0.65, 2150, 0.6, 3000},
+    {Labiodental, 300, 0.5, 1534, 0.768, 2200, 0.6, 0},  // Jongman: k 0.768, c 356
+    {Dental, 300, 0.5, 1870, 0.53, 2600, 0.5, 6000},     // k 0.530, c 879
+    {Alveolar, 250, 0.5, 1800, 0.5, 2700, 0.5, 8000},
+    {Postalveolar, 280, 0.5, 2150, 0.5, 2750, 0.5, 0},   // k 0.505, c 1065
+    {Velar, 250, 0.5, 0, 0.5, 0, 0.5, 5000},             // F2 and F3 follow the vowel
 };
 // clang-format on
 

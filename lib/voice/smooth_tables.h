@@ -43,11 +43,15 @@ extern const TSmoothAllophone kSmoothAllophones[64];
 // 1955, alveolar 1800 Hz); the fricatives' F2 from the locus equations of Jongman et al.
 // (2000), F2 onset = k F2vowel + c, written as locus c / (1 - k) and reach k. Velars have no
 // fixed F2 locus: it follows the vowel (TVelarLocus).
+// A stop's burst also passes through a low-pass at its place's corner, where the parallel
+// branch's noise reaches to 11 kHz: natural labial bursts are weak above 2 or 3 kHz, velar ones
+// compact around the next vowel's F2 and F3, alveolar ones high (Stevens & Blumstein 1978).
 struct TPlaceLocus {
   TPlace place;
   double f1Hz, f1Reach;
   double f2Hz, f2Reach;
   double f3Hz, f3Reach;
+  double burstCornerHz;
 };
 extern const TPlaceLocus kPlaceLoci[];
 const TPlaceLocus* LocusOf(TPlace place);

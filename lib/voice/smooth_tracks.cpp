@@ -517,6 +517,9 @@ TVoiceFrame TSmoothTracks::At(double ms) {
           SmoothStep((ms - (s.endMs - end.fadeMs)) / (2.0 * end.fadeMs)));
   f.voicingGain = src.voicing;
   f.quasiSineGain = src.quasiSine;
+  if (s.row->kind == TSoundKind::Stop)
+    if (const TPlaceLocus* locus = LocusOf(kSmoothAllophones[s.row->code].place))
+      f.noiseCornerHz = locus->burstCornerHz;
   double tilt = src.tiltDb, breathDb = 0.0;
   if (s.segment->phrase >= 0) {
     const TPhrase& phrase = FPlan.Phrases()[static_cast<size_t>(s.segment->phrase)];

@@ -151,7 +151,10 @@ std::array<TSourceGains, 64> Calibrate(std::span<const TAllophoneRow> rows) {
     const bool labial = row.bypassDb > 0.0 && row.parallelDb[3] <= 0.0;
     const double burstDb =
         (labial ? kLabialBurstDb : kBurstDb) + (row.fricationDb - kVoicelessBurstAfDb);
-    g.frication = GainFor(SteadyFrame(row, false, false, true), burstDb);
+    TVoiceFrame burst = SteadyFrame(row, false, false, true);
+    if (const TPlaceLocus* locus = LocusOf(kSmoothAllophones[static_cast<size_t>(row.code)].place))
+      burst.noiseCornerHz = locus->burstCornerHz;
+    g.frication = GainFor(burst, burstDb);
   }
   for (const TNoiseLevel& level : kNoiseLevels) {
     const auto row = std::find_if(rows.begin(), rows.end(),

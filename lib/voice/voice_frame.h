@@ -15,6 +15,7 @@ struct TFormant {
 struct TVoiceFrame {
   double f0Hz = 120.0;
   double tiltDb = 0.0;          // TL: the voicing's spectrum this much lower at 3 kHz
+  double noiseCornerHz = 0.0;   // all noise through a two-pole low-pass there; 0: none
   double voicingGain = 0.0;     // AV: voicing through the cascade
   double quasiSineGain = 0.0;   // AVS: low-passed voicing, the voicebar of voiced obstruents
   double aspirationGain = 0.0;  // AH: noise through the cascade
@@ -52,6 +53,7 @@ inline TVoiceFrame Interpolate(const TVoiceFrame& a, const TVoiceFrame& b, doubl
   f.nasalPoleHz = lerp(a.nasalPoleHz, b.nasalPoleHz);
   f.nasalZeroHz = lerp(a.nasalZeroHz, b.nasalZeroHz);
   f.tiltDb = lerp(a.tiltDb, b.tiltDb);
+  f.noiseCornerHz = lerp(a.noiseCornerHz, b.noiseCornerHz);
   return f;
 }
 
