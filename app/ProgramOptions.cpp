@@ -1,10 +1,11 @@
 #include "ProgramOptions.h"
 
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "files/ascii.h"
 
 namespace tellora {
 
@@ -43,7 +44,7 @@ std::optional<TWindowPlace> ReadPlace(const TIniFile& ini) {
 
 std::string VoiceTitle(VoiceKind kind) {
   std::string title = VoiceKindName(kind);
-  title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  title[0] = AsciiUpper(title[0]);
   return title;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/ascii.h"
+
 namespace tellora::cli {
 
 // Accepts the whole text as one number from lowest to highest; otherwise says "'TEXT' is not WHAT".
@@ -33,7 +35,7 @@ inline CLI::Validator OneOf(const std::vector<std::string>& names, bool anyCase)
   return CLI::Validator(
       [=](std::string& text) -> std::string {
         for (const std::string& name : names) {
-          if (anyCase ? CLI::detail::to_lower(text) == name : text == name) return "";
+          if (anyCase ? EqualIgnoringCase(text, name) : text == name) return "";
         }
         return "'" + text + "' is not one of " + list;
       },

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "files/ascii.h"
 #include "hardware_output.h"
 #include "tellora/allophones.hpp"
 #include "tellora/translator.hpp"
@@ -180,7 +181,7 @@ std::string ListingName(std::string_view text) {
   std::string name;
   for (const char c : text) {
     if (IsAsciiLetterOrDigit(c)) {
-      name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      name += AsciiLower(c);
     } else if (!name.empty() && name.back() != '_') {
       name += '_';
     }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "files/ascii.h"
 #include "tellora/allophones.hpp"
 
 namespace tellora {
@@ -13,13 +14,6 @@ namespace tellora {
 namespace {
 
 constexpr std::uint8_t kEndByte = 0x01;  // PA2 closes every transmission
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
 
 }  // namespace
 
@@ -36,9 +30,8 @@ std::int32_t StrToInt(const std::string& text) {
 
 std::uint8_t ParityCode(std::string_view name) {
   static constexpr std::string_view kNames[] = {"NONE", "ODD", "EVEN", "MARK", "SPACE"};
-  const std::string upper = Upper(name);
   for (std::uint8_t code = 0; code < std::size(kNames); ++code)
-    if (upper == kNames[code]) return code;
+    if (EqualIgnoringCase(name, kNames[code])) return code;
   return kUnknownLineCode;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "files/ascii.h"
 #include "speech/names.h"
 #include "speech/notation.h"
 

@@ -2,21 +2,14 @@
 
 #include <algorithm>
 
+#include "files/ascii.h"
+
 namespace tellora {
 
-namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return Upper(x) == Upper(y); });
-}
-
 std::size_t EditDistance(std::string_view a, std::string_view b) {
-  const auto same = [&](std::size_t i, std::size_t j) { return Upper(a[i]) == Upper(b[j]); };
+  const auto same = [&](std::size_t i, std::size_t j) {
+    return AsciiUpper(a[i]) == AsciiUpper(b[j]);
+  };
   // Three rows of the table: a swap of two neighbours looks two letters back.
   std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1), row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) last[j] = j;

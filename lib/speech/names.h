@@ -9,9 +9,6 @@
 
 namespace tellora {
 
-// Whether a and b are the same word, ASCII letters compared without regard to case.
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
-
 // How many letters must be put in, taken out, changed or swapped with their neighbour to make one
 // word the other, letters compared without regard to case.
 std::size_t EditDistance(std::string_view a, std::string_view b);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "files/ascii.h"
+
 namespace tellora {
 
 namespace fs = std::filesystem;
@@ -38,13 +40,6 @@ std::vector<std::string> CandidateFolders() {
     }
   }
   return folders;
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  return text;
 }
 
 // File names in folder, sorted so that a choice among names differing only in case is stable.
@@ -82,9 +77,9 @@ std::array<std::string, kAllophoneCount> SampleFilePaths(const std::string& fold
     const std::string exact = std::string(kAllophoneNames[code]) + ".wav";
     std::string chosen = exact;
     if (!std::binary_search(names.begin(), names.end(), exact)) {
-      const std::string lower = Lower(exact);
+      const std::string lower = AsciiLower(exact);
       const auto match = std::find_if(names.begin(), names.end(),
-                                      [&](const std::string& n) { return Lower(n) == lower; });
+                                      [&](const std::string& n) { return AsciiLower(n) == lower; });
       if (match != names.end()) chosen = *match;
     }
     paths[code] = (fs::path(folder) / chosen).string();

@@ -1,3 +1,4 @@
+#include "files/ascii.h"
 #include "speech/names.h"
 #include "tellora/voice.hpp"
 

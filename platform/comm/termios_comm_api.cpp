@@ -10,7 +10,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <strings.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <map>
 
 #include "comm_api.h"
+#include "files/ascii.h"
 #include "files/eintr.h"
 #include "files/file_descriptor.h"
 #include "termios_framing.h"
@@ -311,7 +311,7 @@ std::string DevicePath(const std::string& portName) {
   if (portName.starts_with('/')) return portName;
   std::string name = portName;
   if (name.ends_with(':')) name.pop_back();
-  if (name.size() < 4 || strncasecmp(name.c_str(), "COM", 3) != 0) return "";
+  if (name.size() < 4 || !EqualIgnoringCase(std::string_view(name).substr(0, 3), "COM")) return "";
   const std::string digits = name.substr(3);
   if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0' ||
       digits.size() > 3)

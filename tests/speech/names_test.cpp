@@ -1,6 +1,7 @@
 // Names as people type them: voices in any letter case, and the nearest name to a slip.
 #include <gtest/gtest.h>
 
+#include "files/ascii.h"
 #include "speech/names.h"
 #include "tellora/voice.hpp"
 
@@ -18,6 +19,16 @@ TEST(VoiceNames, AreReadInAnyLetterCaseAndNothingElseIsAVoice) {
   for (const char* other : {"", "smoot", "smooth ", "sample", "robot"}) {
     EXPECT_EQ(VoiceKindByName(other), std::nullopt) << other;
   }
+}
+
+// Only the ASCII letters change case, whatever the locale: a Latin-1 or UTF-8 byte stays as it is.
+TEST(AsciiCase, FoldsOnlyTheAsciiLetters) {
+  EXPECT_TRUE(EqualIgnoringCase("Mark", "MARK"));
+  EXPECT_FALSE(EqualIgnoringCase("mark", "marks"));
+  EXPECT_FALSE(EqualIgnoringCase("caf\xE9", "CAF\xC9"));  // é and É in Latin-1
+  EXPECT_EQ(AsciiLower("Hello, World 1.5 \xC9"), "hello, world 1.5 \xC9");
+  EXPECT_EQ(AsciiUpper('z'), 'Z');
+  EXPECT_EQ(AsciiUpper('{'), '{');
 }
 
 TEST(NearestName, NamesTheSlipsOfTypingAndNothingFarOff) {
