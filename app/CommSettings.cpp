@@ -4,10 +4,13 @@
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <span>
+#include <string_view>
 
 #include "DesignPixels.h"
 #include "comm_port.h"
 #include "hardware_output.h"
+#include "serial_settings.h"
 
 tellora::TCommSettingsForm* CommSettingsForm = nullptr;
 
@@ -21,8 +24,15 @@ const QStringList kComPorts = {
 const QStringList kBaudRates = {"150",  "300",  "600",   "1200",  "2400",
                                 "4800", "9600", "19200", "38400", "56000"};
 const QStringList kDataBits = {"5", "6", "7", "8"};
-const QStringList kParities = {"None", "Odd", "Even", "Mark", "Space"};
-const QStringList kStopBits = {"1", "1.5", "2"};
+
+QStringList Listed(std::span<const std::string_view> names) {
+  QStringList list;
+  for (const std::string_view name : names) list << QString::fromLatin1(name.data(), name.size());
+  return list;
+}
+
+const QStringList kParities = Listed(kParityNames);
+const QStringList kStopBits = Listed(kStopBitsNames);
 
 QRect DesignRect(const QWidget* widget, int left, int top, int width, int height) {
   return {Design(widget, left), Design(widget, top), Design(widget, width), Design(widget, height)};

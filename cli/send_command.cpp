@@ -5,11 +5,13 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "comm_port.h"
 #include "commands.h"
+#include "files/ascii.h"
 #include "hardware_output.h"
 #include "ini_file.h"
 #include "option_checks.h"
@@ -83,6 +85,21 @@ void Send(const TSendOptions& options, TCommandRun& run) {
   run.status = 1;
 }
 
+// The names of the settings dialog, as the command takes them.
+std::vector<std::string> LowerCaseNames(std::span<const std::string_view> names) {
+  std::vector<std::string> lower;
+  for (const std::string_view name : names) lower.push_back(AsciiLower(name));
+  return lower;
+}
+
+// "a, b or c".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return list;
+}
+
 }  // namespace
 
 void AddPacingOptions(CLI::App& command, TPacingOptions& options, const std::string& helpPrefix) {
@@ -129,12 +146,14 @@ void AddSendCommand(CLI::App& app, TCommandRun& run) {
         command.add_option("--data-bits", options->dataBits, "Data bits: 5 to 8")
             ->type_name("N")
             ->check(NumberIn<long long>(5, 8, "a number of data bits: 5 to 8"));
-        command.add_option("--parity", options->parity, "Parity: none, odd, even, mark or space")
+        const std::vector<std::string> parities = LowerCaseNames(kParityNames);
+        const std::vector<std::string> stopBits = LowerCaseNames(kStopBitsNames);
+        command.add_option("--parity", options->parity, "Parity: " + Listed(parities))
             ->type_name("PARITY")
-            ->check(OneOf({"none", "odd", "even", "mark", "space"}, true));
-        command.add_option("--stop-bits", options->stopBits, "Stop bits: 1, 1.5 or 2")
+            ->check(OneOf(parities, true));
+        command.add_option("--stop-bits", options->stopBits, "Stop bits: " + Listed(stopBits))
             ->type_name("N")
-            ->check(OneOf({"1", "1.5", "2"}, false));
+            ->check(OneOf(stopBits, false));
         AddPacingOptions(command, options->pacing);
         AddTextOptions(command, options->text, "Text to translate and send");
       });

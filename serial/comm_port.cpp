@@ -4,6 +4,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "files/ascii.h"
+#include "serial_settings.h"
+
 namespace tellora {
 
 using namespace comm_error;
@@ -58,13 +61,13 @@ void TCommPort::Open() {
 namespace {
 
 std::string ParityName(std::uint8_t parity) {
-  static constexpr const char* kNames[] = {"none", "odd", "even", "mark", "space"};
-  return parity < std::size(kNames) ? kNames[parity] : "code " + std::to_string(parity);
+  return parity < std::size(kParityNames) ? AsciiLower(kParityNames[parity])
+                                          : "code " + std::to_string(parity);
 }
 
 std::string StopBitsText(std::uint8_t stopBits) {
-  static constexpr const char* kTexts[] = {"1", "1.5", "2"};
-  return stopBits < std::size(kTexts) ? kTexts[stopBits] : "code " + std::to_string(stopBits);
+  return stopBits < std::size(kStopBitsNames) ? std::string(kStopBitsNames[stopBits])
+                                              : "code " + std::to_string(stopBits);
 }
 
 }  // namespace

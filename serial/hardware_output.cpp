@@ -15,6 +15,11 @@ namespace {
 
 constexpr std::uint8_t kEndByte = 0x01;  // PA2 closes every transmission
 
+static_assert(std::size(kParityNames) == comm::SPACEPARITY + 1 &&
+              kParityNames[comm::MARKPARITY] == "Mark");
+static_assert(std::size(kStopBitsNames) == comm::TWOSTOPBITS + 1 &&
+              kStopBitsNames[comm::ONE5STOPBITS] == "1.5");
+
 }  // namespace
 
 std::int32_t StrToInt(const std::string& text) {
@@ -29,16 +34,14 @@ std::int32_t StrToInt(const std::string& text) {
 }
 
 std::uint8_t ParityCode(std::string_view name) {
-  static constexpr std::string_view kNames[] = {"NONE", "ODD", "EVEN", "MARK", "SPACE"};
-  for (std::uint8_t code = 0; code < std::size(kNames); ++code)
-    if (EqualIgnoringCase(name, kNames[code])) return code;
+  for (std::uint8_t code = 0; code < std::size(kParityNames); ++code)
+    if (EqualIgnoringCase(name, kParityNames[code])) return code;
   return kUnknownLineCode;
 }
 
 std::uint8_t StopBitsCode(std::string_view text) {
-  static constexpr std::string_view kTexts[] = {"1", "1.5", "2"};
-  for (std::uint8_t code = 0; code < std::size(kTexts); ++code)
-    if (text == kTexts[code]) return code;
+  for (std::uint8_t code = 0; code < std::size(kStopBitsNames); ++code)
+    if (text == kStopBitsNames[code]) return code;
   return kUnknownLineCode;
 }
 

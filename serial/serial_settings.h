@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ini_file.h"
 
@@ -17,6 +18,13 @@ inline constexpr std::int32_t kMaxWriteDelayMs = 9999;
 constexpr std::int32_t ClampedWriteDelay(std::int32_t delayMs) {
   return delayMs < 0 ? 0 : delayMs > kMaxWriteDelayMs ? kMaxWriteDelayMs : delayMs;
 }
+
+// The parity and stop-bits settings by name, as the settings dialog offers them, the options file
+// keeps them and the command takes them (in any case of letters for parity), each at the index of
+// its code in the port's line settings (comm::NOPARITY to comm::SPACEPARITY, comm::ONESTOPBIT to
+// comm::TWOSTOPBITS).
+inline constexpr std::string_view kParityNames[] = {"None", "Odd", "Even", "Mark", "Space"};
+inline constexpr std::string_view kStopBitsNames[] = {"1", "1.5", "2"};
 
 struct TSerialSettings {
   // The texts as the settings dialog shows them; they become numbers and codes only when a port
