@@ -67,7 +67,8 @@ def run(tellora, voice, line, folder):
             peak = max(peak, peak_kib(child.pid))
             ended = child.poll() is not None
         if not ended:
-            child.send_signal(signal.SIGINT)
+            # SIGTERM, not SIGINT: a program started in the background ignores SIGINT.
+            child.send_signal(signal.SIGTERM)
             child.wait(timeout=10)
     clock.stop()
     if first is None:

@@ -7,12 +7,13 @@ side for lines of several sizes, to show that memory does not grow with the line
 Each line is made of words with long runs of blanks between them (a chunk of "The quick brown fox
 jumps over the lazy dog." padded to 50,000 bytes, repeated), so that the speech of a 50 MB line
 still fits in a WAV file (1,000 sentences, about 260 MB). `wav` runs to its end; `say` plays on SDL's
-disk driver, which takes the sound at the pace it is heard, so it is stopped with SIGINT after
+disk driver, which takes the sound at the pace it is heard, so it is stopped with SIGTERM after
 --seconds; the table also gives how soon its sound began. GNU time measures the peak resident
 memory of each run. Target: under 100 MB for every size.
 """
 import argparse
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -46,10 +47,11 @@ def timed(argv, stdin_path, env, seconds=None, started_file=None):
                     and os.path.getsize(started_file) > 0:
                 first_sound = now
             if seconds is not None and now >= seconds:
-                # time's own child is the program; SIGINT ends it as Ctrl-C would.
+                # time's own child is the program. SIGTERM, not SIGINT: a program started in
+                # the background, as this script may be, ignores SIGINT.
                 with open(f"/proc/{child.pid}/task/{child.pid}/children") as children:
                     for pid in children.read().split():
-                        os.kill(int(pid), 2)
+                        os.kill(int(pid), signal.SIGTERM)
                 seconds = None
             time.sleep(0.01)
         wall = time.perf_counter() - start
