@@ -1,5 +1,4 @@
 #include <charconv>
-#include <cstdio>
 
 #include "speech/allophones.h"
 #include "tellora/codes.hpp"
@@ -56,12 +55,17 @@ Code CodeOfWord(std::string_view word) {
 }  // namespace
 
 std::string HexList(std::span<const Code> codes) {
-  std::string list;
-  list.reserve(codes.size() * 6);
-  char item[8];
+  // "0xHH, " for each code, put together by hand: `tellora hex` does this for every code it prints.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string list(codes.size() * 6, ' ');
+  char* at = list.data();
   for (const Code& code : codes) {
-    std::snprintf(item, sizeof item, "0x%02X, ", code.allophone);
-    list += item;
+    at[0] = '0';
+    at[1] = 'x';
+    at[2] = kDigits[code.allophone >> 4];
+    at[3] = kDigits[code.allophone & 0xF];
+    at[4] = ',';
+    at += 6;
   }
   return list;
 }

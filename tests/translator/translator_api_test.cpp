@@ -376,6 +376,8 @@ TEST(CodeList, HexAndNameListsReadBackAsTheSameCodes) {
     all.push_back({static_cast<std::uint8_t>(code)});
   EXPECT_EQ(ParseCodeList(HexList(all)), all);
   EXPECT_EQ(ParseCodeList(NameList(all)), all);
+  EXPECT_EQ(HexList(std::vector<Code>{{63}, {0}, {42}, {9}}), "0x3F, 0x00, 0x2A, 0x09, ");
+  EXPECT_EQ(HexList({}), "");
   EXPECT_EQ(NameList(std::vector<Code>{{27}, {7}, {3}}), "HH1 EH PA4");
   EXPECT_EQ(NameList({}), "");
 }
