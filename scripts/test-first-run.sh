@@ -19,9 +19,10 @@ set -euo pipefail
 
 ref=${1:-HEAD}
 readme=$(git -C "$here" show "$ref:README.md")
-# The commands of the README's first block, comments left out.
+# The commands of the README's first block of commands, comments left out.
 mapfile -t commands < <(printf '%s\n' "$readme" |
-  awk '/^## /{exit} /^    [^ #]/{sub(/^    /, ""); sub(/ *#.*/, ""); print}')
+  awk '/^    [^ #]/{sub(/^    /, ""); sub(/ *#.*/, ""); print; found=1; next}
+       found && NF && !/^    /{exit}')
 [ ${#commands[@]} -eq 2 ] || fail "the README opens with ${#commands[@]} commands, not 2: ${commands[*]}"
 
 fresh_debian
