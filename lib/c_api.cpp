@@ -189,7 +189,10 @@ int tellora_translate(tellora_translator* translator, const char* text, tellora_
     const TBusy busy(*translator);
     tellora::CodeString translated;
     translator->translator.Translate(text, translated);
-    return StoreCodes(translated, codes, capacity, count);
+    const int stored = StoreCodes(translated, codes, capacity, count);
+    if (stored != TELLORA_OK || !translated.Truncated()) return stored;
+    return Fail(TELLORA_TRUNCATED, "the text gives more than " + std::to_string(TELLORA_MAX_CODES) +
+                                       " codes: those after them are dropped");
   });
 }
 

@@ -24,6 +24,7 @@ extern "C" {
 #define TELLORA_MISUSE 2  /* a null handle or argument, or a value out of range */
 #define TELLORA_TOOBIG 3  /* the caller's buffer is too small; the count says how much is needed */
 #define TELLORA_STOPPED 4 /* the audio callback asked to stop */
+#define TELLORA_TRUNCATED 5 /* the text gave more codes than a translation holds; see below */
 
 /* A translation holds at most this many codes. */
 #define TELLORA_MAX_CODES 254
@@ -63,7 +64,9 @@ TELLORA_API int tellora_translator_set_diagnostics(tellora_translator* translato
 
 /* Translates one line of text (UTF-8, or Latin-1 when it is not valid UTF-8) into at most
  * TELLORA_MAX_CODES codes. *count is the number of codes; when it is more than capacity, the
- * first capacity codes are stored and TELLORA_TOOBIG is returned. */
+ * first capacity codes are stored and TELLORA_TOOBIG is returned. When the text gave more than
+ * TELLORA_MAX_CODES codes, those after them are dropped and TELLORA_TRUNCATED is returned (once
+ * they fit); tellora_translate_text takes a text of any length whole. */
 TELLORA_API int tellora_translate(tellora_translator* translator, const char* text,
                                   tellora_code* codes, size_t capacity, size_t* count);
 

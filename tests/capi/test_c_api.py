@@ -12,7 +12,7 @@ import wave
 
 LIBRARY, VOICE = sys.argv[1], sys.argv[2]
 
-OK, ERROR, MISUSE, TOOBIG, STOPPED = 0, 1, 2, 3, 4
+OK, ERROR, MISUSE, TOOBIG, STOPPED, TRUNCATED = 0, 1, 2, 3, 4, 5
 MAX_CODES = 254
 
 
@@ -126,8 +126,10 @@ class CApiTest(unittest.TestCase):
         callback = DIAGNOSTIC_CALLBACK(lambda kind, line, _user: lines.append((kind, line)))
         self.assertEqual(lib.tellora_translator_set_diagnostics(translator.handle, callback, None), OK)
         result, codes, _ = translator.translate("%" * 128)
-        self.assertEqual((result, len(codes)), (OK, MAX_CODES))
+        self.assertEqual((result, len(codes)), (TRUNCATED, MAX_CODES))
+        self.assertEqual(lib.tellora_errmsg(), b"the text gives more than 254 codes: those after them are dropped")
         self.assertEqual(lines, [(4, b"Code string full: codes after the first 254 are dropped.")])
+        self.assertEqual(translator.translate("%" * 128, capacity=10)[0], TOOBIG)  # the buffer first
 
     def test_a_diagnostic_callback_cannot_translate_with_its_own_translator(self):
         translator, other = Translator(), Translator()
@@ -142,7 +144,7 @@ class CApiTest(unittest.TestCase):
 
         callback = DIAGNOSTIC_CALLBACK(again)
         lib.tellora_translator_set_diagnostics(translator.handle, callback, None)
-        self.assertEqual(translator.translate("%" * 128)[0], OK)  # the code string is full
+        self.assertEqual(translator.translate("%" * 128)[0], TRUNCATED)  # the code string is full
         self.assertEqual(inner[:4], [MISUSE, b"the translator is busy: its diagnostic callback cannot use it while it "
                                      b"translates", OK, MISUSE])
         frames, voice = [], SmoothVoice()
