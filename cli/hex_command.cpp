@@ -28,8 +28,11 @@ struct THexOptions {
 };
 
 // The waits of the Arduino fragment: those tellora send would use.
-TSerialSettings ArduinoSettings(const THexOptions& options) {
-  TSerialSettings settings = LoadSerialSettings(TIniFile(DefaultIniPath()));
+TSerialSettings ArduinoSettings(const THexOptions& options, TCommandRun& run) {
+  const TIniFile ini(DefaultIniPath());
+  if (const std::string refusal = ini.Refusal(); !refusal.empty())
+    run.io.err << "tellora: the options file " << ini.Path() << " is not used: " << refusal << '\n';
+  TSerialSettings settings = LoadSerialSettings(ini);
   ApplyPacingOptions(options.pacing, settings);
   return settings;
 }
@@ -93,7 +96,7 @@ void Hex(const THexOptions& options, TCommandRun& run) {
       return;
     }
     const TSerialSettings settings =
-        format == TListingFormat::Arduino ? ArduinoSettings(options) : TSerialSettings{};
+        format == TListingFormat::Arduino ? ArduinoSettings(options, run) : TSerialSettings{};
     // The sketch's bit rate comes from the options file: it is checked as send checks it, so
     // that no value of it can put text into the sketch.
     if (format == TListingFormat::Arduino) BitRate(settings);

@@ -81,7 +81,13 @@ constexpr std::size_t kLargestFileBytes = 1024 * 1024;
 // as none too, unless strict, when the refusal is thrown.
 std::string Text(const std::string& path, bool strict) {
   try {
-    return ReadRegularFile(path, kLargestFileBytes);
+    std::string text = ReadRegularFile(path, kLargestFileBytes);
+    // Notepad's "Unicode": read as bytes, none of its keys would be found, and a save would
+    // break it.
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+      throw EFileRefused(std::make_error_code(std::errc::illegal_byte_sequence),
+                         "it is UTF-16 text; the options file is read as UTF-8");
+    return text;
   } catch (const EFileRefused& refused) {
     if (strict && refused.Code() != std::errc::no_such_file_or_directory) throw;
     return {};

@@ -179,6 +179,19 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"tellora.ini"});
 }
 
+// A UTF-16 file (Notepad's "Unicode") is read as none, and says why, and is not saved over.
+TEST_F(IniFileTest, AUtf16FileIsRefusedWithItsReasonAndKept) {
+  for (const std::string& old :
+       {std::string("\xFF\xFE[\0P\0]\0\r\0\n\0", 12), std::string("\xFE\xFF\0[\0P\0]", 8)}) {
+    WriteRaw(old);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.Refusal(), "it is UTF-16 text; the options file is read as UTF-8");
+    EXPECT_EQ(ini.ReadString("P", "Key", "default"), "default");
+    EXPECT_THROW(ini.WriteStrings("P", {{"Key", "1"}}), EIniWriteError);
+    EXPECT_EQ(ReadRaw(), old);
+  }
+}
+
 TEST_F(IniFileTest, AFolderWhereTheFileShouldBeIsReported) {
   fs::create_directories(path);  // a folder by the file's name
   TIniFile ini(path);
