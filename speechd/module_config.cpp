@@ -1,5 +1,6 @@
 #include "module_config.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -17,6 +18,13 @@ std::string_view Trimmed(std::string_view text) {
 
 TModuleConfig ReadModuleConfig(const std::string& path, const TLogSink& log) {
   TModuleConfig config;
+  // Only a regular file is read: a FIFO or a device would keep the module from starting.
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return config;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    log(path + " is not read: it is not a regular file");
+    return config;
+  }
   std::ifstream file(path);
   if (!file) return config;
   std::string line;
