@@ -1,6 +1,7 @@
 // A frame moves to the next on a straight line. The synthesizer's emphasis lifts the glottal
 // pulses' falling spectrum; aspiration can be kept out of it, which leaves the noise as flat as it
-// comes. Filters set again sound as if set once.
+// comes. A frame's tilt and noise corner shape their sources. Filters set again sound as if set
+// once.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -110,6 +111,30 @@ TEST(KlattSynthTest, FiltersSetAgainSoundAsIfSetOnce) {
     twice.SetSources(*frame);
     for (int n = 0; n < 2000; ++n) ASSERT_EQ(once.Step(), twice.Step()) << n;
   }
+}
+
+// A frame's tilt lowers the voicing by its decibels at 3 kHz and leaves the low band; its noise
+// corner darkens the noise above it and leaves the band below.
+TEST(KlattSynthTest, TiltAndNoiseCornerShapeTheirSources) {
+  auto dbOf = [](const TVoiceFrame& frame, const TVoiceFrame& against, double hz) {
+    TKlattSynth a(kRateHz, 4), b(kRateHz, 4);
+    return 10.0 * std::log10(PowerAt(a, frame, hz) / PowerAt(b, against, hz));
+  };
+  TVoiceFrame voiced;
+  voiced.f0Hz = 100.0;
+  voiced.voicingGain = 0.5;
+  TVoiceFrame tilted = voiced;
+  tilted.tiltDb = 6.0;
+  EXPECT_NEAR(dbOf(tilted, voiced, 3000.0), -6.0, 1.0);
+  EXPECT_NEAR(dbOf(tilted, voiced, 300.0), 0.0, 1.0);
+
+  TVoiceFrame noise;
+  noise.fricationGain = 0.1;
+  noise.bypassGain = 1.0;
+  TVoiceFrame cornered = noise;
+  cornered.noiseCornerHz = 2000.0;
+  EXPECT_LT(dbOf(cornered, noise, 8000.0), -20.0);
+  EXPECT_NEAR(dbOf(cornered, noise, 300.0), 0.0, 1.0);
 }
 
 // A frame of its own at every block: each formant, the nasal zero and every source moves, and

@@ -38,7 +38,7 @@ int CodeOf(const std::string& name) {
 }
 
 // Codes as the translator notes them, from allophone names: "|" is the pause between two
-// words, "." "?" and "," the pauses of those marks; a name followed by "*" is a vowel that the
+// words, "." "?" "!" and "," the pauses of those marks. a name followed by "*" is a vowel that the
 // pronouncing dictionary stresses, by "~" one it leaves unstressed.
 std::vector<Code> Codes(const std::string& text) {
   std::vector<Code> codes;
@@ -50,7 +50,7 @@ std::vector<Code> Codes(const std::string& text) {
       codes.push_back({3});
       codes.push_back({2});
       wordStart = true;
-    } else if (token == "." || token == "?") {
+    } else if (token == "." || token == "?" || token == "!") {
       codes.push_back({3});
       codes.push_back({2});
       for (std::uint8_t pause : {4, 4, 3}) codes.push_back({pause, false, token[0]});
@@ -259,6 +259,69 @@ TEST_F(SmoothVoiceTest, PitchFallsOverAStatementAndRisesAtAQuestion) {
   const std::string words = "AA WW ER1 | YY2 UW2 | GG1 OW IH NG | HH2 OW MM ";
   EXPECT_LT(RiseSemitones(PitchTrack(Render(Codes(words + ".")))), -2.0);
   EXPECT_GT(RiseSemitones(PitchTrack(Render(Codes(words + "?")))), 2.0);
+}
+
+// Of a statement's five content words, the first and the last take an accent and not all of
+// those between: the plan's pitch has fewer peaks than words, and the last peak lies in the last
+// word's stressed vowel. An exclamation of the same words begins higher and moves wider.
+TEST_F(SmoothVoiceTest, AccentsTheHeadAndTheNucleusAndRaisesAnExclamation) {
+  const std::string words =
+      "SH IY | PP EY NN1 TT2 IH DD1 | GG3 RR2 EY | BB2 OW TT2 SS | "
+      "PP AA LL IY | KK3 AA NN1 DD2 IY ";
+  const TSmoothPlan statement(Codes(words + "."), voice->Rows(), {});
+  const TSmoothPlan exclamation(Codes(words + "!"), voice->Rows(), {});
+  const TPhrase& phrase = statement.Phrases().at(0);
+  std::vector<double> peaks;
+  double before = 0.0, now = statement.F0At(phrase.startMs);
+  for (double ms = phrase.startMs + 5.0; ms < phrase.endMs; ms += 5.0) {
+    const double next = statement.F0At(ms);
+    if (now > before && now >= next) peaks.push_back(ms - 5.0);
+    before = now;
+    now = next;
+  }
+  int contentWords = 0;
+  const TSegment* lastStressed = nullptr;
+  for (const TSegment& s : statement.Segments())
+    if (s.stressed) {
+      ++contentWords;
+      lastStressed = &s;
+    }
+  ASSERT_EQ(contentWords, 5);
+  EXPECT_GE(peaks.size(), 2u);
+  EXPECT_LT(peaks.size(), 5u);
+  ASSERT_FALSE(peaks.empty());
+  EXPECT_GE(peaks.back(), lastStressed->startMs);
+  EXPECT_LE(peaks.back(), lastStressed->EndMs());
+
+  auto semitones = [](const TSmoothPlan& plan, double ms) {
+    return 12.0 * std::log2(plan.F0At(ms) / SmoothSettings::kDefaultPitchHz);
+  };
+  auto range = [&](const TSmoothPlan& plan) {
+    double low = 99.0, high = -99.0;
+    for (double ms = phrase.startMs; ms < phrase.endMs; ms += 5.0) {
+      low = std::min(low, semitones(plan, ms));
+      high = std::max(high, semitones(plan, ms));
+    }
+    return high - low;
+  };
+  EXPECT_GT(semitones(exclamation, phrase.startMs), semitones(statement, phrase.startMs) + 1.0);
+  EXPECT_GT(range(exclamation), range(statement) + 1.0);
+}
+
+// Before a pause the voice dies away rather than stopping on a full-size period: its last 10 ms
+// lie well under its level 60 ms before.
+TEST_F(SmoothVoiceTest, DiesAwayIntoAPause) {
+  TSmoothRendering rendering(*voice, Codes("AX | LL AA MM AA ."));
+  std::vector<std::int16_t> pcm(rendering.SampleCount());
+  rendering.Render(pcm);
+  const double end = rendering.Plan().Phrases().at(0).endMs;
+  auto levelDb = [&](double fromMs) {
+    double sum = 0.0;
+    const size_t from = SampleAt(fromMs), to = SampleAt(fromMs + 10.0);
+    for (size_t n = from; n < to; ++n) sum += double(pcm[n]) * pcm[n];
+    return 10.0 * std::log10(sum / double(to - from) + 1e-9);
+  };
+  EXPECT_LT(levelDb(end - 10.0), levelDb(end - 70.0) - 10.0);
 }
 
 TEST_F(SmoothVoiceTest, SpeaksAroundTheBasePitch) {
