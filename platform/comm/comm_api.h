@@ -74,8 +74,8 @@ TCommApi& SystemCommApi();
 // The calling thread's last-error value: errno.
 std::uint32_t GetLastError();
 
-// The device path a port name stands for: "COM3:" and "COM3" give /dev/ttyS2, "/dev/ttyUSB0"
-// stays as it is; any other name gives "".
+// The device path a port name stands for: "COM3:" and "COM3" give /dev/ttyS2; any other name is
+// a path as it stands, "/dev/ttyUSB0" or "board-port" in the current folder; "" gives "".
 std::string DevicePath(const std::string& portName);
 
 }  // namespace tellora::comm

@@ -308,14 +308,14 @@ TCommApi& SystemCommApi() {
 std::uint32_t GetLastError() { return static_cast<std::uint32_t>(errno); }
 
 std::string DevicePath(const std::string& portName) {
-  if (portName.starts_with('/')) return portName;
   std::string name = portName;
   if (name.ends_with(':')) name.pop_back();
-  if (name.size() < 4 || !EqualIgnoringCase(std::string_view(name).substr(0, 3), "COM")) return "";
+  if (name.size() < 4 || !EqualIgnoringCase(std::string_view(name).substr(0, 3), "COM"))
+    return portName;
   const std::string digits = name.substr(3);
   if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0' ||
       digits.size() > 3)
-    return "";
+    return portName;
   return "/dev/ttyS" + std::to_string(std::stoi(digits) - 1);
 }
 

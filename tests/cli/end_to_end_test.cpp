@@ -223,8 +223,8 @@ TEST_F(EndToEndTest, TheBoardSpeaksWhatSendSendsItAsTelloraWavSpeaksTheText) {
   EXPECT_EQ(std::filesystem::read_symlink(link), path);
   const TRun first = Run("", "send --port " + link + " --delay 0 'Hello, world'");
   ASSERT_EQ(first.status, 0) << first.err;
-  // The next sender finds the port free again.
-  const TRun second = Run("", "send --port " + link + " --delay 0 --codes 'HH1 AY'");
+  // The next sender finds the port free again, named relative to the current folder.
+  const TRun second = Run("", "send --port board-port --delay 0 --codes 'HH1 AY'");
   ASSERT_EQ(second.status, 0) << second.err;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto [status, printed] = board.Stop(SIGTERM);

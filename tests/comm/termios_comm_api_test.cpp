@@ -28,11 +28,12 @@ TEST(DevicePathTest, NamesTheSerialPortOrTakesAPath) {
       {"com10:", "/dev/ttyS9"},
       {"/dev/ttyUSB0", "/dev/ttyUSB0"},
       {"/dev/serial/by-id/usb-x", "/dev/serial/by-id/usb-x"},
-      {"COM0:", ""},
-      {"COM", ""},
-      {"COMx", ""},
-      {"LPT1:", ""},
-      {"COM1::", ""},
+      // Any other name is a path, relative to the current folder.
+      {"board-port", "board-port"},
+      {"ports/board", "ports/board"},
+      {"COM0:", "COM0:"},
+      {"COMx", "COMx"},
+      {"COM1::", "COM1::"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(DevicePath(c.name), c.path) << c.name;
