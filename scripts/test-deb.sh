@@ -62,6 +62,7 @@ libtellora-dev /usr/include/tellora/diagnostics.hpp
 libtellora-dev /usr/include/tellora/export.h
 libtellora-dev /usr/include/tellora/player.hpp
 libtellora-dev /usr/include/tellora/render.hpp
+libtellora-dev /usr/include/tellora/ssml.hpp
 libtellora-dev /usr/include/tellora/tellora.h
 libtellora-dev /usr/include/tellora/tellora.hpp
 libtellora-dev /usr/include/tellora/translator.hpp

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ssml.h"
+#include "tellora/ssml.hpp"
 
 namespace tellora::speechd {
 
@@ -185,9 +185,9 @@ TMessage ReadMessage(Translator& translator, TMessageKind kind, std::string_view
   TCodeBuilder out(translator, message.codes);
   switch (kind) {
     case TMessageKind::Text: {
-      const TMarkedText text = ReadSsml(body);
+      const MarkedText text = ReadSsml(body);
       std::size_t start = 0;
-      for (const TIndexMark& mark : text.marks) {
+      for (const IndexMark& mark : text.marks) {
         ReadPart(out, std::string_view(text.text).substr(start, mark.offset - start), settings);
         message.marks.push_back({out.Flush(), mark.name});
         start = mark.offset;

@@ -10,6 +10,7 @@
 #include "tellora/diagnostics.hpp"
 #include "tellora/player.hpp"
 #include "tellora/render.hpp"
+#include "tellora/ssml.hpp"
 #include "tellora/translator.hpp"
 #include "tellora/version.h"
 #include "tellora/voice.hpp"

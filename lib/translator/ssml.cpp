@@ -1,11 +1,13 @@
-#include "ssml.h"
+#include "tellora/ssml.hpp"
 
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
 
-namespace tellora::speechd {
+#include "files/utf8.h"
+
+namespace tellora {
 
 namespace {
 
@@ -18,24 +20,6 @@ constexpr std::array<std::pair<std::string_view, char>, 5> kNamedEntities = {{
     {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''},
 }};
 // clang-format on
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The character of a reference's body ("amp", "#65", "#x42"), if it names one.
 std::optional<std::uint32_t> ReferencedCharacter(std::string_view body) {
@@ -132,7 +116,7 @@ std::optional<std::string> Attribute(std::string_view tag, std::string_view name
   return std::nullopt;
 }
 
-void ReadTag(std::string_view tag, TMarkedText& out) {
+void ReadTag(std::string_view tag, MarkedText& out) {
   const bool closing = !tag.empty() && tag[0] == '/';
   std::size_t nameEnd = closing ? 1 : 0;
   while (nameEnd < tag.size() && IsNameChar(tag[nameEnd])) ++nameEnd;
@@ -153,8 +137,8 @@ void ReadTag(std::string_view tag, TMarkedText& out) {
 
 }  // namespace
 
-TMarkedText ReadSsml(std::string_view ssml) {
-  TMarkedText out;
+MarkedText ReadSsml(std::string_view ssml) {
+  MarkedText out;
   while (!ssml.empty()) {
     const std::size_t open = ssml.find('<');
     AppendResolved(out.text, ssml.substr(0, open));
@@ -182,4 +166,4 @@ TMarkedText ReadSsml(std::string_view ssml) {
   return out;
 }
 
-}  // namespace tellora::speechd
+}  // namespace tellora

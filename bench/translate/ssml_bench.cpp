@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "ssml.h"
+#include "tellora/ssml.hpp"
 
 namespace {
 
 void BM_SsmlOfAmpersands(benchmark::State& state) {
   const std::string ssml(static_cast<std::size_t>(state.range(0)), '&');
-  for (auto _ : state) benchmark::DoNotOptimize(tellora::speechd::ReadSsml(ssml));
+  for (auto _ : state) benchmark::DoNotOptimize(tellora::ReadSsml(ssml));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SsmlOfAmpersands)->RangeMultiplier(8)->Range(1 << 12, 1 << 21)->Complexity();
@@ -21,7 +21,7 @@ void BM_SsmlOfMarkedWords(benchmark::State& state) {
   for (std::int64_t i = 0; i < state.range(0); ++i)
     ssml += "word &amp; <mark name=\"__spd_" + std::to_string(i) + "\"/>";
   ssml += "</speak>";
-  for (auto _ : state) benchmark::DoNotOptimize(tellora::speechd::ReadSsml(ssml));
+  for (auto _ : state) benchmark::DoNotOptimize(tellora::ReadSsml(ssml));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SsmlOfMarkedWords)->RangeMultiplier(8)->Range(1 << 8, 1 << 17)->Complexity();

@@ -1,16 +1,16 @@
 // What of speech-dispatcher's SSML is spoken: the text, with index marks where they stand.
-#include "ssml.h"
+#include "tellora/ssml.hpp"
 
 #include <gtest/gtest.h>
 
-namespace tellora::speechd {
+namespace tellora {
 namespace {
 
 using TMarks = std::vector<std::pair<std::size_t, std::string>>;
 
-TMarks MarksOf(const TMarkedText& text) {
+TMarks MarksOf(const MarkedText& text) {
   TMarks marks;
-  for (const TIndexMark& mark : text.marks) marks.emplace_back(mark.offset, mark.name);
+  for (const IndexMark& mark : text.marks) marks.emplace_back(mark.offset, mark.name);
   return marks;
 }
 
@@ -57,11 +57,11 @@ TEST(ReadSsml, KeepsTheTextAndTheMarksAndDropsAllOtherMarkup) {
       {"kept <![CDATA[ never closed", "kept ", {}},
   };
   for (const auto& c : cases) {
-    const TMarkedText read = ReadSsml(c.ssml);
+    const MarkedText read = ReadSsml(c.ssml);
     EXPECT_EQ(read.text, c.text) << c.ssml;
     EXPECT_EQ(MarksOf(read), c.marks) << c.ssml;
   }
 }
 
 }  // namespace
-}  // namespace tellora::speechd
+}  // namespace tellora
