@@ -47,6 +47,7 @@ struct TTextOptions {
   std::vector<std::string> words;
   std::string file;    // -f FILE: "-" for standard input; empty when not given
   bool codes = false;  // --codes: a list of allophone codes, not English
+  bool ssml = false;   // --ssml: English marked up in SSML
 };
 
 // Whether the text comes from standard input: no words or only "-", or the file "-".
@@ -75,17 +76,22 @@ struct TCommandRun {
   // False, after failing the command, when standard output could not be written.
   bool OutputWritten();
   // The text of the command: the words of the command line joined by blanks, the file, or
-  // standard input when there are no words or only "-" (or the file is "-"). Nothing, after
-  // failing the command, when the file cannot be read.
+  // standard input when there are no words or only "-" (or the file is "-"). SSML is read
+  // whole, and its text handed on. Nothing, after failing the command, when the file cannot be
+  // read.
   std::optional<TTextInput> Text(const TTextOptions& text);
   // The length of that text, or 0 when it is not known.
   std::uint64_t TextBytes(const TTextOptions& text) const;
   // The arguments of the text, checked before anything else is done: false, after a usage
-  // error, when the text is given twice, or with --codes when a word of it is no allophone.
+  // error, when the text is given twice, as codes and as SSML, or with --codes when a word of it
+  // is no allophone.
   bool TextArgumentsRead(const TTextOptions& text);
 
  private:
   std::unique_ptr<std::istream> FTextFile;
+  std::unique_ptr<std::istream> FSsmlText;  // the text of the SSML read
+
+  std::optional<TTextInput> Source(const TTextOptions& text);
 };
 
 // Adds the command NAME; declareOptions declares its options when, and only if, it is the one
@@ -93,8 +99,10 @@ struct TCommandRun {
 CLI::App* AddCommand(CLI::App& app, TCommandRun& run, const std::string& name,
                      const std::string& description, std::function<void(CLI::App&)> declareOptions);
 
-// TEXT ..., -f FILE and --codes. what says what the text is for: "Text to speak".
-void AddTextOptions(CLI::App& command, TTextOptions& options, const std::string& what);
+// TEXT ..., -f FILE, --codes and, for the commands that speak (ssml), --ssml. what says what the
+// text is for: "Text to speak".
+void AddTextOptions(CLI::App& command, TTextOptions& options, const std::string& what,
+                    bool ssml = false);
 
 // --voice, --phonemes, --rate, --pitch and --volume.
 struct TVoiceOptions {

@@ -412,7 +412,7 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
 
   CLI::App* say = AddCommand(
       app, run, "say", "Speak TEXT (or each line of standard input)", [options](CLI::App& command) {
-        AddTextOptions(command, options->text, "Text to speak");
+        AddTextOptions(command, options->text, "Text to speak", true);
         AddVoiceOptions(command, options->voice);
         command.add_flag("-x,--show", options->show,
                          "Print the allophones' names on standard output as they are spoken, a "
@@ -434,7 +434,7 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
                   return name.empty() ? "the name of the file is empty" : "";
                 },
                 ""));
-        AddTextOptions(command, options->text, "Text to speak");
+        AddTextOptions(command, options->text, "Text to speak", true);
         AddVoiceOptions(command, options->voice);
       });
   wav->callback([options, &run] { Wav(*options, run); });

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "commands.h"
 #include "help_format.h"
 #include "speech/names.h"
+#include "tellora/ssml.hpp"
 #include "tellora/version.h"
 
 namespace tellora::cli {
@@ -183,6 +185,20 @@ bool TCommandRun::OutputWritten() {
 }
 
 std::optional<TTextInput> TCommandRun::Text(const TTextOptions& text) {
+  std::optional<TTextInput> source = Source(text);
+  if (!source || !text.ssml) return source;
+  // SSML is read whole: an element may span lines.
+  std::string ssml, part;
+  bool endsLine = false;
+  while (source->Next(part, endsLine)) {
+    ssml += part;
+    if (endsLine) ssml += '\n';
+  }
+  FSsmlText = std::make_unique<std::istringstream>(ReadSsml(ssml).text);
+  return TTextInput(*FSsmlText, io.err);
+}
+
+std::optional<TTextInput> TCommandRun::Source(const TTextOptions& text) {
   if (!text.file.empty() && text.file != "-") {
     std::error_code ec;
     if (std::filesystem::is_directory(text.file, ec)) {
@@ -217,6 +233,10 @@ bool TCommandRun::TextArgumentsRead(const TTextOptions& text) {
     OptionError("the text is given twice, with -f " + text.file + " and as words");
     return false;
   }
+  if (text.codes && text.ssml) {
+    OptionError("--codes and --ssml cannot be given together: the text is codes or SSML");
+    return false;
+  }
   if (!text.codes || !text.file.empty() || ReadsStandardInput(text)) return true;
   try {
     ParseCodeList(Joined(text.words));
@@ -245,7 +265,7 @@ CLI::App* AddCommand(CLI::App& app, TCommandRun& run, const std::string& name,
   return command;
 }
 
-void AddTextOptions(CLI::App& command, TTextOptions& options, const std::string& what) {
+void AddTextOptions(CLI::App& command, TTextOptions& options, const std::string& what, bool ssml) {
   command
       .add_option("TEXT", options.words,
                   what + "; its words are joined by blanks; - or none reads standard input")
@@ -261,6 +281,10 @@ void AddTextOptions(CLI::App& command, TTextOptions& options, const std::string&
       "--codes", options.codes,
       "The text is a list of allophone codes, not English: names (HH1 EH LL AX OW PA4), hex as "
       "tellora hex prints it (0x1B, 0x07) or decimal, separated by blanks or commas");
+  if (!ssml) return;
+  command.add_flag("-m,--ssml", options.ssml,
+                   "The text is SSML, as speech-dispatcher sends it: its text is spoken, its "
+                   "markup is not; it is read whole");
 }
 
 int RunTellora(int argc, const char* const* argv, TCommandIo& io) {

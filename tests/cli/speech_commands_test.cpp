@@ -383,6 +383,31 @@ TEST_F(SpeechCommandsTest, AFileIsSpokenAsStandardInputIs) {
   EXPECT_EQ(say.output.Written(), Speech(text));
 }
 
+// --ssml speaks the text of the markup, read whole, and never the markup itself.
+TEST_F(SpeechCommandsTest, SsmlIsSpokenAsItsText) {
+  const std::string ssml =
+      "<?xml version=\"1.0\"?>\n<speak>Hi <mark name=\"one\"/>there<break/>\nyou &amp; "
+      "<emphasis\nlevel=\"strong\">me</emphasis></speak>\n";
+  const std::vector<std::int16_t> expected = Speech("\n Hi there \nyou & me \n");
+  testing::WriteFile(folder / "page.ssml", ssml);
+  for (const auto& c : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"-m", ssml}, ""}, {{"--ssml"}, ssml}, {{"--ssml", "-f", "page.ssml"}, ""}}) {
+    std::vector<std::string> args{"wav", "--phonemes", "voice", "-o", "ssml.wav"};
+    args.insert(args.end(), c.first.begin(), c.first.end());
+    const TCommandResult run = tellora.Run(args, c.second);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Data(Wav("ssml.wav")), testing::Bytes(expected)) << c.first.back();
+  }
+  TCommand say;
+  ASSERT_EQ(say.Run({"say", "--phonemes", "voice", "--ssml"}, ssml).status, 0);
+  EXPECT_EQ(say.output.Written(), expected);
+  const TCommandResult both = tellora.Run({"say", "--ssml", "--codes", "AA"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.err,
+            "tellora: --codes and --ssml cannot be given together: the text is codes or SSML (see "
+            "tellora say --help)\n");
+}
+
 // --volume scales the sound, clipped to 16 bits; 100 leaves it as it was.
 TEST_F(SpeechCommandsTest, TheVolumeScalesTheSound) {
   const std::vector<std::int16_t> speech = Speech("hi");
