@@ -56,8 +56,8 @@ mode_t ModeOf(const std::string& path) {
 
 TEST(ReplacingFile, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) {
   TTempFolder folder;
-  for (const mode_t mode : {0600, 0640, 0444, 0755}) {
-    // A file of its own for each mode: a read-only one can be replaced but not written again.
+  // Modes the owner may write: a read-only file is refused, except to root (end_to_end_test).
+  for (const mode_t mode : {0600, 0640, 0664, 0755}) {
     const std::string path = folder / ("kept" + std::to_string(mode));
     WriteFile(path, "old");
     ::chmod(path.c_str(), mode);
