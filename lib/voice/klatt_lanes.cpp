@@ -72,10 +72,11 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
 
     // Lane k takes lane k - 1's output of the last step; lane 0 the flow, lane 1 the cascade's
     // input, made from lane 0's output of the last step.
+    // (__builtin_shufflevector: gcc 12 and clang alike; gcc's __builtin_shuffle is not clang's.)
     TVec x[3] = {
-        __builtin_shuffle(y[0], TMask{0, 0, 1, 2}),
-        __builtin_shuffle(y[0], y[1], TMask{3, 4, 5, 6}),
-        __builtin_shuffle(y[1], y[2], TMask{3, 4, 5, 6}),
+        __builtin_shufflevector(y[0], y[0], 0, 0, 1, 2),
+        __builtin_shufflevector(y[0], y[1], 3, 4, 5, 6),
+        __builtin_shufflevector(y[1], y[2], 3, 4, 5, 6),
     };
     x[0][0] = e.flow;
     x[0][1] = cascadeInput;
