@@ -64,7 +64,12 @@ std::int32_t Translator::Impl::ReadChar() {
   };
   if (FPendingNext < FPending.size) return asWindow(FPending.bytes[FPendingNext++]);
   if (FReadPos == FTextEnd) return 0;
-  if (!FUtf8) return asWindow(static_cast<unsigned char>(*FReadPos++));
+  const auto byte = static_cast<unsigned char>(*FReadPos);
+  // ASCII is the same in both encodings, and most of any English text.
+  if (!FUtf8 || byte < 0x80) {
+    ++FReadPos;
+    return asWindow(byte);
+  }
   FPending = Latin1Of(FReadPos, FTextEnd);
   FPendingNext = 1;
   return asWindow(FPending.bytes[0]);

@@ -166,7 +166,57 @@ int Translator::Impl::MatchRuleList(const char* text, int pos, const TRule* list
   return pos + 1;
 }
 
+namespace {
+
+// Passes the reports on and counts them, for as long as it is the translator's sink.
+class TCountingSink final : public DiagnosticSink {
+ public:
+  TCountingSink(DiagnosticSink*& sink) : FBound(sink), FSink(*sink) { FBound = this; }
+  ~TCountingSink() override { FBound = &FSink; }
+  TCountingSink(const TCountingSink&) = delete;
+  TCountingSink& operator=(const TCountingSink&) = delete;
+
+  void Report(DiagnosticKind kind, std::string_view line) override {
+    ++FCount;
+    FSink.Report(kind, line);
+  }
+  int Count() const { return FCount; }
+
+ private:
+  DiagnosticSink*& FBound;
+  DiagnosticSink& FSink;
+  int FCount = 0;
+};
+
+}  // namespace
+
 void Translator::Impl::WordToNotation(const char* word) {
+  const std::string_view framed(word);
+  if (FWordCacheOn && !FRuleTrace) {
+    if (const auto codes = FWordCache.Find(framed)) {
+      for (const std::uint8_t code : *codes) AppendCode(code);
+      return;
+    }
+  }
+  const std::size_t first = FCodes->Size();
+  int reports = 0;
+  {
+    const TCountingSink counting(FSink);
+    ApplyLetterRules(word);
+    reports = counting.Count();
+  }
+  // Only a word that the rules read without a word to say about it: what they report is not
+  // kept, and a full code string may have dropped some of its codes.
+  const std::size_t count = FCodes->Size() - first;
+  if (!FWordCacheOn || FRuleTrace || reports > 0 || FCodes->Truncated() ||
+      count > TWordCache::kMostCodes)
+    return;
+  std::uint8_t codes[TWordCache::kMostCodes];
+  for (std::size_t i = 0; i < count; ++i) codes[i] = (*FCodes)[first + i].allophone;
+  FWordCache.Keep(framed, std::span(codes, count));
+}
+
+void Translator::Impl::ApplyLetterRules(const char* word) {
   int pos = 1;
   do {
     const char c = word[pos];

@@ -9,6 +9,7 @@
 #include "tellora/translator.hpp"
 #include "translator/rules.h"
 #include "translator/text_encoding.h"
+#include "translator/word_cache.h"
 
 namespace tellora {
 
@@ -19,6 +20,8 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   void SetSink(DiagnosticSink * sink) { FSink = sink != nullptr ? sink : &StandardErrorSink(); }
   DiagnosticSink& Sink() const { return *FSink; }
   void SetRuleTrace(bool on) { FRuleTrace = on; }
+  // On unless turned off, so that a test can compare.
+  void SetWordCache(bool on) { FWordCacheOn = on; }
 
   void Translate(std::string_view text, CodeString & codes, TextEncoding encoding);
   void Spell(std::string_view text, CodeString & codes, TextEncoding encoding);
@@ -29,6 +32,8 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
  private:
   DiagnosticSink* FSink = nullptr;
   bool FRuleTrace = false;
+  bool FWordCacheOn = true;
+  TWordCache FWordCache;
 
   // The state of the call under way.
   CodeString* FCodes = nullptr;
@@ -61,7 +66,9 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   void ExpandTitle(const char* word);
   void SpellWord(const char* word);
   // Rules and notation.
+  // The codes of a framed word: kept from the last time, else by the rules.
   void WordToNotation(const char* word);
+  void ApplyLetterRules(const char* word);
   int MatchRuleList(const char* text, int pos, const TRule* list);
   void TraceRule(const TRule& rule);
   void AddNotation(const char* notation);

@@ -52,6 +52,7 @@ const char* const kTexts[] = {
     "A word of many letters: supercalifragilisticexpialidocious-antidisestablishmentarianism",
     "Symbols %&#@ and bytes \xE9\xA0\xFF\x01 and\nline\nfeeds; 4294967296 and 3.14.",
     "MP3 X-RAY O'CLOCK don't John's it's PhD. Mrs. Mr. 11TH 12ND 1STS $0.99 $3.5",
+    "The words met again are said as they were: the cat, the dog, the cat and the dog.",
     "UTF-8 caf\xC3\xA9 \xE2\x82\xAC and a text too long for the code string: %%%%%%%%%%%%%%%%%%%%%%%%"
     "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%",
 };
