@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -22,9 +23,20 @@ constexpr std::array<std::pair<std::string_view, TMessageKind>, 4> kMessageComma
 }};
 // clang-format on
 
+// What a line too long for the memory left reads as: a NUL, which no line of speech-dispatcher's
+// holds, so that a message or a setting of it fails alone.
+constexpr std::string_view kLostLine("\0", 1);
+
 std::optional<std::string> ReadLine(std::istream& in) {
   std::string line;
-  if (!std::getline(in, line)) return std::nullopt;
+  if (!std::getline(in, line)) {
+    // getline sets badbit when the line could not be held; the rest of it is passed over.
+    if (!in.bad() || in.eof()) return std::nullopt;
+    in.clear();
+    std::string().swap(line);
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    return in.eof() ? std::nullopt : std::optional<std::string>(kLostLine);
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -154,14 +166,32 @@ void TModuleProtocol::Set(std::istream& in) {
 
 void TModuleProtocol::Speak(TMessageKind kind, std::istream& in) {
   FWrite("202 OK RECEIVING MESSAGE\n");
+  // A message too large to hold is read to its end all the same, so that the lines after it are
+  // taken as the commands they are.
   std::string body;
-  bool firstLine = true;
+  bool firstLine = true, tooLarge = false;
   const bool read = ReadBlock(in, [&](std::string_view line) {
-    if (!firstLine) body += '\n';
-    body += line;
+    if (tooLarge) return;
+    if (line == kLostLine) {
+      tooLarge = true;
+      std::string().swap(body);
+      return;
+    }
+    try {
+      if (!firstLine) body += '\n';
+      body += line;
+    } catch (const std::bad_alloc&) {
+      tooLarge = true;
+      std::string().swap(body);
+    }
     firstLine = false;
   });
   if (!read) return;
+  if (tooLarge) {
+    FLog("cannot speak the message: there is not enough memory for it");
+    FWrite("301 ERROR CANT SPEAK\n");
+    return;
+  }
   if (!FVoices) {
     FWrite("401 ERR NOT INITIALIZED\n");
     return;

@@ -139,15 +139,17 @@ class ModuleTest(unittest.TestCase):
     def test_a_message_too_large_for_the_memory_left_fails_alone(self):
         if sanitized(SD_TELLORA):
             self.skipTest("the sanitizers' shadow memory does not fit under a limit of the data segment")
-        module = self.start(data_limit=100 * 2**20)
+        module = self.start(data_limit=40 * 2**20)
         module.init()
-        module.speak("<speak>" + "word " * 2 * 10**6 + "</speak>")
-        module.expect("301 ERROR CANT SPEAK")
-        module.speak("<speak>Hello</speak>")
-        module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
+        # Too large to make ready (10 MB of words), and a line too long to hold (30 MB).
+        for message in ("<speak>" + "word\n" * 2 * 10**6 + "</speak>", "x" * 30 * 2**20):
+            module.speak(message)
+            module.expect("301 ERROR CANT SPEAK")
+            module.speak("<speak>Hello</speak>")
+            module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
         module.close()
-        self.assertIn("cannot speak the message: there is not enough memory for it",
-                      self.check_log(module.log_path))
+        self.assertEqual(self.check_log(module.log_path).count(
+            "cannot speak the message: there is not enough memory for it"), 2)
 
     def test_characters_keys_and_sound_icons(self):
         module = self.start()
