@@ -20,14 +20,14 @@ namespace {
 constexpr double kRingOutMs = 10.0;
 constexpr std::uint32_t kNoiseSeed = 1;
 // The smooth voice's source is a speaking person's, not the samples' regular buzz: periods and
-// pulses vary from one to the next (jitter about 1 % and shimmer about 7 % RMS, near the upper end
-// of normal voices) and the pitch wanders slowly; breath runs through the voicing in puffs,
-// strongest while the glottis is open; and above F5 the spectrum falls off gently, through wide
-// poles, where the samples' narrow ones held it up to an edge near 6 kHz. The emphasis is lower
-// than the samples': a natural voice's vowels carry little above 4 kHz.
+// pulses vary from one to the next (jitter about 1 % and shimmer about 9 % RMS, at the upper end
+// of normal voices) and the pitch wanders slowly (2 % at most); breath runs through the voicing in
+// puffs, strongest while the glottis is open; and above F5 the spectrum falls off gently, through
+// wide poles, where the samples' narrow ones held it up to an edge near 6 kHz. The emphasis is
+// lower than the samples': a natural voice's vowels carry little above 4 kHz.
 constexpr TFormant kSpeakingHighPoles[] = {{5200, 800}, {6200, 1000}, {7200, 1200}, {8200, 1400}};
 constexpr TKlattSynth::TStyle kSpeakingStyle = {
-    {.jitter = 0.02, .shimmer = 0.12, .flutter = 0.01, .tiltCornerHz = 8000.0},
+    {.jitter = 0.02, .shimmer = 0.16, .flutter = 0.02, .tiltCornerHz = 8000.0},
     0.4,
     TKlattSynth::TAspiration::Flat,
     0.25,

@@ -308,8 +308,8 @@ TEST_F(SmoothVoiceTest, AccentsTheHeadAndTheNucleusAndRaisesAnExclamation) {
   EXPECT_GT(range(exclamation), range(statement) + 1.0);
 }
 
-// Before a pause the voice dies away rather than stopping on a full-size period: its last 10 ms
-// lie well under its level 60 ms before.
+// Before a pause the voice dies away rather than stopping on a full-size period: its last 20 ms
+// lie well under its level before it began to fade.
 TEST_F(SmoothVoiceTest, DiesAwayIntoAPause) {
   TSmoothRendering rendering(*voice, Codes("AX | LL AA MM AA ."));
   std::vector<std::int16_t> pcm(rendering.SampleCount());
@@ -317,11 +317,11 @@ TEST_F(SmoothVoiceTest, DiesAwayIntoAPause) {
   const double end = rendering.Plan().Phrases().at(0).endMs;
   auto levelDb = [&](double fromMs) {
     double sum = 0.0;
-    const size_t from = SampleAt(fromMs), to = SampleAt(fromMs + 10.0);
+    const size_t from = SampleAt(fromMs), to = SampleAt(fromMs + 20.0);
     for (size_t n = from; n < to; ++n) sum += double(pcm[n]) * pcm[n];
     return 10.0 * std::log10(sum / double(to - from) + 1e-9);
   };
-  EXPECT_LT(levelDb(end - 10.0), levelDb(end - 70.0) - 10.0);
+  EXPECT_LT(levelDb(end - 20.0), levelDb(end - 160.0) - 10.0);
 }
 
 TEST_F(SmoothVoiceTest, SpeaksAroundTheBasePitch) {
