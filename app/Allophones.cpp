@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,6 +22,7 @@
 #include <exception>
 
 #include "Background.h"
+#include "DesignPixels.h"
 #include "SaveName.h"
 #include "code_listing.h"
 #include "comm_port.h"
@@ -31,7 +34,9 @@ namespace {
 
 using tellora::AllophoneClass;
 
-constexpr int kButtonsPerRow = 4;
+// The most buttons to a row, and the fewest, so that a narrow screen takes all three columns.
+constexpr int kMostButtonsPerRow = 4;
+constexpr int kFewestButtonsPerRow = 2;
 
 struct TGroup {
   AllophoneClass kind;
@@ -161,10 +166,26 @@ TAllophonesForm::TAllophonesForm(tellora::TSP0256Emulator& engine, TUserDialogs&
   connect(FEndWatch, &QTimer::timeout, this, &TAllophonesForm::WatchForEnds);
 
   CodeLineChange();
+  FitScreen(groups, allophones);
+}
+
+// The three columns stand side by side on the screen, with fewer buttons to a row where it is
+// narrow; what is too tall for it scrolls up and down.
+void TAllophonesForm::FitScreen(QScrollArea* groups, QWidget* allophones) {
+  const QScreen* screen = this->screen();
+  const QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize(4096, 4096);
+  const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  const QMargins margins = layout()->contentsMargins();
+  const int chrome = margins.left() + margins.right() + 2 * frame +
+                     groups->verticalScrollBar()->sizeHint().width() + tellora::Design(this, 16);
+  for (int perRow = kMostButtonsPerRow; perRow >= kFewestButtonsPerRow; --perRow) {
+    ArrangeButtons(perRow);
+    allophones->layout()->activate();
+    if (allophones->sizeHint().width() + chrome <= room.width()) break;
+  }
   const QSize wanted =
       sizeHint() + (allophones->sizeHint() - groups->sizeHint()).expandedTo(QSize(0, 0));
-  const QScreen* screen = this->screen();
-  resize(screen != nullptr ? wanted.boundedTo(screen->availableGeometry().size()) : wanted);
+  resize(wanted.boundedTo(room - QSize(2 * frame, tellora::Design(this, 40))));
 }
 
 // The engine may be gone by now (it belongs to the main window); its own end stops its sound.
@@ -187,6 +208,7 @@ QWidget* TAllophonesForm::CreateAllophoneGroups() {
       auto* box = new QGroupBox(QString::fromLatin1(group.title), groups);
       auto* grid = new QGridLayout(box);
       grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      std::vector<QPushButton*> buttons;
       for (std::size_t i = 0; i < members.size(); ++i) {
         const tellora::AllophoneInfo& allophone = members[i];
         auto* button = new QPushButton(ButtonText(allophone), box);
@@ -196,15 +218,25 @@ QWidget* TAllophonesForm::CreateAllophoneGroups() {
         const int code = allophone.code;
         connect(button, &QPushButton::clicked, this,
                 [this, code] { Guarded([this, code] { AllophoneClick(code); }); });
-        grid->addWidget(button, static_cast<int>(i) / kButtonsPerRow,
-                        static_cast<int>(i) % kButtonsPerRow);
+        buttons.push_back(button);
       }
+      FGrids.emplace_back(grid, std::move(buttons));
       stack->addWidget(box);
     }
     stack->addStretch();
     columns->addLayout(stack);
   }
+  ArrangeButtons(kMostButtonsPerRow);
   return groups;
+}
+
+void TAllophonesForm::ArrangeButtons(int perRow) {
+  for (auto& [grid, buttons] : FGrids) {
+    for (QPushButton* button : buttons) grid->removeWidget(button);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+      grid->addWidget(buttons[i], static_cast<int>(i) / perRow, static_cast<int>(i) % perRow);
+    grid->parentWidget()->updateGeometry();  // before it is shown, its size is not asked again
+  }
 }
 
 void TAllophonesForm::UseSerialSettings(const tellora::TSerialSettings* settings) {
@@ -306,7 +338,7 @@ void TAllophonesForm::SpeakButtonClick() {
 void TAllophonesForm::SaveButtonClick() {
   const auto codes = LineCodes();
   if (!codes) return;
-  QString chosen = FDialogs.RunSaveDialog(*FSaveDialog);
+  QString chosen = FDialogs.RunFileDialog(*FSaveDialog);
   if (chosen.isEmpty()) return;
   const QString target = WithWavExtension(QFileInfo(chosen).absoluteFilePath());
   if (const std::error_code failure =

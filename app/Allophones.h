@@ -16,6 +16,8 @@
 #include "tellora/codes.hpp"
 
 class QFileDialog;
+class QGridLayout;
+class QScrollArea;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,7 +78,12 @@ class TAllophonesForm : public QDialog {
   std::unique_ptr<THardwareSend> FHardwareSend;
   QTimer* FEndWatch;  // looks for the end of the sound and of the sending
 
+  // The buttons of each group, in the grid they stand in.
+  std::vector<std::pair<QGridLayout*, std::vector<QPushButton*>>> FGrids;
+
   QWidget* CreateAllophoneGroups();
+  void ArrangeButtons(int perRow);
+  void FitScreen(QScrollArea* groups, QWidget* allophones);
   void CodeLineChange();
   void StartSpeaking(const std::vector<tellora::Code>& codes);
   void WatchForEnds();

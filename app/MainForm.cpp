@@ -6,21 +6,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QShortcut>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
-#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -89,48 +83,6 @@ void PaintNow() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   QGuiApplication::sync();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// Qt's own save dialog opens too narrow for its columns: the dates and the places at the left
-// are cut short. Each column gets room for what it shows, and the dialog room for the columns, as
-// far as the screen allows. A desktop's native dialog has none of these parts and is left as it is.
-void FitColumns(QFileDialog* dialog) {
-  auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-  auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
-  auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
-  if (files == nullptr || places == nullptr || splitter == nullptr) return;
-  const QFontMetrics metrics = files->fontMetrics();
-  const int padding = 4 * metrics.averageCharWidth();
-  const QDateTime latest(QDate(2000, 12, 28), QTime(23, 58, 58));  // wide digits, a long month
-  // clang-format off
-  const std::pair<int, QString> widest[] = {{1, QStringLiteral("999.9 KiB")},
-                                            {2, QStringLiteral("WAV audio")},
-                                            {3, QLocale::system().toString(latest, QLocale::ShortFormat)}};
-  // clang-format on
-  QHeaderView* columns = files->header();
-  const int placesWidth = places->sizeHintForColumn(0) + 2 * places->frameWidth() + padding;
-  const int extra = std::max(dialog->sizeHint().width() - splitter->sizeHint().width(), 0);
-  const auto filesWidth = [&] {
-    return columns->length() + 2 * files->frameWidth() +
-           files->verticalScrollBar()->sizeHint().width();
-  };
-  const auto wanted = [&] {
-    return std::max(dialog->width(), placesWidth + splitter->handleWidth() + filesWidth() + extra);
-  };
-  const QScreen* screen = dialog->screen();
-  const int room = screen != nullptr ? screen->availableGeometry().width() : wanted();
-  for (const auto& [column, text] : widest)
-    columns->resizeSection(
-        column, std::max(columns->sectionSize(column), metrics.horizontalAdvance(text) + padding));
-  // On a small screen the columns take no more than they need, and then the names give way.
-  if (wanted() > room) {
-    for (const auto& [column, text] : widest)
-      columns->resizeSection(column, metrics.horizontalAdvance(text) + padding);
-  }
-  if (const int shortfall = wanted() - room; shortfall > 0)
-    columns->resizeSection(0, std::max(columns->sectionSize(0) - shortfall, 3 * padding));
-  splitter->setSizes({placesWidth, filesWidth()});
-  dialog->resize(std::min(wanted(), room), dialog->height());
 }
 
 QAction* NamedAction(QMenu* menu, const char* name, const QString& caption) {
@@ -251,7 +203,6 @@ void TForm1::CreateControls() {
   SaveDialog = new QFileDialog(this);
   SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog->setFileMode(QFileDialog::AnyFile);
-  FitColumns(SaveDialog);
 
   Label1->setObjectName(QStringLiteral("Label1"));
   Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -505,7 +456,7 @@ void TForm1::Save1Click() {
   QString chosen;
   {
     const TWorkingFolderKeeper workingFolder;
-    chosen = FDialogs->RunSaveDialog(*SaveDialog);
+    chosen = FDialogs->RunFileDialog(*SaveDialog);
     if (!chosen.isEmpty()) chosen = QFileInfo(chosen).absoluteFilePath();
   }
   if (chosen.isEmpty()) return;

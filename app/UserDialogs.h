@@ -14,8 +14,9 @@ class TUserDialogs {
  public:
   virtual ~TUserDialogs() = default;
 
-  // Shows the configured save dialog; the chosen file, or an empty name when the user cancels.
-  virtual QString RunSaveDialog(QFileDialog& dialog) = 0;
+  // Shows the configured file dialog (to save or to open); the chosen file, or an empty name when
+  // the user cancels.
+  virtual QString RunFileDialog(QFileDialog& dialog) = 0;
 
   // Tells the user in plain words that something failed; detail (internal codes, for a report)
   // is shown only when asked for.
@@ -23,10 +24,13 @@ class TUserDialogs {
                          const QString& detail = QString()) = 0;
 };
 
+// Makes Qt's own file dialog wide enough for its columns and the names whole.
+void FitFileDialog(QFileDialog& dialog);
+
 // The real dialogs of the desktop.
 class TDesktopDialogs : public TUserDialogs {
  public:
-  QString RunSaveDialog(QFileDialog& dialog) override;
+  QString RunFileDialog(QFileDialog& dialog) override;
   void ShowError(QWidget* parent, const QString& text, const QString& detail = QString()) override;
 };
 

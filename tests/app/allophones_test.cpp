@@ -145,13 +145,13 @@ class TestAllophones : public QObject {
     QCOMPARE(audio->Frames(), 6 * test::kTestSampleFrames);
 
     QTemporaryDir folder;
-    dialogs->answerSave = [&folder](QFileDialog&) { return folder.filePath("hello"); };
+    dialogs->answerFile = [&folder](QFileDialog&) { return folder.filePath("hello"); };
     QTest::mouseClick(form->SaveButton, Qt::LeftButton);
     const QByteArray wav = test::ContentsOf(folder.filePath("hello.wav"));
     QCOMPARE(wav.size(), qsizetype(44 + 3 * test::kTestSampleFrames * 2));
     QVERIFY(dialogs->errors.isEmpty());
 
-    dialogs->answerSave = [](QFileDialog&) { return QStringLiteral("/nonexistent/folder/x.wav"); };
+    dialogs->answerFile = [](QFileDialog&) { return QStringLiteral("/nonexistent/folder/x.wav"); };
     QTest::mouseClick(form->SaveButton, Qt::LeftButton);
     QCOMPARE(dialogs->errors.size(), 1);
     QVERIFY2(dialogs->errors[0].startsWith("Could not save \"/nonexistent/folder/x.wav\""),

@@ -87,14 +87,14 @@ void WhenModalOpens(std::function<void(T*)> answer) {
   poll->start();
 }
 
-// Answers the save dialog with a script and collects the error messages instead of showing them.
+// Answers the file dialogs with a script and collects the error messages instead of showing them.
 class TScriptedDialogs : public TUserDialogs {
  public:
-  std::function<QString(QFileDialog&)> answerSave = [](QFileDialog&) { return QString(); };
+  std::function<QString(QFileDialog&)> answerFile = [](QFileDialog&) { return QString(); };
   QStringList errors;
   QStringList details;  // of each error, in the same order
 
-  QString RunSaveDialog(QFileDialog& dialog) override { return answerSave(dialog); }
+  QString RunFileDialog(QFileDialog& dialog) override { return answerFile(dialog); }
   void ShowError(QWidget*, const QString& text, const QString& detail = QString()) override {
     errors << text;
     details << detail;

@@ -471,7 +471,7 @@ class TestMainWindow : public QObject {
   void keysReachTheirCommands() {
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     int saveAsked = 0;
-    dialogs->answerSave = [&](QFileDialog&) {
+    dialogs->answerFile = [&](QFileDialog&) {
       ++saveAsked;
       return QString();
     };

@@ -54,7 +54,7 @@ class TestSave : public QObject {
   // The dialog's answer: a name in the test's folder.
   void Answer(const QString& name) {
     const QString path = folder->filePath(name);
-    dialogs->answerSave = [path](QFileDialog&) { return path; };
+    dialogs->answerFile = [path](QFileDialog&) { return path; };
   }
 
  private slots:
@@ -81,7 +81,7 @@ class TestSave : public QObject {
 
   void asksWithTheSameConfiguredDialogEachTime() {
     QList<QFileDialog*> asked;
-    dialogs->answerSave = [&](QFileDialog& dialog) {
+    dialogs->answerFile = [&](QFileDialog& dialog) {
       asked << &dialog;
       [&] {
         QCOMPARE(dialog.windowTitle(), QString("Save WAV File"));
@@ -228,12 +228,14 @@ class TestSave : public QObject {
     QCOMPARE(test::EntriesOf(folder->path()), QStringList{"speech.wav"});
   }
 
-  // Qt's own dialog shows its columns whole: every date, size and type, and the places.
+  // Qt's own dialog, fitted as the desktop's dialogs run it, shows its columns whole: every
+  // date, size and type, and the places.
   void desktopDialogShowsItsColumnsWhole() {
     WriteFileText(folder->filePath("speech.wav"), "RIFF");
     QVERIFY(QDir(folder->path()).mkdir("takes"));
     QFileDialog* dialog = window->findChild<QFileDialog*>("SaveDialog");
     dialog->setDirectory(folder->path());
+    FitFileDialog(*dialog);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     auto* files = dialog->findChild<QTreeView*>("treeView");
@@ -269,7 +271,7 @@ class TestSave : public QObject {
     QTemporaryDir elsewhere;
     const QString target = folder->filePath("speech.wav");
     Input()->setText("Hello");
-    dialogs->answerSave = [&](QFileDialog&) {
+    dialogs->answerFile = [&](QFileDialog&) {
       QDir::setCurrent(elsewhere.path());
       return cancelled ? QString() : target;
     };

@@ -148,7 +148,7 @@ class TestVoiceChoice : public QObject {
     StartWindow();
     QCOMPARE(Spoken(), SmoothFrames({120, 150}));
     const QString saved = folder->filePath("saved.wav");
-    dialogs->answerSave = [&](QFileDialog&) { return saved; };
+    dialogs->answerFile = [&](QFileDialog&) { return saved; };
     Find<QLineEdit>("Edit1")->setText(kText);
     Find<QAction>("Save1")->trigger();
     const QByteArray wav = test::ContentsOf(saved);
