@@ -33,6 +33,7 @@ expected() {
   sed "s|MULTIARCH|$multiarch|" <<EOF | grep "^$1 " | cut -d' ' -f2 | sort
 tellora /usr/bin/tellora
 tellora /usr/lib/MULTIARCH/tellora/tellora-sdl-output.so
+tellora /usr/share/bash-completion/completions/tellora
 tellora /usr/share/doc-base/tellora.tellora-user-guide
 tellora /usr/share/doc/tellora/about-box.png
 tellora /usr/share/doc/tellora/allophones-window.png

@@ -276,6 +276,52 @@ TEST_F(EndToEndTest, TheBoardSpeaksNoMoreThanItsBufferHoldsOfAFlood) {
   EXPECT_EQ(Contents("board-port.tellora-board"), "mine");
 }
 
+// The completion script, loaded by bash: each line typed so far, with what TAB offers.
+TEST_F(EndToEndTest, BashCompletesCommandsOptionsVoicesAllophonesAndFiles) {
+  std::filesystem::create_directory(folder / "stories");
+  testing::WriteFile(folder / "story.txt", "Once.\n");
+  const struct {
+    const char* words;  // the last one is being completed
+    const char* offered;
+  } cases[] = {
+      {"tellora ''", "hex say wav test-phonemes send board voices help"},
+      {"tellora sa", "say"},
+      {"tellora --v", "--version"},
+      {"tellora help s", "say send"},
+      {"tellora say --vo", "--voice --volume"},
+      {"tellora wav -",
+       "-h --help -o -w --output -f --file --codes -m --ssml -v --voice --phonemes "
+       "-s --rate --pitch -a --volume"},
+      {"tellora say -v ''", "samples smooth"},
+      {"tellora say --codes HH1 E", "EH EL ER1 ER2 EY"},
+      {"tellora say --codes hh", "HH1 HH2"},
+      {"tellora say -f sto", "stories story.txt"},
+      {"tellora wav --phonemes sto", "stories"},
+      {"tellora hex --format ''", ""},
+      {"tellora say hello", ""},
+  };
+  std::string script = "source '" TELLORA_COMPLETION
+                       "'\ncomplete -p tellora\n"
+                       "c() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMPREPLY=();\n"
+                       "  _tellora \"$TELLORA\" \"${COMP_WORDS[COMP_CWORD]}\"\n"
+                       "  printf '%s\\n' \"${COMPREPLY[*]}\"; }\n";
+  for (const auto& c : cases) script += std::string("c ") + c.words + "\n";
+  testing::WriteFile(folder / "completion.sh", script);
+  const TRun bash = Shell("exec bash ./completion.sh");
+  ASSERT_EQ(bash.status, 0) << bash.err;
+  std::istringstream lines(bash.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "complete -F _tellora tellora");
+  for (const auto& c : cases) {
+    std::getline(lines, line);
+    std::vector<std::string> offered = Words(line), expected = Words(c.offered);
+    std::sort(offered.begin(), offered.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(offered, expected) << c.words;
+  }
+}
+
 // hex and send load no library but the C library's: the core and (but for a sanitizer's build)
 // the C++ runtime are linked in, and neither Qt nor SDL loads.
 TEST_F(EndToEndTest, HexAndSendLoadNeitherQtNorSdl) {
