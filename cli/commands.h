@@ -80,7 +80,8 @@ struct TCommandRun {
   // whole, and its text handed on. Nothing, after failing the command, when the file cannot be
   // read.
   std::optional<TTextInput> Text(const TTextOptions& text);
-  // The length of that text, or 0 when it is not known.
+  // The length of that text (of SSML, once read, the length of its text), or 0 when it is not
+  // known.
   std::uint64_t TextBytes(const TTextOptions& text) const;
   // The arguments of the text, checked before anything else is done: false, after a usage
   // error, when the text is given twice, as codes and as SSML, or with --codes when a word of it
@@ -90,6 +91,7 @@ struct TCommandRun {
  private:
   std::unique_ptr<std::istream> FTextFile;
   std::unique_ptr<std::istream> FSsmlText;  // the text of the SSML read
+  std::uint64_t FSsmlBytes = 0;
 
   std::optional<TTextInput> Source(const TTextOptions& text);
 };

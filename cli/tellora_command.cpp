@@ -194,7 +194,9 @@ std::optional<TTextInput> TCommandRun::Text(const TTextOptions& text) {
     ssml += part;
     if (endsLine) ssml += '\n';
   }
-  FSsmlText = std::make_unique<std::istringstream>(ReadSsml(ssml).text);
+  std::string spoken = ReadSsml(ssml).text;
+  FSsmlBytes = spoken.size();
+  FSsmlText = std::make_unique<std::istringstream>(std::move(spoken));
   return TTextInput(*FSsmlText, io.err);
 }
 
@@ -220,6 +222,7 @@ std::optional<TTextInput> TCommandRun::Source(const TTextOptions& text) {
 }
 
 std::uint64_t TCommandRun::TextBytes(const TTextOptions& text) const {
+  if (text.ssml) return FSsmlBytes;
   if (!text.file.empty() && text.file != "-") {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(text.file, ec);
