@@ -20,6 +20,7 @@ enum class DiagnosticKind {
   BadRightContext,  // Bad char in right rule:'*'
   CodeStringFull,   // Code string full: codes after the first 254 are dropped.
   RuleFired,        // only while tracing: ␣[HE]L -> "hEH"
+  WordSource,       // only while tracing: WIND: dictionary, W IH1 N D
 };
 
 // Lines are formatted into a fixed buffer, since translating allocates nothing: a longer line

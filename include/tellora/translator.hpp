@@ -13,6 +13,7 @@
 #include "tellora/codes.hpp"
 #include "tellora/diagnostics.hpp"
 #include "tellora/export.h"
+#include "tellora/pronunciation.hpp"
 
 namespace tellora {
 
@@ -59,8 +60,19 @@ class TELLORA_API Translator {
   Translator& operator=(Translator&&) noexcept;
 
   void SetDiagnosticSink(DiagnosticSink* sink);
-  // While on, every rule that fires is reported (DiagnosticKind::RuleFired).
+  // While on, where each word's pronunciation comes from (DiagnosticKind::WordSource: a user's
+  // word, the dictionary or the letter rules) and every rule that fires (RuleFired) are
+  // reported.
   void SetRuleTrace(bool on);
+
+  // How words are pronounced; Pronunciation::Rules until it is set. Dictionary takes the given
+  // dictionary, or when there is none PronouncingDictionary::Installed(), which throws
+  // PronunciationError when it cannot be loaded.
+  void SetPronunciation(Pronunciation how,
+                        std::shared_ptr<const PronouncingDictionary> dictionary = nullptr);
+  Pronunciation GetPronunciation() const;
+  // The user's words, said as they give them in either way of pronouncing; null for none.
+  void SetUserWords(std::shared_ptr<const UserWords> words);
 
   // Replaces codes with the translation of text. Reading stops at the end of text or at a NUL.
   // Codes beyond the capacity of a CodeString are dropped (DiagnosticKind::CodeStringFull).

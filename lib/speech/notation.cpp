@@ -84,9 +84,9 @@ void Translator::Impl::AddNotation(const char* notation) {
 }
 
 // A full string drops the code, and says so once.
-void Translator::Impl::AppendCode(int code) {
+void Translator::Impl::AppendCode(int code, Stress stress) {
   const bool wasTruncated = FCodes->Truncated();
-  if (FCodes->Append({static_cast<std::uint8_t>(code), FWordStart, FPause})) {
+  if (FCodes->Append({static_cast<std::uint8_t>(code), FWordStart, FPause, stress})) {
     FWordStart = false;
   } else if (!wasTruncated) {
     Report(*FSink, DiagnosticKind::CodeStringFull,

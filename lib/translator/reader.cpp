@@ -16,6 +16,7 @@ void Translator::Impl::Translate(std::string_view text, CodeString& codes, TextE
   NextChar();
   while (FWindow[0] != 0) {
     const std::int32_t w0 = FWindow[0];
+    if (!IsLetter(w0) && w0 != '\'' && !IsWhiteSpace(w0)) FCue = TCue::None;
     if (IsDigit(w0)) {
       ReadNumber();
     } else if (IsLetter(w0) || w0 == '\'') {
@@ -49,6 +50,7 @@ void Translator::Impl::StartReading(std::string_view text, CodeString& codes,
   FPendingNext = 0;
   FWordStart = false;
   FPause = 0;
+  FCue = TCue::None;
 }
 
 void Translator::Impl::EndReading() {

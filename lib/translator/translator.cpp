@@ -17,6 +17,21 @@ Translator& Translator::operator=(Translator&&) noexcept = default;
 void Translator::SetDiagnosticSink(DiagnosticSink* sink) { FImpl->SetSink(sink); }
 void Translator::SetRuleTrace(bool on) { FImpl->SetRuleTrace(on); }
 
+void Translator::SetPronunciation(Pronunciation how,
+                                  std::shared_ptr<const PronouncingDictionary> dictionary) {
+  if (how == Pronunciation::Dictionary && !dictionary)
+    dictionary = PronouncingDictionary::Installed();
+  FImpl->SetDictionary(how == Pronunciation::Dictionary ? std::move(dictionary) : nullptr);
+}
+
+Pronunciation Translator::GetPronunciation() const {
+  return FImpl->Dictionary() ? Pronunciation::Dictionary : Pronunciation::Rules;
+}
+
+void Translator::SetUserWords(std::shared_ptr<const UserWords> words) {
+  FImpl->SetUserWords(std::move(words));
+}
+
 void Translator::Translate(std::string_view text, CodeString& codes, TextEncoding encoding) {
   FImpl->Translate(text, codes, encoding);
 }

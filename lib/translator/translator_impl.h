@@ -4,6 +4,7 @@
 // at a time; the codes go to the CodeString of the call.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "tellora/translator.hpp"
@@ -22,6 +23,11 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   void SetRuleTrace(bool on) { FRuleTrace = on; }
   // On unless turned off, so that a test can compare.
   void SetWordCache(bool on) { FWordCacheOn = on; }
+  void SetDictionary(std::shared_ptr<const PronouncingDictionary> dictionary) {
+    FDictionary = std::move(dictionary);
+  }
+  const PronouncingDictionary* Dictionary() const { return FDictionary.get(); }
+  void SetUserWords(std::shared_ptr<const UserWords> words) { FUserWords = std::move(words); }
 
   void Translate(std::string_view text, CodeString & codes, TextEncoding encoding);
   void Spell(std::string_view text, CodeString & codes, TextEncoding encoding);
@@ -34,6 +40,8 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   bool FRuleTrace = false;
   bool FWordCacheOn = true;
   TWordCache FWordCache;
+  std::shared_ptr<const PronouncingDictionary> FDictionary;  // null: the letter rules alone
+  std::shared_ptr<const UserWords> FUserWords;
 
   // The state of the call under way.
   CodeString* FCodes = nullptr;
@@ -45,6 +53,10 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   std::size_t FPendingNext = 0;
   bool FWordStart = false;  // the next code begins a word
   char FPause = 0;          // the punctuation whose pause is being emitted
+  // What the word before says of the next one's part of speech, to choose between a
+  // dictionary's readings ("the wind", "to wind"); none after anything but a word.
+  enum class TCue : std::uint8_t { None, Noun, Verb };
+  TCue FCue = TCue::None;
 
   // Reader and dispatch.
   // Binds codes and text for one call; EndReading lets go of them.
@@ -63,8 +75,16 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   void SayNumber(std::int32_t n, bool ordinal);
   // Words.
   void ReadWord();
-  void ExpandTitle(const char* word);
+  void ExpandTitle(const char* word, TCue cue);
   void SpellWord(const char* word);
+  // A framed word by the dictionary when it has the word, else by the rules.
+  void Pronounce(const char* word, TCue cue);
+  // A framed word as the user gives it; false when it is none of theirs.
+  bool SayUserWord(const char* word);
+  void SayPhones(std::string_view phones);
+  // The word-end pause that the rules give the closing blank of a framed word.
+  void EndWord(const char* word);
+  void TraceSource(const char* word, const char* source, std::string_view detail);
   // Rules and notation.
   // The codes of a framed word: kept from the last time, else by the rules.
   void WordToNotation(const char* word);
@@ -72,7 +92,7 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   int MatchRuleList(const char* text, int pos, const TRule* list);
   void TraceRule(const TRule& rule);
   void AddNotation(const char* notation);
-  void AppendCode(int code);
+  void AppendCode(int code, Stress stress = Stress::Unknown);
 
   friend class TNotationTest;
 };

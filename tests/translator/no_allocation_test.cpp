@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "sp0256emulator.h"
 #include "tellora/translator.hpp"
@@ -110,6 +112,29 @@ TEST(Translate, AllocatesNothingThroughThePublicApiWithDiagnosticsAndTrace) {
     }
   }
   EXPECT_GT(sink.lines, 100);  // the code string overflowed, and the trace wrote every rule
+}
+
+// Looking words up in the dictionary and among the user's words allocates nothing either.
+TEST(Translate, AllocatesNothingWithTheDictionaryAndTheUsersWords) {
+  std::vector<tellora::UserWordsProblem> problems;
+  auto words = std::make_shared<tellora::UserWords>(
+      tellora::UserWords::Parse("tellora TT2 EH LL OR AX\nhello HH1 AX LL OW\n", "w", problems));
+  TCountingSink sink;
+  tellora::Translator translator(&sink);
+  translator.SetPronunciation(tellora::Pronunciation::Dictionary,
+                              tellora::PronouncingDictionary::Load(TELLORA_SOURCE_DICTIONARY));
+  translator.SetUserWords(words);
+  tellora::CodeString codes;
+  translator.Translate("warm up", codes);
+  for (const bool trace : {false, true}) {
+    translator.SetRuleTrace(trace);
+    EXPECT_EQ(AllocationsOf([&] {
+                for (const char* text : kTexts) translator.Translate(text, codes);
+                translator.Translate("Tellora said: to wind the wind, they live a live life.",
+                                     codes);
+              }),
+              0);
+  }
 }
 
 }  // namespace
