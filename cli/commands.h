@@ -15,6 +15,7 @@
 #include "serial_settings.h"
 #include "tellora/codes.hpp"
 #include "tellora/player.hpp"
+#include "tellora/translator.hpp"
 #include "tellora/voice.hpp"
 #include "text_input.h"
 
@@ -105,6 +106,20 @@ CLI::App* AddCommand(CLI::App& app, TCommandRun& run, const std::string& name,
 // text is for: "Text to speak".
 void AddTextOptions(CLI::App& command, TTextOptions& options, const std::string& what,
                     bool ssml = false);
+
+// --pronounce and --words, which every command that translates English has.
+struct TPronunciationOptions {
+  std::string pronounce = "rules";  // or "dictionary"
+  std::string wordsFile;
+};
+
+void AddPronunciationOptions(CLI::App& command, TPronunciationOptions& options);
+// Sets the translator up as the options say, with the user's words of --words, $TELLORA_WORDS
+// and words.txt beside the options file; each line of theirs that cannot be read is told on the
+// error stream. False, after failing the command, when the dictionary or a words file cannot be
+// read.
+bool SetUpPronunciation(const TPronunciationOptions& options, Translator& translator,
+                        TCommandRun& run);
 
 // --voice, --phonemes, --rate, --pitch and --volume.
 struct TVoiceOptions {

@@ -21,6 +21,7 @@ namespace {
 struct THexOptions {
   TTextOptions text;
   bool trace = false;
+  TPronunciationOptions pronunciation;
   bool names = false;
   std::string format = "hex";
   std::string name;  // of the C listing's arrays; empty: after their texts
@@ -87,6 +88,7 @@ void Hex(const THexOptions& options, TCommandRun& run) {
   TStreamSink sink(run.io.err);
   Translator translator(&sink);
   translator.SetRuleTrace(options.trace);
+  if (!options.text.codes && !SetUpPronunciation(options.pronunciation, translator, run)) return;
   std::optional<TTextInput> text = run.Text(options.text);
   if (!text) return;
   try {
@@ -119,8 +121,11 @@ void AddHexCommand(CLI::App& app, TCommandRun& run) {
       "as a listing for firmware",
       [options](CLI::App& command) {
         AddTextOptions(command, options->text, "Text to translate");
+        AddPronunciationOptions(command, options->pronunciation);
         command.add_flag("--trace", options->trace,
-                         "Write each rule that fires to standard error (not with --codes)");
+                         "Write where each word's pronunciation comes from (your words, the "
+                         "dictionary or the letter rules) and each rule that fires to standard "
+                         "error (not with --codes)");
         CLI::Option* names = command.add_flag(
             "--names", options->names, "Print allophone names instead of hex (--format names)");
         command

@@ -27,6 +27,7 @@ struct TSendOptions {
   std::optional<std::string> port, baud, dataBits, parity, stopBits;
   TPacingOptions pacing;
   TTextOptions text;
+  TPronunciationOptions pronunciation;
 };
 
 TSerialSettings ChosenSettings(const TSendOptions& options, TCommandIo& io) {
@@ -56,11 +57,12 @@ void Send(const TSendOptions& options, TCommandRun& run) {
   std::optional<TTextInput> text = run.Text(options.text);
   if (!text) return;
   TCommandIo& io = run.io;
+  TStreamSink sink(io.err);
+  Translator translator(&sink);
+  if (!options.text.codes && !SetUpPronunciation(options.pronunciation, translator, run)) return;
   const TSerialSettings settings = ChosenSettings(options, io);
   try {
     const std::unique_ptr<TCommPort> port = OpenHardwarePort(settings);
-    TStreamSink sink(io.err);
-    Translator translator(&sink);
     TTextCodes pieces(*text, translator, options.text.codes);
     std::vector<Code> codes;
     bool endsLine = false;
@@ -156,6 +158,7 @@ void AddSendCommand(CLI::App& app, TCommandRun& run) {
             ->check(OneOf(stopBits, false));
         AddPacingOptions(command, options->pacing);
         AddTextOptions(command, options->text, "Text to translate and send");
+        AddPronunciationOptions(command, options->pronunciation);
       });
   send->footer(
       "Options left out are taken from the options file that the window's Serial Port "

@@ -31,6 +31,7 @@ constexpr std::chrono::seconds kProgressDelay{2};
 struct TSpeechOptions {
   TTextOptions text;
   TVoiceOptions voice;
+  TPronunciationOptions pronunciation;
   std::string output;
   bool show = false;   // say: print the allophones' names as they are spoken
   bool quiet = false;  // say: no sound
@@ -191,6 +192,9 @@ void ShowOnly(TTextCodes& pieces, bool show, TCommandRun& run) {
 // Plays while the next piece is read and translated, so that the sound starts after the first.
 void Say(const TSpeechOptions& options, TCommandRun& run) {
   if (!run.TextArgumentsRead(options.text)) return;
+  TStreamSink sink(run.io.err);
+  Translator translator(&sink);
+  if (!options.text.codes && !SetUpPronunciation(options.pronunciation, translator, run)) return;
   TChosenVoice voice;
   if (!options.quiet) {
     voice = ChooseVoice(options.voice, run);
@@ -198,8 +202,6 @@ void Say(const TSpeechOptions& options, TCommandRun& run) {
   }
   std::optional<TTextInput> text = run.Text(options.text);
   if (!text) return;
-  TStreamSink sink(run.io.err);
-  Translator translator(&sink);
   TTextCodes pieces(*text, translator, options.text.codes);
   if (options.quiet) {
     ShowOnly(pieces, options.show, run);
@@ -250,9 +252,11 @@ std::string TooLongMessage(const Voice& voice, std::optional<std::uint64_t> fram
          "with tellora say";
 }
 
-// The length of the whole text's speech, from a first reading of it, when the text can be read
-// twice (words, a file, standard input that is a file); nothing when it cannot.
+// The length of the whole text's speech, from a first reading of it by translator, whose
+// diagnostics go to sink, when the text can be read twice (words, a file, standard input that is
+// a file); nothing when it cannot.
 std::optional<std::uint64_t> SpeechFrames(const TSpeechOptions& options, const Voice& voice,
+                                          Translator& translator, DiagnosticSink& sink,
                                           TCommandRun& run) {
   const bool fromInput = ReadsStandardInput(options.text);
   std::streampos start;
@@ -268,8 +272,8 @@ std::optional<std::uint64_t> SpeechFrames(const TSpeechOptions& options, const V
   TCommandRun first{quietIo};
   std::optional<TTextInput> text = first.Text(options.text);
   if (!text) return std::nullopt;
-  TStreamSink sink(ignored);
-  Translator translator(&sink);
+  TStreamSink quiet(ignored);
+  translator.SetDiagnosticSink(&quiet);
   TTextCodes pieces(*text, translator, options.text.codes);
   std::uint64_t frames = 0;
   std::vector<Code> codes;
@@ -279,6 +283,7 @@ std::optional<std::uint64_t> SpeechFrames(const TSpeechOptions& options, const V
   } catch (const CodeListError&) {
     frames = 0;
   }
+  translator.SetDiagnosticSink(&sink);
   if (fromInput) {
     run.io.in.clear();
     run.io.in.seekg(start);
@@ -315,9 +320,13 @@ void WriteToStandardOutput(const TChosenVoice& voice, TTextCodes& pieces, TComma
 
 void Wav(const TSpeechOptions& options, TCommandRun& run) {
   if (!run.TextArgumentsRead(options.text)) return;
+  TStreamSink sink(run.io.err);
+  Translator translator(&sink);
+  if (!options.text.codes && !SetUpPronunciation(options.pronunciation, translator, run)) return;
   const TChosenVoice voice = ChooseVoice(options.voice, run);
   if (!voice.voice) return;
-  if (const std::optional<std::uint64_t> frames = SpeechFrames(options, *voice.voice, run);
+  if (const std::optional<std::uint64_t> frames =
+          SpeechFrames(options, *voice.voice, translator, sink, run);
       frames && *frames * BytesPerFrame(*voice.voice) > kMostWavDataBytes) {
     run.Fail(TooLongMessage(*voice.voice, *frames));
     return;
@@ -325,8 +334,6 @@ void Wav(const TSpeechOptions& options, TCommandRun& run) {
   NoteWavName(options.output, run);
   std::optional<TTextInput> text = run.Text(options.text);
   if (!text) return;
-  TStreamSink sink(run.io.err);
-  Translator translator(&sink);
   TTextCodes pieces(*text, translator, options.text.codes);
   try {
     if (options.output == "-") {
@@ -413,6 +420,7 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
   CLI::App* say = AddCommand(
       app, run, "say", "Speak TEXT (or each line of standard input)", [options](CLI::App& command) {
         AddTextOptions(command, options->text, "Text to speak", true);
+        AddPronunciationOptions(command, options->pronunciation);
         AddVoiceOptions(command, options->voice);
         command.add_flag("-x,--show", options->show,
                          "Print the allophones' names on standard output as they are spoken, a "
@@ -435,6 +443,7 @@ void AddSpeechCommands(CLI::App& app, TCommandRun& run) {
                 },
                 ""));
         AddTextOptions(command, options->text, "Text to speak", true);
+        AddPronunciationOptions(command, options->pronunciation);
         AddVoiceOptions(command, options->voice);
       });
   wav->callback([options, &run] { Wav(*options, run); });

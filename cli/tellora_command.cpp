@@ -13,6 +13,7 @@
 #include "speech/names.h"
 #include "tellora/ssml.hpp"
 #include "tellora/version.h"
+#include "user_words_files.h"
 
 namespace tellora::cli {
 
@@ -288,6 +289,36 @@ void AddTextOptions(CLI::App& command, TTextOptions& options, const std::string&
   command.add_flag("-m,--ssml", options.ssml,
                    "The text is SSML, as speech-dispatcher sends it: its text is spoken, its "
                    "markup is not; it is read whole");
+}
+
+void AddPronunciationOptions(CLI::App& command, TPronunciationOptions& options) {
+  command
+      .add_option("--pronounce", options.pronounce,
+                  "rules (the default): the letter rules, which give the chip's codes; or "
+                  "dictionary: the CMU pronouncing dictionary, and the rules for words it lacks")
+      ->type_name("HOW")
+      ->check(CLI::IsMember({"rules", "dictionary"}));
+  command
+      .add_option("--words", options.wordsFile,
+                  "Your own words, one to a line: the word, then its allophones as --codes takes "
+                  "them (tellora  TT2 EH LL OR AX); said so in either way of pronouncing, before "
+                  "$TELLORA_WORDS and words.txt beside tellora.ini, which are read too")
+      ->type_name("FILE");
+}
+
+bool SetUpPronunciation(const TPronunciationOptions& options, Translator& translator,
+                        TCommandRun& run) {
+  try {
+    std::vector<std::string> problems;
+    translator.SetUserWords(LoadUserWords(options.wordsFile, problems));
+    for (const std::string& problem : problems)
+      run.io.err << "tellora: " << problem << " (the line is skipped)\n";
+    translator.SetPronunciation(*PronunciationByName(options.pronounce));
+    return true;
+  } catch (const PronunciationError& error) {
+    run.Fail(error.what());
+    return false;
+  }
 }
 
 int RunTellora(int argc, const char* const* argv, TCommandIo& io) {

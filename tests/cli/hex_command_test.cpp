@@ -391,5 +391,53 @@ TEST(Command, OptionValuesAreCheckedAtOnceWithAPlainMessage) {
       1);
 }
 
+// The rules by default, the dictionary when asked; the user's words before both, from --words,
+// then $TELLORA_WORDS, then words.txt beside the options file. A line of theirs that cannot be
+// read is told and skipped.
+TEST(HexCommand, PronouncesByTheDictionaryWhenAskedAndByTheUsersWordsFirst) {
+  testing::TTempFolder folder;
+  setenv("TELLORA_CONFIG", (folder / "tellora.ini").c_str(), 1);
+  unsetenv("TELLORA_WORDS");
+  TCommand tellora;
+  const auto names = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> all{"hex", "--names"};
+    all.insert(all.end(), args.begin(), args.end());
+    return tellora.Run(all);
+  };
+  EXPECT_EQ(names({"the wind"}).out, "DH1 IY PA4 PA3 WW AY NN1 DD1 PA4 PA3\n");
+  EXPECT_EQ(names({"--pronounce", "dictionary", "the wind"}).out,
+            "DH1 AX PA4 PA3 WW IH NN1 DD1 PA4 PA3\n");
+  EXPECT_EQ(names({"--pronounce", "rules", "the wind"}).out, names({"the wind"}).out);
+
+  testing::WriteFile(folder / "words.txt", "wind PA1\nzorp ZZ OR PP\n");
+  testing::WriteFile(folder / "env.txt", "tellora PA2\nwind WW IH NN1 DD1\n");
+  testing::WriteFile(folder / "mine.txt", "tellora TT2 EH LL OR AX\nzorp ZZ OR PP9\n");
+  EXPECT_EQ(names({"wind zorp"}).out, "PA1 PA4 PA3 ZZ OR PP PA4 PA3\n");
+  setenv("TELLORA_WORDS", (folder / "env.txt").c_str(), 1);
+  const TCommandResult mine = names({"--words", folder / "mine.txt", "Tellora wind zorp"});
+  EXPECT_EQ(mine.status, 0);
+  EXPECT_EQ(mine.out, "TT2 EH LL OR AX PA4 PA3 WW IH NN1 DD1 PA4 PA3 ZZ OR PP PA4 PA3\n");
+  EXPECT_EQ(mine.err, "tellora: " + (folder / "mine.txt") +
+                          ":2: \"zorp\" has unknown allophone \"PP9\" (nearest: PP) (the line is "
+                          "skipped)\n");
+  const TCommandResult traced =
+      tellora.Run({"hex", "--trace", "--pronounce", "dictionary", "tellora the"});
+  EXPECT_NE(traced.err.find("TELLORA: user word, " + (folder / "env.txt") + ":1\n"),
+            std::string::npos)
+      << traced.err;
+  EXPECT_NE(traced.err.find("THE: dictionary, DH AX0\n"), std::string::npos) << traced.err;
+
+  for (const std::string& bad : {folder / "none.txt", folder.Path()}) {
+    const TCommandResult refused = names({"--words", bad, "hello"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("tellora: cannot read the words file " + bad + ": ", 0), 0u)
+        << refused.err;
+  }
+  EXPECT_EQ(names({"--pronounce", "letters", "hello"}).status, 2);
+  unsetenv("TELLORA_WORDS");
+  unsetenv("TELLORA_CONFIG");
+}
+
 }  // namespace
 }  // namespace tellora::test

@@ -16,6 +16,7 @@
 namespace tellora::test {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 class SendCommandTest : public ::testing::Test {
@@ -54,6 +55,19 @@ TEST_F(SendCommandTest, SendsTheCodesOfTheTextThenPA2WithTheDelay) {
   CodeString codes;
   translator.Translate("Hi, 42.", codes);
   EXPECT_EQ(run.out, HexList(codes) + "\n");
+}
+
+// The pronunciation chosen, and a words file that cannot be read, before the port is opened.
+TEST_F(SendCommandTest, SendsTheDictionarysCodesAndNothingWhenTheWordsFileCannotBeRead) {
+  const TCommandResult refused =
+      tellora.Run({"send", "--port", board.PortPath(), "--words", folder / "none.txt", "the"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  const TCommandResult run = tellora.Run(
+      {"send", "--port", board.PortPath(), "--delay", "0", "--pronounce", "dictionary", "the"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(Values(board.Received()), ElementsAre(18, 15, 3, 2, 0x01));  // DH1 AX PA4 PA3
+  EXPECT_EQ(run.out, "0x12, 0x0F, 0x03, 0x02, \n");
 }
 
 // Standard input line by line, and a line of any length whole: every code, then 0x01.

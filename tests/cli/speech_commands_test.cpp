@@ -293,6 +293,10 @@ TEST_F(SpeechCommandsTest, FailuresGiveOneLineAndStatusOne) {
       {{"say", "--phonemes", "missing", "hi"}, "tellora: no phonemes folder at missing\n"},
       {{"wav", "--phonemes", "voice", "-o", "no/such/folder/x.wav", "hi"},
        "tellora: cannot write no/such/folder/x.wav: No such file or directory\n"},
+      {{"wav", "--phonemes", "voice", "--words", "none.txt", "-o", "x.wav", "hi"},
+       "tellora: cannot read the words file none.txt: cannot open it: No such file or directory\n"},
+      {{"say", "--phonemes", "voice", "--words", "none.txt", "hi"},
+       "tellora: cannot read the words file none.txt: cannot open it: No such file or directory\n"},
   };
   // clang-format on
   if (FindPhonemeFolder().empty()) {  // no voice installed
