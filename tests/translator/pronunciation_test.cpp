@@ -231,6 +231,9 @@ TEST(DictionaryPronunciation, SaysTheDictionarysWordsAndTheRestByTheRules) {
   translator.SetPronunciation(Pronunciation::Rules);
   EXPECT_EQ(Said(translator, "the wind"), Said(rules, "the wind"));
   EXPECT_EQ(std::string(PronunciationName(translator.GetPronunciation())), "rules");
+  // The words that the rules read before, and keep, are read by the dictionary again.
+  translator.SetPronunciation(Pronunciation::Dictionary, Dictionary());
+  EXPECT_EQ(Said(translator, "the wind"), "DH1 AX | WW IH NN1 DD1 |");
 }
 
 TEST(DictionaryPronunciation, TakesTheReadingThatTheWordBeforeAsksFor) {
