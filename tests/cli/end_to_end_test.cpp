@@ -293,8 +293,8 @@ TEST_F(EndToEndTest, BashCompletesCommandsOptionsVoicesAllophonesAndFiles) {
       {"tellora help s", "say send"},
       {"tellora say --vo", "--voice --volume"},
       {"tellora wav -",
-       "-h --help -o -w --output -f --file --codes -m --ssml -v --voice --phonemes "
-       "-s --rate --pitch -a --volume"},
+       "-h --help -o -w --output -f --file --codes -m --ssml --pronounce --words -v --voice "
+       "--phonemes -s --rate --pitch -a --volume"},
       {"tellora say -v ''", "samples smooth"},
       {"tellora say --codes HH1 E", "EH EL ER1 ER2 EY"},
       {"tellora say --codes hh", "HH1 HH2"},
