@@ -1,8 +1,23 @@
 #!/usr/bin/env python3
-"""Measures Tellora beside espeak-ng and flite in one run, on the same inputs, and writes
-docs/performance.md. Ratios matter more than absolute times: the machines are shared.
+"""Measures Tellora beside espeak-ng, flite and festival in one run, on the same prose, like for
+like, and writes the measurement into docs/performance.md (between its markers; the notes
+around them stay).
 
-    python3 bench/compare.py [--tellora build/cli/tellora] [--out docs/performance.md]
+    python3 bench/compare.py [--tellora build/cli/tellora] [--out docs/performance.md] [--cpu N]
+
+- Translation, text to phonemes without sound: `tellora hex` (whole process) against espeak-ng's
+  own translation call, espeak_TextToPhonemes, and flite's text to segments (text analysis,
+  lexicon and letter-to-sound, no durations, pitch or speech). The two small harnesses in
+  bench/peers/ are built here against Debian's libespeak-ng-dev and flite1-dev.
+- Rendering to a WAV file, per voice (the samples, the smooth voice) against espeak-ng, flite and
+  festival's diphone voice (festvox-kallpc16k): seconds of speech made per second of processor
+  time, whole process.
+- Start-up: `tellora hex "Hello, world"` against `espeak-ng -q -x`, with `/bin/true` as the floor.
+- First sound of `tellora say --voice smooth` on lines of growing length (bench/stream.py).
+
+Every command runs pinned to one core and is timed by its processor time (user and
+system), which other work on a shared machine spoils less than the wall clock; the machine's load
+is given with the figures. Ratios from the same run matter more than absolute times.
 """
 import argparse
 import datetime
@@ -14,7 +29,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 import wave
 
 import stream
@@ -22,55 +36,55 @@ import stream
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
+# Targets: the smooth voice at twice espeak-ng's real-time factor; translation thirty times as
+# fast as espeak_TextToPhonemes; start-up within a fifth of espeak-ng's.
+SMOOTH_TARGET, TRANSLATION_TARGET, STARTUP_TARGET = 2.0, 30.0, 0.2
 
-def run(argv, stdin_path=None):
-    """Runs a command to its end; returns (wall seconds, peak resident memory in KiB, processor
-    seconds). GNU time measures the peak: a child started straight from this interpreter would
-    count the interpreter's own memory as its peak. The processor time is the children's (GNU
-    time's own included, the same for every tool)."""
-    with tempfile.NamedTemporaryFile("r") as peak:
-        stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        start = time.perf_counter()
-        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, *argv], stdin=stdin,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wall = time.perf_counter() - start
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        if stdin_path:
-            stdin.close()
-        if done.returncode != 0:
+
+class Runner:
+    """Runs commands pinned to one core: this process is pinned, and its children inherit that,
+    so that no wrapper's start-up is counted."""
+
+    def __init__(self, cpu):
+        os.sched_setaffinity(0, {cpu})
+
+    def run(self, argv, stdin_path=None):
+        """Runs a command to its end: (processor seconds, peak resident memory in KiB). GNU time
+        measures the peak; the processor time is that of the children (GNU time's own included,
+        the same for every tool)."""
+        with tempfile.NamedTemporaryFile("r") as peak:
+            stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
+            done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, *argv],
+                                  stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
+            if stdin_path:
+                stdin.close()
+            if done.returncode != 0:
+                sys.exit(f"failed: {' '.join(argv)}")
+            processor = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+            return processor, int(peak.read().split()[-1])
+
+    def best_of(self, n, argv, stdin_path=None):
+        """(least processor seconds, largest peak memory in KiB) of n runs."""
+        runs = [self.run(argv, stdin_path) for _ in range(n)]
+        return min(r[0] for r in runs), max(r[1] for r in runs)
+
+    def started(self, argv):
+        """Starts a command pinned, straight from here, and waits for it: processor seconds."""
+        process = subprocess.Popen([*argv], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(process.pid, 0)
+        if os.waitstatus_to_exitcode(status) != 0:
             sys.exit(f"failed: {' '.join(argv)}")
-        processor = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-        return wall, int(peak.read().split()[-1]), processor
+        return usage.ru_utime + usage.ru_stime
 
-
-def best_of(n, argv, stdin_path=None):
-    """(best wall seconds, largest peak memory, best processor seconds)."""
-    runs = [run(argv, stdin_path) for _ in range(n)]
-    return min(r[0] for r in runs), max(r[1] for r in runs), min(r[2] for r in runs)
-
-
-def started(argv):
-    """Starts a command straight from here and waits for it: (wall seconds, processor seconds)."""
-    start = time.perf_counter()
-    process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        sys.exit(f"failed: {' '.join(argv)}")
-    return wall, usage.ru_utime + usage.ru_stime
-
-
-def medians_of(n, *commands):
-    """Per command: median wall time, peak memory, and median processor time (which a busy
-    machine spoils less). The commands take turns, so that both meet the same load, and are
-    started straight from here: GNU time, a process of its own, would add its start-up to both.
-    The peak memory comes from one more run under GNU time."""
-    runs = [[started(argv) for argv in commands] for _ in range(n)]
-    return [(statistics.median(r[i][0] for r in runs), run(argv)[1], statistics.median(r[i][1] for r in runs))
-            for i, argv in enumerate(commands)]
+    def medians_of(self, n, commands):
+        """Per command: the median processor time of n runs, the commands taking turns so that
+        all meet the same load, and the peak memory of one more run."""
+        runs = [[self.started(argv) for argv in commands] for _ in range(n)]
+        return [(statistics.median(r[i] for r in runs), self.run(argv)[1])
+                for i, argv in enumerate(commands)]
 
 
 def audio_seconds(path):
@@ -81,8 +95,7 @@ def audio_seconds(path):
 def make_text(folder, size_bytes):
     """The benchmark prose repeated to size, as lines of at most 128 characters."""
     words = open(os.path.join(HERE, "data", "prose.txt")).read().split()
-    lines, line, total = [], "", 0
-    i = 0
+    lines, line, total, i = [], "", 0, 0
     while total < size_bytes:
         word = words[i % len(words)]
         i += 1
@@ -98,13 +111,26 @@ def make_text(folder, size_bytes):
     return path, total
 
 
-def version_of(argv):
-    try:
-        out = subprocess.run(argv, capture_output=True, text=True, timeout=10)
-        words = (out.stdout or out.stderr).split()
-        return next(w for w in words if w[:1].isdigit()).rstrip(",")
-    except (OSError, StopIteration, subprocess.SubprocessError):
-        return "?"
+def build_peers(folder):
+    """The translation harnesses of bench/peers/, built against the peers' Debian libraries."""
+    built = {}
+    for name, libraries in (("espeak_phonemes", ["-lespeak-ng"]),
+                            ("flite_segments", ["-lflite_cmu_us_kal", "-lflite_usenglish",
+                                                "-lflite_cmulex", "-lflite", "-lm"])):
+        program = os.path.join(folder, name)
+        done = subprocess.run(["cc", "-O2", os.path.join(HERE, "peers", f"{name}.c"), "-o", program,
+                               *libraries], capture_output=True, text=True)
+        if done.returncode != 0:
+            sys.exit(f"cannot build {name} (apt-get install libespeak-ng-dev flite1-dev):\n"
+                     f"{done.stderr}")
+        built[name] = program
+    return built
+
+
+def version_of(package):
+    out = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", package], capture_output=True,
+                         text=True)
+    return out.stdout.strip() or "?"
 
 
 def main():
@@ -112,96 +138,120 @@ def main():
     parser.add_argument("--tellora", default=os.path.join(ROOT, "build", "cli", "tellora"))
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "performance.md"))
     parser.add_argument("--repeat", type=int, default=3, help="runs per measurement (best is kept)")
+    parser.add_argument("--cpu", type=int, default=os.cpu_count() - 1, help="the core to run on")
+    parser.add_argument("--translation-kb", type=int, default=1000)
+    parser.add_argument("--rendering-kb", type=int, default=20)
     args = parser.parse_args()
-    for tool in ("espeak-ng", "flite", "/usr/bin/time"):
+    for tool in ("espeak-ng", "flite", "text2wave", "/usr/bin/time", "cc"):
         if not shutil.which(tool):
-            sys.exit(f"{tool} is missing: apt-get install espeak-ng flite time")
+            sys.exit(f"{tool} is missing: apt-get install espeak-ng flite festival "
+                     "festvox-kallpc16k time gcc libespeak-ng-dev flite1-dev")
     tellora = os.path.abspath(args.tellora)
-    env_phonemes = os.environ.get("TELLORA_PHONEMES") or os.path.join(os.path.dirname(os.path.dirname(tellora)), "phonemes")
-    os.environ["TELLORA_PHONEMES"] = env_phonemes
+    all_cores = os.sched_getaffinity(0)
+    runner = Runner(args.cpu)
+    load_before = os.getloadavg()
 
-    rows = []
+    rows, verdicts = [], []
     with tempfile.TemporaryDirectory() as tmp:
-        big, big_bytes = make_text(tmp, 50_000)
-        small, small_bytes = make_text(tmp, 5_000)
+        peers = build_peers(tmp)
+        prose, prose_bytes = make_text(tmp, args.translation_kb * 1000)
+        short, short_bytes = make_text(tmp, args.rendering_kb * 1000)
 
         # Translation: text to allophones or phonemes, no sound.
-        t_wall, t_mem, _ = best_of(args.repeat, [tellora, "hex"], big)
-        e_wall, e_mem, _ = best_of(args.repeat, ["espeak-ng", "-q", "-x", "-f", big])
-        rows.append(("Translation, 50 KB of prose", "KB/s",
-                     [("tellora hex", big_bytes / 1000 / t_wall, t_mem),
-                      ("espeak-ng -q -x", big_bytes / 1000 / e_wall, e_mem)]))
+        translators = [("tellora hex", [tellora, "hex", "-"], prose)]
+        if "--pronounce" in subprocess.run([tellora, "hex", "--help"], capture_output=True,
+                                           text=True).stdout:
+            translators.append(("tellora hex --pronounce dictionary",
+                                [tellora, "hex", "--pronounce", "dictionary", "-"], prose))
+        translators += [("espeak_TextToPhonemes", [peers["espeak_phonemes"], prose], None),
+                        ("flite text to segments", [peers["flite_segments"], prose], None)]
+        measured = []
+        for name, argv, stdin in translators:
+            seconds, peak = runner.best_of(args.repeat, argv, stdin)
+            measured.append((name, prose_bytes / 1000 / seconds, peak))
+        rows.append((f"Translation, {prose_bytes / 1e6:.1f} MB of prose", "KB/s", measured))
+        speed = dict((name, value) for name, value, _ in measured)
+        verdicts.append(translation_verdict(speed))
 
-        # Rendering: the same text to a WAV file; seconds of audio per second of wall time.
+        # Rendering: the same text to a WAV file; seconds of speech per second of processor time.
         out = lambda name: os.path.join(tmp, name)
-        render = []
-        for name, argv, wav in (
-                ("tellora wav", [tellora, "wav", "-o", out("t.wav"), "-"], out("t.wav")),
-                ("tellora wav --voice smooth", [tellora, "wav", "--voice", "smooth", "-o", out("s.wav"), "-"],
-                 out("s.wav")),
-                ("flite", ["flite", "-f", small, "-o", out("f.wav")], out("f.wav")),
-                ("espeak-ng -w", ["espeak-ng", "-w", out("e.wav"), "-f", small], out("e.wav"))):
-            wall, mem, processor = best_of(args.repeat, argv, small if name.startswith("tellora") else None)
-            render.append((name, audio_seconds(wav) / wall, mem))
-            if name == "tellora wav --voice smooth":
-                smooth_speed = audio_seconds(wav) / processor
-        rows.append(("Rendering, 5 KB of prose to WAV", "× real time", render))
+        renderers = [
+            ("tellora wav (samples)", [tellora, "wav", "-o", out("t.wav"), "-"], short, "t.wav"),
+            ("tellora wav --voice smooth", [tellora, "wav", "--voice", "smooth", "-o", out("s.wav"),
+                                            "-"], short, "s.wav"),
+            ("espeak-ng -w", ["espeak-ng", "-w", out("e.wav"), "-f", short], None, "e.wav"),
+            ("flite (kal)", ["flite", "-f", short, "-o", out("f.wav")], None, "f.wav"),
+            ("festival (kal diphone)", ["text2wave", "-eval", "(voice_kal_diphone)", short, "-o",
+                                        out("v.wav")], None, "v.wav"),
+        ]
+        measured = []
+        for name, argv, stdin, wav in renderers:
+            seconds, peak = runner.best_of(args.repeat, argv, stdin)
+            measured.append((name, audio_seconds(out(wav)) / seconds, peak))
+        rows.append((f"Rendering, {short_bytes / 1000:.0f} KB of prose to WAV", "× real time",
+                     measured))
+        verdicts.append(rendering_verdict(dict((name, value) for name, value, _ in measured)))
 
-        # Start-up: one short text, median of many runs; beside it what starting any program, and
-        # a C++ program that prints one line, costs on this machine.
-        hello = cxx_hello(tmp)
-        s_t, s_e, s_true, s_hello = medians_of(21, [tellora, "hex", "Hello, world"],
-                                               ["espeak-ng", "-q", "-x", "Hello, world"], ["/bin/true"], [hello])
+        # Start-up: one short text, median of many runs, beside what starting any program costs.
+        hello = ["hex", "Hello, world"]
+        startup = runner.medians_of(21, [[tellora, *hello], ["espeak-ng", "-q", "-x", "Hello, world"],
+                                         ["/bin/true"]])
+        names = ["tellora hex", "espeak-ng -q -x", "/bin/true (the floor)"]
         rows.append(("Start-up, \"Hello, world\" to phonemes", "ms",
-                     [("tellora hex", s_t[0] * 1000, s_t[1]), ("espeak-ng -q -x", s_e[0] * 1000, s_e[1]),
-                      ("/bin/true (for scale)", s_true[0] * 1000, s_true[1]),
-                      ("C++ hello world (for scale)", s_hello[0] * 1000, s_hello[1])]))
+                     [(n, s * 1000, peak) for n, (s, peak) in zip(names, startup)]))
+        verdicts.append(startup_verdict(*startup))
 
-    # Streaming: how soon `say` sounds on one line of growing length, and its memory meanwhile.
+    # Streaming: how soon `say` sounds on one line of growing length, and its memory meanwhile;
+    # the sound device's thread and the voice's may take two cores, as they would for a user.
+    os.sched_setaffinity(0, all_cores)
     first = stream.measure(tellora, "smooth")
     rows.append(("First sound, `tellora say --voice smooth`, one line", "ms",
                  [(label, seconds * 1000, peak) for label, seconds, peak in first]))
+    verdicts.append(streaming_verdict(first))
 
-    write_report(args.out, rows, [startup_verdict(s_t, s_e, s_true, s_hello), speed_verdict(smooth_speed),
-                                  streaming_verdict(first)])
+    load = (load_before, os.getloadavg())
+    write_report(args.out, rows, verdicts, args, load)
     print(open(args.out).read())
 
 
-def cxx_hello(folder):
-    """A C++ program that prints one line, built as the build builds programs: what the C++
-    runtime alone costs at start-up."""
-    source, program = os.path.join(folder, "hello.cpp"), os.path.join(folder, "hello")
-    with open(source, "w") as f:
-        f.write('#include <iostream>\nint main() { std::cout << "hello\\n"; }\n')
-    subprocess.run(["c++", "-O2", source, "-o", program], check=True)
-    return program
+def translation_verdict(speed):
+    share = speed["tellora hex"] / speed["espeak_TextToPhonemes"]
+    met = "met" if share >= TRANSLATION_TARGET else "NOT met"
+    text = (f"Translation target, `tellora hex` at least {TRANSLATION_TARGET:.0f} times as fast as "
+            f"espeak_TextToPhonemes on the same prose, whole process: {met} ({share:.1f} times; "
+            f"{speed['tellora hex'] / speed['flite text to segments']:.0f} times flite's text to "
+            f"segments")
+    dictionary = speed.get("tellora hex --pronounce dictionary")
+    if dictionary:
+        text += (f"; with the pronouncing dictionary {dictionary / speed['espeak_TextToPhonemes']:.1f}"
+                 f" times espeak_TextToPhonemes")
+    return text + ")."
 
 
-def startup_verdict(tellora, espeak, true, hello):
-    """The start-up target: tellora hex at most one fifth of espeak-ng's time, in the same run."""
+def rendering_verdict(speed):
+    smooth = speed["tellora wav --voice smooth"] / speed["espeak-ng -w"]
+    met = "met" if smooth >= SMOOTH_TARGET else "NOT met"
+    return (f"Rendering target, the smooth voice at least {SMOOTH_TARGET:.0f} times espeak-ng's "
+            f"real-time factor on one core: {met} ({speed['tellora wav --voice smooth']:,.0f} "
+            f"against {speed['espeak-ng -w']:,.0f} seconds of speech per second of processor "
+            f"time, {smooth:.2f} times; flite {speed['flite (kal)']:,.0f}, festival "
+            f"{speed['festival (kal diphone)']:,.0f}). The sample voice "
+            f"({speed['tellora wav (samples)']:,.0f}) copies its 64 samples, so its figure is no "
+            f"measure of synthesis.")
+
+
+def startup_verdict(tellora, espeak, true):
     share = tellora[0] / espeak[0]
-    met = "met" if share <= 0.2 else "NOT met"
-    ms = lambda measured, i: f"{measured[i] * 1000:.1f} ms"
-    return (f"Start-up target, `tellora hex` in at most one fifth of `espeak-ng -q -x`'s time: {met} "
-            f"({ms(tellora, 0)} against {ms(espeak, 0)}, {share:.2f} of it; a C++ program that prints "
-            f"one line takes {hello[0] / espeak[0]:.2f} of it, `/bin/true` {true[0] / espeak[0]:.2f}). "
-            f"Processor time (user and system, median), which a busy machine spoils less: tellora "
-            f"{ms(tellora, 2)}, espeak-ng {ms(espeak, 2)}, the C++ program {ms(hello, 2)}, "
-            f"`/bin/true` {ms(true, 2)}.")
-
-
-def speed_verdict(speed):
-    """The smooth voice's target: at least 200 times real time on one core."""
-    met = "met" if speed >= 200 else "NOT met"
-    return (f"Rendering target, the smooth voice at least 200 × real time on one core: {met} "
-            f"({speed:,.0f} seconds of speech per second of processor time; the table's figure is "
-            f"per second of wall time on the shared machine).")
+    met = "met" if share <= STARTUP_TARGET else "NOT met"
+    return (f"Start-up target, `tellora hex` in at most {STARTUP_TARGET:g} of `espeak-ng -q -x`'s "
+            f"processor time: {met} ({tellora[0] * 1000:.2f} ms against {espeak[0] * 1000:.2f} ms, "
+            f"{share:.2f} of it; {tellora[0] / true[0]:.1f} times `/bin/true`).")
 
 
 def streaming_verdict(first):
-    """The streaming target: sound within 100 ms of starting to speak a long line. Met outright when the
-    longest line sounds within 100 ms of the program's start; the length's own share is shown apart,
-    since starting the program and the sound device alone may take longer on a busy machine."""
+    """Sound within 100 ms of starting to speak a long line: met outright when the longest line
+    sounds within 100 ms of the program's start; the length's own share is shown apart, since
+    starting the program and the sound device alone may take longer on a busy machine."""
     base = first[0][1]
     longest = first[-1]
     extra = max(seconds - base for _, seconds, _ in first)
@@ -211,26 +261,33 @@ def streaming_verdict(first):
         met = "NOT met from the program's start, met for the line's length"
     else:
         met = "NOT met"
-    return (f"Streaming target, `tellora say --voice smooth` sounding within 100 ms on a long line with "
-            f"bounded memory: {met} (the {longest[0]} line sounds {longest[1] * 1000:.0f} ms after the "
-            f"start, one word {base * 1000:.0f} ms, which is the cost of starting the program and "
-            f"the sound device on this machine; the longest line adds at most {max(extra, 0) * 1000:.0f} ms; "
-            f"peak memory {min(p for *_, p in first) / 1024:.1f} to {max(p for *_, p in first) / 1024:.1f} MiB). "
-            f"First sound is the best of {stream.RUNS} runs through SDL's disk driver (`bench/stream.py`): when "
-            f"the driver played the first audible sample, the voice's own 50 ms of silence before speech "
-            f"counted.")
+    return (f"Streaming target, `tellora say --voice smooth` sounding within 100 ms on a long line "
+            f"with bounded memory: {met} (the {longest[0]} line sounds {longest[1] * 1000:.0f} ms "
+            f"after the start, one word {base * 1000:.0f} ms; the longest line adds at most "
+            f"{max(extra, 0) * 1000:.0f} ms; peak memory {min(p for *_, p in first) / 1024:.1f} to "
+            f"{max(p for *_, p in first) / 1024:.1f} MiB). First sound is the best of {stream.RUNS} "
+            f"runs through SDL's disk driver (`bench/stream.py`, wall time, not pinned): when the "
+            f"driver played the first audible sample, the voice's own 50 ms of silence before "
+            f"speech counted.")
 
 
-def write_report(path, rows, verdicts):
+BEGIN, END = "<!-- measured by bench/compare.py -->", "<!-- end of the measurement -->"
+
+
+def write_report(path, rows, verdicts, args, load):
+    """Writes the measurement between the markers of path, keeping what stands around them."""
     lines = [
-        "# Performance beside espeak-ng and flite",
+        BEGIN,
+        f"Measured {datetime.date.today()} by `python3 bench/compare.py`, all in one run on the "
+        f"same prose, on {platform.machine()} with {os.cpu_count()} cores (shared; load average "
+        f"{load[0][0]:.1f} at the start, {load[1][0]:.1f} at the end), each command pinned to core "
+        f"{args.cpu}. Peers: espeak-ng {version_of('espeak-ng')}, flite {version_of('flite')}, "
+        f"festival {version_of('festival')} with festvox-kallpc16k {version_of('festvox-kallpc16k')}.",
         "",
-        f"Measured {datetime.date.today()} on {platform.machine()}, {os.cpu_count()} cores "
-        f"(shared), by `python3 bench/compare.py`, all in one run on the same inputs. "
-        f"Peers: espeak-ng {version_of(['espeak-ng', '--version'])}, flite {version_of(['flite', '--version'])}.",
-        "Throughput is the best of three runs; start-up the median of 21, the commands taking turns. Peak memory is the "
-        "resident set of the whole process. The ratio column compares each tool with the first "
-        "row of its group (for start-up and first sound, lower is better).",
+        f"Throughput and real-time factors are per second of processor time (user and system), the "
+        f"best of {args.repeat} runs; start-up the median of 21, the commands taking turns. Peak "
+        f"memory is the resident set of the whole process. The ratio column compares each tool "
+        f"with the first row of its group (for start-up and first sound, lower is better).",
         "",
         "| measurement | tool | result | ratio | peak memory |",
         "| --- | --- | ---: | ---: | ---: |",
@@ -239,12 +296,19 @@ def write_report(path, rows, verdicts):
         base = results[0][1]
         for name, value, mem_kib in results:
             ratio = value / base if base else float("nan")
-            lines.append(f"| {title} | {name} | {value:,.1f} {unit} | {ratio:.2f} | {mem_kib / 1024:.1f} MiB |")
+            lines.append(f"| {title} | {name} | {value:,.1f} {unit} | {ratio:.2f} | "
+                         f"{mem_kib / 1024:.1f} MiB |")
     for verdict in verdicts:
         lines += ["", verdict]
+    lines.append(END)
+    before, after = "# Performance beside espeak-ng, flite and festival\n\n", "\n"
+    if os.path.exists(path):
+        old = open(path).read()
+        if BEGIN in old and END in old:
+            before, after = old[:old.index(BEGIN)], old[old.index(END) + len(END):]
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        f.write("\n".join(lines) + "\n")
+        f.write(before + "\n".join(lines) + after)
 
 
 if __name__ == "__main__":
