@@ -2,12 +2,16 @@
 // The letter rules' codes of recent words. The rules look only inside a framed word, so a word
 // gives the same codes wherever it stands: a word met again is said from here, without the rules.
 // The cache has a fixed number of places, one per word, found by a hash of the word; a new word
-// takes the place of the one there. Nothing is allocated after construction.
+// takes the place of the one there. Nothing is allocated after construction, and the places are
+// zeroed by the system as they are first used, so that a translator that says a few words does not
+// pay for all of them when it starts.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -19,6 +23,10 @@ class TWordCache {
   // Framed words and code runs longer than these are not kept: they are rare.
   static constexpr std::size_t kLongestWord = 30, kMostCodes = 32;
   static constexpr std::size_t kPlaces = 2048;
+
+  TWordCache() : FPlaces(static_cast<TPlace*>(std::calloc(kPlaces, sizeof(TPlace)))) {
+    if (!FPlaces) throw std::bad_alloc();
+  }
 
   // The codes kept for a framed word, if any.
   std::optional<std::span<const std::uint8_t>> Find(std::string_view word) const {
@@ -40,12 +48,15 @@ class TWordCache {
 
  private:
   struct TPlace {
-    std::uint8_t wordLength = 0;  // 0: empty
-    std::uint8_t codeCount = 0;
+    std::uint8_t wordLength;  // 0: empty
+    std::uint8_t codeCount;
     char word[kLongestWord];
     std::uint8_t codes[kMostCodes];
   };
-  std::array<TPlace, kPlaces> FPlaces{};
+  struct TFree {
+    void operator()(TPlace* places) const { std::free(places); }
+  };
+  std::unique_ptr<TPlace[], TFree> FPlaces;
 
   // FNV-1a.
   static std::size_t PlaceOf(std::string_view word) {
