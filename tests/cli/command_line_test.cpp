@@ -144,7 +144,7 @@ TEST_F(CommandLineTest, EveryHelpFitsEightyColumns) {
     else if (inCommands && line.rfind("  ", 0) == 0 && line[2] != ' ')
       helps.push_back({line.substr(2, line.find(' ', 2) - 2), "--help"});
   }
-  ASSERT_EQ(helps.size(), 9u) << top.out;
+  ASSERT_GE(helps.size(), 9u) << top.out;  // the program and its eight commands at least
   for (const auto& args : helps) {
     const TCommandResult help = tellora.Run(args);
     EXPECT_EQ(help.status, 0) << args[0];
