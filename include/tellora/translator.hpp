@@ -28,20 +28,6 @@ enum class TextEncoding {
 
 TELLORA_API TextEncoding DetectEncoding(std::string_view text);
 
-// A letter-to-sound rule: left[match]right -> output, contexts and output in the translator's
-// symbols and phoneme notation. A list of rules ends with one whose match is nullptr.
-struct Rule {
-  const char* left;
-  const char* match;
-  const char* right;
-  const char* output;
-};
-
-// The translator's own lists: list 0 for the blank, the apostrophe and punctuation, and one list
-// for each letter A to Z.
-TELLORA_API const Rule* PunctuationRules();
-TELLORA_API const Rule* LetterRules(char upperCaseLetter);
-
 // The translator reads a line as the chip's does: at most 128 characters at a time gives at most
 // the 254 codes a CodeString holds. NextPiece cuts a longer line into such pieces.
 inline constexpr std::size_t kPieceCharacters = 128;
@@ -90,15 +76,6 @@ class TELLORA_API Translator {
   // '5' as "five", ' ' as "space". Reading stops at the end of text or at a NUL.
   void Spell(std::string_view text, CodeString& codes,
              TextEncoding encoding = TextEncoding::Detect);
-
-  // Appends the code of every token of a piece of phoneme notation ("hEHlOW").
-  void AddNotation(const char* notation, CodeString& codes);
-  // Appends the codes of a framed word (" HELLO ": upper case between blanks) by the letter
-  // rules, ending with the word-end pause.
-  void WordToNotation(const char* framedWord, CodeString& codes);
-  // Applies the first rule of list that fits text at pos and appends its codes; gives the
-  // position after what it matched (pos + 1 when no rule fits).
-  int MatchRuleList(const char* text, int pos, const Rule* list, CodeString& codes);
 
   class Impl;
 

@@ -42,7 +42,7 @@ void TSP0256Emulator::WordToNotation(const char* word) {
   StoreCodeBytes();
 }
 
-int TSP0256Emulator::MatchRuleList(const char* text, int pos, const Rule* list) {
+int TSP0256Emulator::MatchRuleList(const char* text, int pos, const TRule* list) {
   const int next = FTranslator.MatchRuleList(text, pos, list, FCodes);
   StoreCodeBytes();
   return next;

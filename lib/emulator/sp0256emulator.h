@@ -1,7 +1,9 @@
 #pragma once
 // TSP0256Emulator: the engine as the window knows it, a thin front over the library's parts (a
 // translator, the code string it fills, a voice, a player). Its code strings are the chip
-// translator's: NUL-terminated, each allophone code stored as code + 1.
+// translator's: NUL-terminated, each allophone code stored as code + 1. It reaches into the
+// translator for the rule engine's steps, which the library does not export, so it is built on
+// the static core.
 
 #include <memory>
 #include <system_error>
@@ -11,10 +13,13 @@
 #include "tellora/render.hpp"
 #include "tellora/translator.hpp"
 #include "tellora/voice.hpp"
+#include "translator/rules.h"
+#include "translator/translator_impl.h"
 
 namespace tellora {
 
-class TSP0256Emulator {
+// Hidden as the translator's inside that it holds: it is linked into programs, never exported.
+class [[gnu::visibility("hidden")]] TSP0256Emulator {
  public:
   static constexpr int kCodeStringSize = CodeString::kCapacity + 1;  // the codes and the NUL
 
@@ -39,9 +44,12 @@ class TSP0256Emulator {
   // Translates a framed word (" WORD ") by the letter rules.
   void WordToNotation(const char* word);
   // Applies the first fitting rule of list at text[pos]; returns the position after it.
-  int MatchRuleList(const char* text, int pos, const Rule* list);
+  int MatchRuleList(const char* text, int pos, const TRule* list);
 
-  Translator& GetTranslator() { return FTranslator; }
+  // Where the translator's diagnostics go (null: standard error), and whether every rule that
+  // fires is reported too.
+  void SetDiagnosticSink(DiagnosticSink* sink) { FTranslator.SetSink(sink); }
+  void SetRuleTrace(bool on) { FTranslator.SetRuleTrace(on); }
 
   // The voice of Speak, TestPhonemes and RenderWav from now on (null: silence).
   void SetVoice(std::shared_ptr<const Voice> voice);
@@ -69,7 +77,7 @@ class TSP0256Emulator {
                                           const RenderProgress& progress = {});
 
  private:
-  Translator FTranslator;
+  Translator::Impl FTranslator{nullptr};
   CodeString FCodes;
   unsigned char FCodeBytes[kCodeStringSize] = {};
   std::shared_ptr<const Voice> FVoice;

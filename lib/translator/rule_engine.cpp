@@ -235,10 +235,4 @@ void Report(DiagnosticSink& sink, DiagnosticKind kind, const char* format, ...) 
   sink.Report(kind, std::string_view(line, std::min<std::size_t>(length, sizeof line - 1)));
 }
 
-const Rule* PunctuationRules() { return kPunctuationRules; }
-
-const Rule* LetterRules(char upperCaseLetter) {
-  return IsUpperCase(upperCaseLetter) ? kLetterRules[upperCaseLetter - 'A'] : nullptr;
-}
-
 }  // namespace tellora

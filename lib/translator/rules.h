@@ -1,13 +1,17 @@
 #pragma once
 // Letter-to-sound rules: the data the rule engine walks.
 
-#include "tellora/translator.hpp"
-
 namespace tellora {
 
-// left[match]right -> output. Contexts and output may be empty; match never is.
-// A list ends with a rule whose match is nullptr.
-using TRule = Rule;
+// A letter-to-sound rule: left[match]right -> output, contexts and output in the translator's
+// symbols and phoneme notation. Contexts and output may be empty; match never is. A list ends
+// with a rule whose match is nullptr.
+struct TRule {
+  const char* left;
+  const char* match;
+  const char* right;
+  const char* output;
+};
 
 // List 0: the blank, the apostrophe and punctuation.
 extern const TRule kPunctuationRules[];

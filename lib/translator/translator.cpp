@@ -40,18 +40,6 @@ void Translator::Spell(std::string_view text, CodeString& codes, TextEncoding en
   FImpl->Spell(text, codes, encoding);
 }
 
-void Translator::AddNotation(const char* notation, CodeString& codes) {
-  FImpl->AddNotation(notation, codes);
-}
-
-void Translator::WordToNotation(const char* framedWord, CodeString& codes) {
-  FImpl->WordToNotation(framedWord, codes);
-}
-
-int Translator::MatchRuleList(const char* text, int pos, const Rule* list, CodeString& codes) {
-  return FImpl->MatchRuleList(text, pos, list, codes);
-}
-
 // Binds codes for one call of a working part, and lets go of it however the call ends.
 template <typename Call>
 static auto With(CodeString*& bound, CodeString& codes, Call call) {

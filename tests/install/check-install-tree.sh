@@ -27,8 +27,9 @@ if ! diff -u "$root/expected" "$root/installed"; then
   echo "the installed files differ from $listing (- expected, + installed)"; exit 1
 fi
 
-# Each program finds libtellora in its own prefix, wherever that is.
-for program in bin/tellora-gui "$moduledir/sd_tellora"; do
+# The module finds libtellora in its own prefix, wherever that is. (The command and the window
+# link the core in.)
+for program in "$moduledir/sd_tellora"; do
   found=$(ldd "$root$prefix/$program" | sed -n 's/^[[:space:]]*libtellora\.so\.[0-9]* => \([^ ]*\).*/\1/p')
   case $(realpath "$found") in
     "$root$prefix/$libdir/"*) ;;

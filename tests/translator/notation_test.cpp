@@ -3,6 +3,7 @@
 
 #include "engine_test_support.h"
 #include "speech/notation.h"
+#include "tellora/allophones.hpp"
 
 namespace tellora::test {
 namespace {
@@ -74,6 +75,13 @@ TEST(CodeString, KeepsTheFirst254CodesAndSaysOnceThatTheRestWereDropped) {
   EXPECT_EQ(StderrOf([&] { engine.Translate("%"); }), "");
   EXPECT_EQ(Codes(engine.GetCodes()), NotationCodes("pERsEHnt "));
   EXPECT_EQ(StderrOf([&] { engine.Translate(text.c_str()); }), err);
+}
+
+// The inventory's token of each allophone is what the notation reads as its code.
+TEST(Notation, ReadsEachAllophonesTokenAsItsCode) {
+  for (const AllophoneInfo& allophone : tellora::Allophones()) {
+    EXPECT_EQ(NotationCodes(allophone.token), std::vector<int>{allophone.code}) << allophone.name;
+  }
 }
 
 }  // namespace

@@ -92,6 +92,22 @@ TEST(Translate, EachTranslationStartsFromAnEmptyCodeString) {
   EXPECT_EQ(Codes(engine.GetCodes()), NotationCodes("AEnD1 "));
 }
 
+// Spell says a mark that makes a pause in a text by its name, as a word.
+TEST(Spell, NamesTheMarksOfPausesBlanksAndDigitsByTheirNotation) {
+  const auto spelled = [](std::string_view text) {
+    Translator translator;
+    CodeString codes;
+    translator.Spell(text, codes);
+    EXPECT_TRUE(codes.Size() > 0 && codes[0].wordStart) << text;
+    std::vector<int> list;
+    for (const Code& code : codes) list.push_back(code.allophone);
+    return list;
+  };
+  EXPECT_EQ(spelled(","), NotationCodes("kAAmmAX"));
+  EXPECT_EQ(spelled(" "), NotationCodes("spEYs"));
+  EXPECT_EQ(spelled("5"), NotationCodes("fAYv"));
+}
+
 TEST(CharacterNames, EveryRowIsValidNotationAndSaysSomething) {
   for (int ch = 0; ch < 128; ++ch) {
     TSP0256Emulator engine;

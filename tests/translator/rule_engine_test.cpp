@@ -188,5 +188,31 @@ TEST(WordToNotation, EndsEveryWordWithTheWordEndPause) {
   EXPECT_EQ(Codes(engine.GetCodes()), (std::vector<int>{3, 2}));
 }
 
+// The translator's steps report to the engine's sink, or to standard error without one.
+TEST(Diagnostics, GoToTheSinkOfTheTranslator) {
+  TRecordingSink sink;
+  TSP0256Emulator engine;
+  engine.SetDiagnosticSink(&sink);
+  engine.AddNotation("yU2");
+  engine.MatchRuleList("5 ", 0, kPunctuationRules);
+  engine.SetRuleTrace(true);
+  engine.WordToNotation(" A ");
+  // clang-format off
+  const std::vector<std::pair<DiagnosticKind, std::string>> expected = {
+      {DiagnosticKind::UnknownToken, "Phoneme \"U2\" in string \"yU2\" not in allophone table!"},
+      {DiagnosticKind::NoRule, "Error: Can't find rule for: '5' in \"5 \""},
+      {DiagnosticKind::RuleFired, "\u2423[A]\u2423 -> \"EHEY\""},
+      {DiagnosticKind::RuleFired, "[\u2423] -> \" P4P3 \""},
+  };
+  // clang-format on
+  EXPECT_EQ(sink.lines, expected);
+  // Without a sink of its own, a translator writes them on standard error.
+  engine.SetDiagnosticSink(nullptr);
+  testing::internal::CaptureStderr();
+  engine.AddNotation("x");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Phoneme \"x\" in string \"x\" not in allophone table!\n");
+}
+
 }  // namespace
 }  // namespace tellora::test

@@ -26,13 +26,6 @@ std::vector<int> CodesOf(std::string_view text, TextEncoding encoding = TextEnco
   return Allophones(codes);
 }
 
-std::vector<int> NotationCodes(const char* notation) {
-  Translator translator;
-  CodeString codes;
-  translator.AddNotation(notation, codes);
-  return Allophones(codes);
-}
-
 class TRecordingSink final : public DiagnosticSink {
  public:
   std::vector<std::pair<DiagnosticKind, std::string>> lines;
@@ -111,9 +104,6 @@ TEST(Spell, NamesEachCharacterAsAWordOfItsOwn) {
   // are named too.
   EXPECT_EQ(spelled("b%"), joined(spelled("b"), spelled("%")));
   EXPECT_EQ(spelled("%"), word(CodesOf("%")));
-  EXPECT_EQ(spelled(","), word(NotationCodes("kAAmmAX")));
-  EXPECT_EQ(spelled(" "), word(NotationCodes("spEYs")));
-  EXPECT_EQ(spelled("5"), word(NotationCodes("fAYv")));
   EXPECT_EQ(spelled("caf\xC3\xA9"), spelled("caf\xE9", TextEncoding::Latin1));
   EXPECT_EQ(spelled(std::string_view("a\0b", 3)), spelled("a"));
   EXPECT_TRUE(spelled("").empty());
@@ -135,31 +125,6 @@ TEST(CodeString, HoldsAtMost254CodesAndSaysWhenCodesWereDropped) {
   translator.Translate("%", codes);
   EXPECT_FALSE(codes.Truncated());
   EXPECT_EQ(HexList(codes), "0x09, 0x34, 0x37, 0x07, 0x0B, 0x0D, ");
-}
-
-TEST(Diagnostics, GoToTheSinkOfTheTranslator) {
-  TRecordingSink sink;
-  Translator translator(&sink);
-  CodeString codes;
-  translator.AddNotation("yU2", codes);
-  translator.MatchRuleList("5 ", 0, PunctuationRules(), codes);
-  translator.SetRuleTrace(true);
-  translator.WordToNotation(" A ", codes);
-  // clang-format off
-  const std::vector<std::pair<DiagnosticKind, std::string>> expected = {
-      {DiagnosticKind::UnknownToken, "Phoneme \"U2\" in string \"yU2\" not in allophone table!"},
-      {DiagnosticKind::NoRule, "Error: Can't find rule for: '5' in \"5 \""},
-      {DiagnosticKind::RuleFired, "\u2423[A]\u2423 -> \"EHEY\""},
-      {DiagnosticKind::RuleFired, "[\u2423] -> \" P4P3 \""},
-  };
-  // clang-format on
-  EXPECT_EQ(sink.lines, expected);
-  // Without a sink of its own, a translator writes them on standard error.
-  translator.SetDiagnosticSink(nullptr);
-  testing::internal::CaptureStderr();
-  translator.AddNotation("x", codes);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Phoneme \"x\" in string \"x\" not in allophone table!\n");
 }
 
 TEST(NextPiece, CutsAtTheLastBlankThatKeepsAPieceWithin128Characters) {
@@ -301,7 +266,6 @@ TEST(Allophones, NameTokenAndDurationOfEachCode) {
   const auto all = tellora::Allophones();
   for (int code = 0; code < kAllophoneCount; ++code) {
     EXPECT_EQ(all[code].code, code);
-    EXPECT_EQ(NotationCodes(all[code].token), std::vector<int>{code}) << all[code].name;
     EXPECT_GT(all[code].durationMs, 0) << all[code].name;
     EXPECT_EQ(AllophoneByName(all[code].name), code);
   }
@@ -411,17 +375,6 @@ TEST(CodeList, AWordThatIsNoAllophoneIsNamedWithTheNearestNames) {
       }
     }
   }
-}
-
-TEST(Rules, EveryListEndsAndEveryLetterHasOne) {
-  EXPECT_STREQ(PunctuationRules()[0].match, " ");
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const Rule* list = LetterRules(letter);
-    ASSERT_NE(list, nullptr) << letter;
-    while (list->match != nullptr) ++list;
-  }
-  EXPECT_EQ(LetterRules('a'), nullptr);
-  EXPECT_EQ(LetterRules('['), nullptr);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ std::vector<int> Name(char ch) { return NotationCodes(kCharNames[static_cast<int
 std::vector<std::string> FiredRules(const std::string& framedWord) {
   TRecordingSink trace;
   TSP0256Emulator engine;
-  engine.GetTranslator().SetDiagnosticSink(&trace);
-  engine.GetTranslator().SetRuleTrace(true);
+  engine.SetDiagnosticSink(&trace);
+  engine.SetRuleTrace(true);
   engine.WordToNotation(framedWord.c_str());
   std::vector<std::string> keys;
   for (const auto& [kind, line] : trace.lines) {
