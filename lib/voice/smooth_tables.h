@@ -84,8 +84,8 @@ extern const std::span<const TNoiseLevel> kNoiseLevels;
 // The letter rules write the "ar" of "dark" as AE ER1, the "are" of "care" as EY ER1 and the "ear"
 // of "near" as IY ER1: a full vowel, then the r-vowel as a sound of its own. Before an r-vowel
 // that ends its syllable the smooth voice says such a vowel as the chip's r-coloured vowel of the
-// same quality, and the r-vowel after it as the r that vowel ends on: the listener of the Harvard
-// sentences heard 9 % of their words with "ar" right before, 53 % after.
+// same quality, and the r-vowel after it as the r that vowel ends on; said as two sounds, the
+// listener of the Harvard sentences heard most words with "ar" wrong.
 struct TRColouredVowel {
   std::string_view vowel;
   std::string_view rColoured;
