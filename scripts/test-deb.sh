@@ -13,7 +13,7 @@ set -euo pipefail
 folder=${1:-$here/build-package}
 version=$(sed -n 's/^project(Tellora VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
-packages=(tellora tellora-gui tellora-data libtellora1 libtellora-dev speech-dispatcher-tellora
+packages=(tellora tellora-gui tellora-data libtellora2 libtellora-dev speech-dispatcher-tellora
           python3-tellora)
 declare -A deb
 for name in "${packages[@]}"; do
@@ -53,10 +53,10 @@ tellora-gui /usr/share/metainfo/org.tellora.tellora.metainfo.xml
 tellora-data /usr/share/doc/tellora-data/changelog.gz
 tellora-data /usr/share/doc/tellora-data/copyright
 tellora-data /usr/share/tellora/phonemes/PHONEMES
-libtellora1 /usr/lib/MULTIARCH/libtellora.so.1
-libtellora1 /usr/lib/MULTIARCH/libtellora.so.$version
-libtellora1 /usr/share/doc/libtellora1/changelog.gz
-libtellora1 /usr/share/doc/libtellora1/copyright
+libtellora2 /usr/lib/MULTIARCH/libtellora.so.2
+libtellora2 /usr/lib/MULTIARCH/libtellora.so.$version
+libtellora2 /usr/share/doc/libtellora2/changelog.gz
+libtellora2 /usr/share/doc/libtellora2/copyright
 libtellora-dev /usr/include/tellora/allophones.hpp
 libtellora-dev /usr/include/tellora/codes.hpp
 libtellora-dev /usr/include/tellora/diagnostics.hpp
@@ -118,8 +118,8 @@ wav=$root/home/ada/letters/x.wav
 as_user "SDL_AUDIODRIVER=dummy tellora say hello"
 as_user "LD_DEBUG=files tellora hex hello 2>&1 >/dev/null | grep -E 'libSDL2|libQt6' && exit 1 || true"
 
-step "The rest: tellora-gui, libtellora1, libtellora-dev, speech-dispatcher-tellora, python3-tellora"
-in_root "apt-get install -y -qq --no-install-recommends $(at tellora-gui) $(at libtellora1) \
+step "The rest: tellora-gui, libtellora2, libtellora-dev, speech-dispatcher-tellora, python3-tellora"
+in_root "apt-get install -y -qq --no-install-recommends $(at tellora-gui) $(at libtellora2) \
   $(at libtellora-dev) $(at speech-dispatcher-tellora) $(at python3-tellora) >/dev/null"
 in_root "dpkg-query -W -f='\${Conffiles}' speech-dispatcher-tellora | grep -q /etc/speech-dispatcher/modules/tellora.conf" \
   || fail "tellora.conf is not a configuration file of its package"

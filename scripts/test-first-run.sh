@@ -64,7 +64,7 @@ snapshot() {
     -o -print | sort"
 }
 snapshot >"$work/before"
-names="tellora tellora-gui tellora-data libtellora1 libtellora-dev speech-dispatcher-tellora python3-tellora"
+names="tellora tellora-gui tellora-data libtellora2 libtellora-dev speech-dispatcher-tellora python3-tellora"
 debs=$(for name in $names; do printf './build-package/%s_*.deb ' "$name"; done)
 as_user_typing "sudo apt-get install -y --no-install-recommends $debs" || fail "installing the packages"
 as_user_typing "cd /tmp && tellora hex hello && tellora-gui --version &&

@@ -83,7 +83,7 @@ def _check(result):
 
 
 def version() -> str:
-    """The version of the loaded libtellora, such as "1.1.0"."""
+    """The version of the loaded libtellora, such as "2.0.0"."""
     return _lib.tellora_version().decode()
 
 
