@@ -178,6 +178,47 @@ int tellora_translator_set_diagnostics(tellora_translator* translator,
   return TELLORA_OK;
 }
 
+int tellora_translator_set_pronunciation(tellora_translator* translator, int pronunciation) {
+  if (translator == nullptr) return Misuse("translator");
+  if (translator->busy) return Busy();
+  if (pronunciation != TELLORA_PRONOUNCE_RULES && pronunciation != TELLORA_PRONOUNCE_DICTIONARY)
+    return Fail(TELLORA_MISUSE, "pronunciation " + std::to_string(pronunciation) +
+                                    " is neither TELLORA_PRONOUNCE_RULES nor _DICTIONARY");
+  return Guarded([&] {
+    translator->translator.SetPronunciation(pronunciation == TELLORA_PRONOUNCE_DICTIONARY
+                                                ? tellora::Pronunciation::Dictionary
+                                                : tellora::Pronunciation::Rules);
+    return TELLORA_OK;
+  });
+}
+
+int tellora_translator_set_words(tellora_translator* translator, const char* path) {
+  if (translator == nullptr) return Misuse("translator");
+  if (translator->busy) return Busy();
+  if (path == nullptr) {
+    translator->translator.SetUserWords(nullptr);
+    return TELLORA_OK;
+  }
+  static_assert(static_cast<int>(tellora::DiagnosticKind::UserWords) ==
+                TELLORA_DIAGNOSTIC_USER_WORDS);
+  return Guarded([&] {
+    const TBusy busy(*translator);  // its callback hears of the lines skipped
+    std::vector<tellora::UserWordsProblem> problems;
+    auto words =
+        std::make_shared<const tellora::UserWords>(tellora::UserWords::Read(path, problems));
+    tellora::DiagnosticSink& sink = translator->sink.callback != nullptr
+                                        ? static_cast<tellora::DiagnosticSink&>(translator->sink)
+                                        : tellora::StandardErrorSink();
+    for (const tellora::UserWordsProblem& problem : problems) {
+      const std::string line =
+          std::string(path) + ":" + std::to_string(problem.line) + ": " + problem.message;
+      sink.Report(tellora::DiagnosticKind::UserWords, line);
+    }
+    translator->translator.SetUserWords(std::move(words));
+    return TELLORA_OK;
+  });
+}
+
 int tellora_translate(tellora_translator* translator, const char* text, tellora_code* codes,
                       size_t capacity, size_t* count) {
   if (translator == nullptr) return Misuse("translator");

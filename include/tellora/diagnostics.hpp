@@ -21,6 +21,7 @@ enum class DiagnosticKind {
   CodeStringFull,   // Code string full: codes after the first 254 are dropped.
   RuleFired,        // only while tracing: ␣[HE]L -> "hEH"
   WordSource,       // only while tracing: WIND: dictionary, W IH1 N D
+  UserWords,        // a line of a words file that was skipped: words.txt:3: "x-ray" is not a word
 };
 
 // Lines are formatted into a fixed buffer, since translating allocates nothing: a longer line

@@ -62,6 +62,24 @@ TELLORA_API int tellora_translator_set_diagnostics(tellora_translator* translato
                                                    tellora_diagnostic_callback callback,
                                                    void* user);
 
+/* How the translator pronounces words: by the letter rules alone, which give the chip's codes
+ * (the default), or by the CMU pronouncing dictionary that comes with Tellora first and the rules
+ * for the words it lacks. The dictionary is loaded at the first call that asks for it, once for
+ * the process; TELLORA_ERROR when it cannot be, and the translator stays as it was. */
+#define TELLORA_PRONOUNCE_RULES 0
+#define TELLORA_PRONOUNCE_DICTIONARY 1
+TELLORA_API int tellora_translator_set_pronunciation(tellora_translator* translator,
+                                                     int pronunciation);
+
+/* The user's own words, read from the words file at path and said before the dictionary and the
+ * rules in either way of pronouncing: one word to a line, then its allophones as names or codes
+ * ("tellora  TT2 EH LL OR AX"); "#" begins a comment. Each line that cannot be read is skipped
+ * and told to the diagnostic callback as "PATH:LINE: what is wrong" (kind
+ * TELLORA_DIAGNOSTIC_USER_WORDS). A null path forgets the words. TELLORA_ERROR when the file
+ * cannot be read; the words before are kept then. */
+#define TELLORA_DIAGNOSTIC_USER_WORDS 7
+TELLORA_API int tellora_translator_set_words(tellora_translator* translator, const char* path);
+
 /* Translates one line of text (UTF-8, or Latin-1 when it is not valid UTF-8) into at most
  * TELLORA_MAX_CODES codes. *count is the number of codes; when it is more than capacity, the
  * first capacity codes are stored and TELLORA_TOOBIG is returned. When the text gave more than

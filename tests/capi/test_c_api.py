@@ -33,6 +33,8 @@ for name, args in {
     "tellora_translator_new": [ctypes.POINTER(ctypes.c_void_p)],
     "tellora_translator_free": [ctypes.c_void_p],
     "tellora_translator_set_diagnostics": [ctypes.c_void_p, DIAGNOSTIC_CALLBACK, ctypes.c_void_p],
+    "tellora_translator_set_pronunciation": [ctypes.c_void_p, ctypes.c_int],
+    "tellora_translator_set_words": [ctypes.c_void_p, ctypes.c_char_p],
     "tellora_translate": [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(Code), ctypes.c_size_t,
                           ctypes.POINTER(ctypes.c_size_t)],
     "tellora_voice_load": [ctypes.c_char_p, ctypes.POINTER(ctypes.c_void_p)],
@@ -151,6 +153,37 @@ class CApiTest(unittest.TestCase):
         audio = AUDIO_CALLBACK(lambda samples, n, _user: frames.extend(samples[:n]) or 0)
         self.assertEqual(lib.tellora_render_text(translator.handle, voice.handle, b"%" * 300, audio, None), OK)
         self.assertTrue(frames)
+
+    def test_the_dictionary_and_the_users_words(self):
+        translator = Translator()
+
+        def allophones(text):
+            return [c.allophone for c in translator.translate(text)[1]]
+
+        self.assertEqual(allophones("the"), [18, 19, 3, 2])  # DH1 IY, by the rules
+        self.assertEqual(lib.tellora_translator_set_pronunciation(translator.handle, 1), OK)
+        self.assertEqual(allophones("the"), [18, 15, 3, 2])  # DH1 AX, by the dictionary
+        self.assertEqual(lib.tellora_translator_set_pronunciation(translator.handle, 2), MISUSE)
+        self.assertEqual(allophones("the"), [18, 15, 3, 2])
+        lines = []
+        callback = DIAGNOSTIC_CALLBACK(lambda kind, line, _user: lines.append((kind, line)))
+        lib.tellora_translator_set_diagnostics(translator.handle, callback, None)
+        hello = [63, 7, 45, 53, 3, 2]  # BB2 EH LL OW PA4 PA3
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "words.txt")
+            with open(path, "w") as f:
+                f.write("hello BB2 EH LL OW\nzorp PP9\n")
+            self.assertEqual(lib.tellora_translator_set_words(translator.handle, path.encode()), OK)
+            self.assertEqual(lines, [(7, f'{path}:2: "zorp" has unknown allophone "PP9" (nearest: PP)'.encode())])
+            self.assertEqual(allophones("Hello"), hello)
+            missing = os.path.join(folder, "none.txt").encode()
+            self.assertEqual(lib.tellora_translator_set_words(translator.handle, missing), ERROR)
+            self.assertIn(b"cannot read the words file", lib.tellora_errmsg())
+            self.assertEqual(allophones("Hello"), hello)  # the words before are kept
+        self.assertEqual(lib.tellora_translator_set_words(translator.handle, None), OK)
+        self.assertNotEqual(allophones("Hello"), hello)
+        self.assertEqual(lib.tellora_translator_set_pronunciation(translator.handle, 0), OK)
+        self.assertEqual(allophones("the"), [18, 19, 3, 2])
 
     def test_null_handles_are_refused_with_words(self):
         count = ctypes.c_size_t()
