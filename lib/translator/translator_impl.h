@@ -57,6 +57,7 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   // dictionary's readings ("the wind", "to wind"); none after anything but a word.
   enum class TCue : std::uint8_t { None, Noun, Verb };
   TCue FCue = TCue::None;
+  static TCue CueOf(std::string_view letters);
 
   // Reader and dispatch.
   // Binds codes and text for one call; EndReading lets go of them.

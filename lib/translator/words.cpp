@@ -56,6 +56,12 @@ std::string_view Letters(const char* word) {
 
 }  // namespace
 
+Translator::Impl::TCue Translator::Impl::CueOf(std::string_view letters) {
+  return IsOneOf(letters, kNounCues)   ? TCue::Noun
+         : IsOneOf(letters, kVerbCues) ? TCue::Verb
+                                       : TCue::None;
+}
+
 void Translator::Impl::ReadWord() {
   // A leading blank, the characters of one piece, a closing blank and the NUL.
   char word[kWordChunkLength + 3];
@@ -80,10 +86,7 @@ void Translator::Impl::ReadWord() {
   word[next + 1] = '\0';
 
   const TCue cue = FCue;
-  const std::string_view letters = Letters(word);
-  FCue = IsOneOf(letters, kNounCues)   ? TCue::Noun
-         : IsOneOf(letters, kVerbCues) ? TCue::Verb
-                                       : TCue::None;
+  FCue = FDictionary ? CueOf(Letters(word)) : TCue::None;  // only the dictionary reads it
   if (IsDigit(FWindow[0])) {
     SpellWord(word);  // "MP3": the letters are named, the number follows
     FCue = TCue::None;
