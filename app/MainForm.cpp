@@ -27,6 +27,7 @@
 #include "Background.h"
 #include "CommSettings.h"
 #include "DesignPixels.h"
+#include "Reader.h"
 #include "SaveName.h"
 #include "UserGuide.h"
 #include "VoiceSettings.h"
@@ -51,6 +52,7 @@ class TStatusText {
  public:
   TStatusText(QStatusBar* bar, const QString& text) : FBar(bar) { FBar->showMessage(text); }
   ~TStatusText() { FBar->clearMessage(); }
+  void Show(const QString& text) { FBar->showMessage(text); }
   TStatusText(const TStatusText&) = delete;
   TStatusText& operator=(const TStatusText&) = delete;
 
@@ -126,6 +128,7 @@ TForm1::TForm1(std::shared_ptr<const tellora::SampleVoice> sampleVoice,
 
 // The sending is stopped and the engine's sound ends before the output goes.
 TForm1::~TForm1() {
+  delete FReader;
   FHardwareSend.reset();
   Emulator.reset();
 }
@@ -142,6 +145,12 @@ void TForm1::CreateControls() {
   Label1 = new QLabel(QStringLiteral("&Text to Translate"), client);
   Edit1 = new QLineEdit(client);
   Edit1->setMaxLength(kInputLimit);
+  // What does not fit is told, not dropped without a word.
+  connect(Edit1, &QLineEdit::inputRejected, this, [this] {
+    if (Edit1->text().size() < kInputLimit) return;  // a key that typed nothing
+    StatusBar1->showMessage(QStringLiteral(
+        "The line takes 128 characters, as the chip's does; Read Text (Ctrl+R) takes any length."));
+  });
   Label2 = new QLabel(QStringLiteral("Hex &Phoneme Output"), client);
   Edit2 = new QLineEdit(client);
   Edit2->setReadOnly(true);
@@ -229,6 +238,9 @@ void TForm1::CreateMenu() {
 
   File1 = menuBar()->addMenu(QStringLiteral("&File"));
   File1->setObjectName(QStringLiteral("File1"));
+  ReadText1 = NamedAction(File1, "ReadText1", QStringLiteral("&Read Text..."));
+  ReadText1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  N5 = NamedSeparator(File1, "N5");
   Save1 = NamedAction(File1, "Save1", QStringLiteral("&Save..."));
   Save1->setShortcut(QKeySequence::Save);
   N3 = NamedSeparator(File1, "N3");
@@ -262,6 +274,7 @@ void TForm1::ConnectHandlers() {
   on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
   on(hardwareButton, &QPushButton::clicked, &TForm1::hardwareButtonClick);
   on(CancelButton, &QPushButton::clicked, &TForm1::CancelButtonClick);
+  on(ReadText1, &QAction::triggered, &TForm1::ReadText1Click);
   on(Save1, &QAction::triggered, &TForm1::Save1Click);
   on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
   on(TestPhonemes2, &QAction::triggered, &TForm1::TestPhonemes2Click);
@@ -328,6 +341,19 @@ void TForm1::TranslateInput() {
   Emulator->Translate(Edit1->text().toStdString().c_str(), tellora::TextEncoding::Utf8);
   Edit2->setText(QString::fromStdString(tellora::HexList(Emulator->Codes())));
   Edit2->setCursorPosition(0);  // a long list is read from its start
+  FAfterCommand.clear();
+  if (Emulator->Codes().Truncated()) {
+    const bool sending = FRunning == TCommand::Hardware;
+    if (FStatusText)
+      FStatusText->Show(sending ? QStringLiteral("Sending the first 254 codes to serial port...")
+                                : QStringLiteral("Speaking the first 254 codes..."));
+    FAfterCommand =
+        sending
+            ? QStringLiteral("Cut at 254 codes, all that the chip holds: the rest was not sent.")
+            : QStringLiteral(
+                  "Cut at 254 codes, all that the chip holds; Read Text (Ctrl+R) "
+                  "speaks any length.");
+  }
   PaintNow();
 }
 
@@ -343,6 +369,7 @@ void TForm1::StopCommand() {
 
 void TForm1::BeginCommand(TCommand command, const QString& status) {
   FRunning = command;
+  FAfterCommand.clear();
   FBusyCursor = std::make_unique<TBusyCursor>(Qt::BusyCursor);  // busy, yet Stop can be clicked
   FStatusText = std::make_unique<TStatusText>(StatusBar1, status);
   UpdateCommands();
@@ -389,12 +416,19 @@ void TForm1::EndCommand(std::exception_ptr failure) {
   FStatusText.reset();
   FBusyCursor.reset();
   UpdateCommands();
+  if (!FAfterCommand.isEmpty()) StatusBar1->showMessage(FAfterCommand);
   if (failure) ShowFailure(failure);
 }
 
+bool TForm1::SoundIdle() const {
+  return !CommandRunning() && (FReader == nullptr || !FReader->Speaking());
+}
+
 void TForm1::UpdateCommands() {
-  const bool idle = !CommandRunning();
-  Button1->setText(idle ? QStringLiteral("&Speak") : QStringLiteral("&Stop"));
+  const bool idle = SoundIdle();
+  if (FReader != nullptr) FReader->SetEngineBusy(CommandRunning());
+  Button1->setText(CommandRunning() ? QStringLiteral("&Stop") : QStringLiteral("&Speak"));
+  Button1->setEnabled(idle || CommandRunning());
   hardwareButton->setEnabled(idle && EnableSerialPort1->isChecked());
   const QString hardwareTip =
       EnableSerialPort1->isChecked()
@@ -413,6 +447,7 @@ void TForm1::Button1Click() {
     StopCommand();
     return;
   }
+  if (!SoundIdle()) return;
   BeginCommand(TCommand::Speak, QStringLiteral("Speaking..."));
   StartCommand(&TForm1::StartSpeaking);
 }
@@ -424,7 +459,7 @@ void TForm1::StartSpeaking() {
 }
 
 void TForm1::TestPhonemes2Click() {
-  if (CommandRunning()) return;
+  if (!SoundIdle()) return;
   BeginCommand(TCommand::TestPhonemes, QStringLiteral("Testing Phonemes..."));
   StartCommand(&TForm1::StartTestPhonemes);
 }
@@ -438,14 +473,37 @@ void TForm1::StartTestPhonemes() {
 
 // The window speaks through the same engine and sends with the settings in effect, while
 // Enable Serial Port is on.
-void TForm1::Allophones1Click() {
+void TForm1::Allophones1Click() { OpenAllophones({}); }
+
+void TForm1::OpenAllophones(const std::vector<tellora::Code>& codes) {
+  if (!SoundIdle()) return;
   if (FAllophones == nullptr) {
     FAllophones = new TAllophonesForm(*Emulator, *FDialogs, this);
     connect(FAllophones, &TAllophonesForm::SoundFailed, this, &TForm1::NoSound);
   }
   const bool send = FCommSettings != nullptr && EnableSerialPort1->isChecked();
   FAllophones->UseSerialSettings(send ? &FCommSettings->Settings() : nullptr);
+  if (!codes.empty())
+    FAllophones->CodeLine->setText(QString::fromStdString(tellora::NameList(codes)));
   FAllophones->exec();
+}
+
+void TForm1::ReadText1Click() {
+  if (FReader == nullptr) {
+    FReader = new TReaderForm(*Emulator, FSampleVoice, *FDialogs, this);
+    connect(FReader, &TReaderForm::SpeakingChanged, this, &TForm1::UpdateCommands);
+    connect(FReader, &TReaderForm::SoundFailed, this, &TForm1::NoSound);
+    connect(FReader, &TReaderForm::AllophonesWanted, this, &TForm1::OpenAllophones);
+    UpdateCommands();
+  }
+  const bool send = FCommSettings != nullptr;
+  FReader->UseSerialSettings(send ? &FCommSettings->Settings() : nullptr);
+  FReader->ShowWithLastFile();
+}
+
+void TForm1::ReadFile(const QString& path) {
+  ReadText1Click();
+  FReader->OpenFile(path);
 }
 
 void TForm1::Save1Click() {
@@ -471,7 +529,14 @@ void TForm1::Save1Click() {
   if (failure) {
     FDialogs->ShowError(this, QStringLiteral("Could not save \"%1\": %2.")
                                   .arg(target, QString::fromLocal8Bit(failure.message().c_str())));
+    return;
   }
+  const QString name = QFileInfo(target).fileName();
+  StatusBar1->showMessage(
+      Emulator->Codes().Truncated()
+          ? QStringLiteral("Saved %1, cut at 254 codes; Read Text (Ctrl+R) saves any length.")
+                .arg(name)
+          : QStringLiteral("Saved %1").arg(name));
 }
 
 void TForm1::Exit1Click() { QCoreApplication::quit(); }
@@ -485,6 +550,7 @@ void TForm1::CancelButtonClick() {
   }
 }
 
+// Without a web browser the guide opens in the program's own window.
 void TForm1::WebSite1Click() {
   const QString guide = FirstExistingFile(FGuidePlaces);
   if (guide.isEmpty()) {
@@ -493,12 +559,9 @@ void TForm1::WebSite1Click() {
                   .arg(FGuidePlaces.join(QLatin1Char('\n'))));
     return;
   }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide))) {
-    FDialogs->ShowError(
-        this, QStringLiteral("No web browser was found to show the user guide. Open %1 in a "
-                             "web browser.")
-                  .arg(guide));
-  }
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(guide))) return;
+  if (FGuide == nullptr) FGuide = new TUserGuideForm(this);
+  FGuide->ShowGuide(guide);
 }
 
 void TForm1::About1Click() {
@@ -508,7 +571,7 @@ void TForm1::About1Click() {
 void TForm1::FormActivate() { LoadOptions(); }
 
 void TForm1::hardwareButtonClick() {
-  if (CommandRunning()) return;
+  if (!SoundIdle()) return;
   BeginCommand(TCommand::Hardware, QStringLiteral("Sending output to serial port..."));
   StartCommand(&TForm1::SendToHardware);
 }
@@ -556,14 +619,8 @@ void TForm1::LoadOptions() {
 
 bool TForm1::UsesSmoothVoice() const { return FOptions.Voice == tellora::VoiceKind::Smooth; }
 
-std::shared_ptr<const tellora::Voice> TForm1::VoiceOf(const TVoiceChoice& choice) const {
-  if (choice.kind == tellora::VoiceKind::Smooth)
-    return std::make_shared<const tellora::SmoothVoice>(choice.smooth);
-  return FSampleVoice ? FSampleVoice : std::make_shared<const tellora::SampleVoice>();
-}
-
 void TForm1::UseChosenVoice() {
-  Emulator->SetVoice(VoiceOf({FOptions.Voice, FOptions.Smooth}));
+  Emulator->SetVoice(VoiceOf({FOptions.Voice, FOptions.Smooth}, FSampleVoice));
   UpdateNotice();
 }
 
@@ -572,7 +629,7 @@ void TForm1::UseChosenVoice() {
 void TForm1::VoiceSettings1Click() {
   const auto listen = [this](const TVoiceChoice& shown) {
     try {
-      Emulator->StartPlaying(VoiceOf(shown)->Start(ListenCodes()));
+      Emulator->StartPlaying(VoiceOf(shown, FSampleVoice)->Start(ListenCodes()));
     } catch (...) {
       ShowFailure(std::current_exception());
     }

@@ -19,6 +19,8 @@ class QAction;
 class QFileDialog;
 class TAboutForm;
 class TAllophonesForm;
+class TReaderForm;
+class TUserGuideForm;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -65,6 +67,11 @@ class TForm1 : public QMainWindow {
   bool CommandRunning() const;
   void StopCommand();
 
+  // File > Read Text...: the Reader window, for texts of any length; path opens a file in it.
+  void ReadText1Click();
+  void ReadFile(const QString& path);
+  TReaderForm* Reader() const { return FReader; }
+
   void Button1Click();
   void TestPhonemes2Click();
   void Allophones1Click();
@@ -105,6 +112,8 @@ class TForm1 : public QMainWindow {
   QFileDialog* SaveDialog;
 
   QMenu* File1;
+  QAction* ReadText1;
+  QAction* N5;
   QAction* Save1;
   QAction* N3;
   QAction* Exit1;
@@ -128,6 +137,8 @@ class TForm1 : public QMainWindow {
   tellora::TCommSettingsForm* FCommSettings = nullptr;
   TAboutForm* FAbout = nullptr;
   TAllophonesForm* FAllophones = nullptr;  // made when first opened
+  TReaderForm* FReader = nullptr;          // made when first opened
+  TUserGuideForm* FGuide = nullptr;        // made when first needed
   QStringList FGuidePlaces;
   std::shared_ptr<const tellora::SampleVoice> FSampleVoice;
   tellora::TProgramOptions FOptions;
@@ -138,6 +149,7 @@ class TForm1 : public QMainWindow {
   enum class TCommand { None, Speak, TestPhonemes, Hardware };
   TCommand FRunning = TCommand::None;
   bool FSounded = false;  // the command plays a sound
+  QString FAfterCommand;  // the status line once the command has ended
   std::unique_ptr<TBusyCursor> FBusyCursor;
   std::unique_ptr<TStatusText> FStatusText;
   std::unique_ptr<THardwareSend> FHardwareSend;
@@ -148,7 +160,6 @@ class TForm1 : public QMainWindow {
   void ConnectHandlers();
   // Speaks with the voice of the options.
   void UseChosenVoice();
-  std::shared_ptr<const tellora::Voice> VoiceOf(const TVoiceChoice& choice) const;
   // What Listen in the voice dialog says.
   std::vector<tellora::Code> ListenCodes() const;
   // Runs a handler; an exception that leaves it is shown in a message box and the program goes on.
@@ -169,8 +180,11 @@ class TForm1 : public QMainWindow {
   bool BackgroundDone() const;
   void CommandEnded();
   void EndCommand(std::exception_ptr failure);
-  // Which commands can be given now: one runs at a time.
+  // Which commands can be given now: one sound at a time, the Reader's included.
   void UpdateCommands();
+  bool SoundIdle() const;
+  // Opens the Allophones window, with codes in its code line when there are any.
+  void OpenAllophones(const std::vector<tellora::Code>& codes);
 };
 
 extern TForm1* Form1;

@@ -11,33 +11,85 @@ namespace tellora {
 
 namespace {
 
-constexpr const char* kSection = "ProgramOptions";
+constexpr const char* kProgramSection = "ProgramOptions";
+constexpr const char* kReaderSection = "Reader";
 constexpr const char* kEnableHardwareKey = "EnableHardware";
 constexpr const char* kVoiceKey = "Voice";
 constexpr const char* kVoiceRateKey = "VoiceRate";
 constexpr const char* kVoicePitchKey = "VoicePitch";
 constexpr const char* kLastTextKey = "LastText";
-constexpr const char* kWindowLeftKey = "WindowLeft";
-constexpr const char* kWindowTopKey = "WindowTop";
+constexpr const char* kFileKey = "File";
+constexpr const char* kCodesKey = "Codes";
+constexpr const char* kCodeNames = "Names";
+constexpr const char* kCodesHex = "Hex";
 
-double ReadWithin(const TIniFile& ini, const char* key, double fallback, double least,
-                  double most) {
-  const int value = ini.ReadInteger(kSection, key, static_cast<int>(fallback));
-  return value >= least && value <= most ? value : fallback;
+// The keys of a window's place in its section.
+struct TPlaceKeys {
+  const char* left;
+  const char* top;
+  const char* width;  // null for a window of fixed size
+  const char* height;
+};
+constexpr TPlaceKeys kMainWindowKeys = {"WindowLeft", "WindowTop", nullptr, nullptr};
+constexpr TPlaceKeys kReaderKeys = {"Left", "Top", "Width", "Height"};
+
+using TValues = std::vector<std::pair<std::string, std::string>>;
+
+// One section of the file.
+class TSection {
+ public:
+  TSection(const TIniFile& ini, const char* name) : FIni(ini), FName(name) {}
+
+  std::string Text(const char* key) const { return FIni.ReadString(FName, key, ""); }
+
+  // A missing key and a text that is no number give none.
+  std::optional<int> Number(const char* key) const {
+    // Two defaults tell a number from a key that holds none.
+    const int value = FIni.ReadInteger(FName, key, 0);
+    if (value == 0 && FIni.ReadInteger(FName, key, 1) == 1) return std::nullopt;
+    return value;
+  }
+
+  double Within(const char* key, double fallback, double least, double most) const {
+    const std::optional<int> value = Number(key);
+    return value && *value >= least && *value <= most ? *value : fallback;
+  }
+
+  void ReadVoice(VoiceKind& voice, SmoothSettings& smooth) const {
+    voice = VoiceKindByName(Text(kVoiceKey)).value_or(VoiceKind::Samples);
+    smooth.rateWpm = Within(kVoiceRateKey, SmoothSettings::kDefaultRateWpm,
+                            SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm);
+    smooth.pitchHz = Within(kVoicePitchKey, SmoothSettings::kDefaultPitchHz,
+                            SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz);
+  }
+
+  std::optional<TWindowPlace> Place(const TPlaceKeys& keys) const {
+    const std::optional<int> left = Number(keys.left), top = Number(keys.top);
+    if (!left || !top) return std::nullopt;
+    if (keys.width == nullptr) return TWindowPlace{*left, *top};
+    const std::optional<int> width = Number(keys.width), height = Number(keys.height);
+    if (!width || !height || *width <= 0 || *height <= 0) return std::nullopt;
+    return TWindowPlace{*left, *top, *width, *height};
+  }
+
+ private:
+  const TIniFile& FIni;
+  const char* FName;
+};
+
+void AddVoice(TValues& values, VoiceKind voice, const SmoothSettings& smooth) {
+  values.emplace_back(kVoiceKey, VoiceTitle(voice));
+  values.emplace_back(kVoiceRateKey, std::to_string(std::lround(smooth.rateWpm)));
+  values.emplace_back(kVoicePitchKey, std::to_string(std::lround(smooth.pitchHz)));
 }
 
-std::optional<int> ReadNumber(const TIniFile& ini, const char* key) {
-  // Two defaults tell a number from a missing key or one that is no number.
-  const int value = ini.ReadInteger(kSection, key, 0);
-  if (value == 0 && ini.ReadInteger(kSection, key, 1) == 1) return std::nullopt;
-  return value;
-}
-
-std::optional<TWindowPlace> ReadPlace(const TIniFile& ini) {
-  const std::optional<int> left = ReadNumber(ini, kWindowLeftKey);
-  const std::optional<int> top = ReadNumber(ini, kWindowTopKey);
-  if (!left || !top) return std::nullopt;
-  return TWindowPlace{*left, *top};
+void AddPlace(TValues& values, const std::optional<TWindowPlace>& place, const TPlaceKeys& keys) {
+  if (!place) return;
+  values.emplace_back(keys.left, std::to_string(place->left));
+  values.emplace_back(keys.top, std::to_string(place->top));
+  if (keys.width == nullptr) return;
+  values.emplace_back(keys.width, std::to_string(place->width));
+  values.emplace_back(keys.height, std::to_string(place->height));
 }
 
 }  // namespace
@@ -49,31 +101,40 @@ std::string VoiceTitle(VoiceKind kind) {
 }
 
 TProgramOptions LoadProgramOptions(const TIniFile& ini) {
+  const TSection section(ini, kProgramSection);
   TProgramOptions options;
-  options.EnableHardware = ini.ReadInteger(kSection, kEnableHardwareKey, 0) != 0;
-  options.Voice =
-      VoiceKindByName(ini.ReadString(kSection, kVoiceKey, "")).value_or(VoiceKind::Samples);
-  options.Smooth.rateWpm = ReadWithin(ini, kVoiceRateKey, SmoothSettings::kDefaultRateWpm,
-                                      SmoothSettings::kMinRateWpm, SmoothSettings::kMaxRateWpm);
-  options.Smooth.pitchHz = ReadWithin(ini, kVoicePitchKey, SmoothSettings::kDefaultPitchHz,
-                                      SmoothSettings::kMinPitchHz, SmoothSettings::kMaxPitchHz);
-  options.LastText = ini.ReadString(kSection, kLastTextKey, "");
-  options.WindowPlace = ReadPlace(ini);
+  options.EnableHardware = section.Number(kEnableHardwareKey).value_or(0) != 0;
+  section.ReadVoice(options.Voice, options.Smooth);
+  options.LastText = section.Text(kLastTextKey);
+  options.WindowPlace = section.Place(kMainWindowKeys);
+  return options;
+}
+
+TReaderOptions LoadReaderOptions(const TIniFile& ini) {
+  const TSection section(ini, kReaderSection);
+  TReaderOptions options;
+  section.ReadVoice(options.Voice, options.Smooth);
+  options.File = section.Text(kFileKey);
+  options.CodeNames = section.Text(kCodesKey) == kCodeNames;
+  options.Place = section.Place(kReaderKeys);
   return options;
 }
 
 void SaveProgramOptions(TIniFile& ini, const TProgramOptions& options) {
-  std::vector<std::pair<std::string, std::string>> values = {
-      {kEnableHardwareKey, options.EnableHardware ? "1" : "0"},
-      {kVoiceKey, VoiceTitle(options.Voice)},
-      {kVoiceRateKey, std::to_string(std::lround(options.Smooth.rateWpm))},
-      {kVoicePitchKey, std::to_string(std::lround(options.Smooth.pitchHz))},
-      {kLastTextKey, options.LastText}};
-  if (options.WindowPlace) {
-    values.emplace_back(kWindowLeftKey, std::to_string(options.WindowPlace->left));
-    values.emplace_back(kWindowTopKey, std::to_string(options.WindowPlace->top));
-  }
-  ini.WriteStrings(kSection, values);
+  TValues values = {{kEnableHardwareKey, options.EnableHardware ? "1" : "0"}};
+  AddVoice(values, options.Voice, options.Smooth);
+  values.emplace_back(kLastTextKey, options.LastText);
+  AddPlace(values, options.WindowPlace, kMainWindowKeys);
+  ini.WriteStrings(kProgramSection, values);
+}
+
+void SaveReaderOptions(TIniFile& ini, const TReaderOptions& options) {
+  TValues values;
+  AddVoice(values, options.Voice, options.Smooth);
+  values.emplace_back(kFileKey, options.File);
+  values.emplace_back(kCodesKey, options.CodeNames ? kCodeNames : kCodesHex);
+  AddPlace(values, options.Place, kReaderKeys);
+  ini.WriteStrings(kReaderSection, values);
 }
 
 }  // namespace tellora

@@ -2,6 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "DesignPixels.h"
 
 namespace {
 
@@ -29,4 +36,28 @@ QString FirstExistingFile(const QStringList& places) {
   for (const QString& place : places)
     if (QFileInfo(place).isFile()) return place;
   return {};
+}
+
+TUserGuideForm::TUserGuideForm(QWidget* parent) : QDialog(parent, Qt::Window) {
+  setObjectName(QStringLiteral("UserGuideForm"));
+  setWindowTitle(QStringLiteral("Tellora User Guide"));
+  Browser = new QTextBrowser(this);
+  Browser->setObjectName(QStringLiteral("GuideBrowser"));
+  Browser->setOpenExternalLinks(true);
+  auto* close = new QPushButton(QStringLiteral("&Close"), this);
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(Browser, 1);
+  page->addWidget(close, 0, Qt::AlignRight);
+  const QScreen* screen = this->screen();
+  const QSize wanted(tellora::Design(this, 720), tellora::Design(this, 600));
+  resize(screen != nullptr ? wanted.boundedTo(screen->availableGeometry().size() * 9 / 10)
+                           : wanted);
+}
+
+void TUserGuideForm::ShowGuide(const QString& path) {
+  Browser->setSource(QUrl::fromLocalFile(path));
+  show();
+  raise();
+  activateWindow();
 }

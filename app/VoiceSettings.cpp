@@ -22,6 +22,13 @@ QSpinBox* SpinBox(QWidget* parent, double least, double most, const QString& uni
 
 }  // namespace
 
+std::shared_ptr<const tellora::Voice> VoiceOf(const TVoiceChoice& choice,
+                                              std::shared_ptr<const tellora::SampleVoice> samples) {
+  if (choice.kind == tellora::VoiceKind::Smooth)
+    return std::make_shared<const tellora::SmoothVoice>(choice.smooth);
+  return samples ? samples : std::make_shared<const tellora::SampleVoice>();
+}
+
 TVoiceSettingsForm::TVoiceSettingsForm(QWidget* parent, TListen listen)
     : QDialog(parent), FListen(std::move(listen)) {
   using tellora::SmoothSettings;

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 #include "tellora/voice.hpp"
 
@@ -20,6 +21,10 @@ struct TVoiceChoice {
 
   friend bool operator==(const TVoiceChoice&, const TVoiceChoice&) = default;
 };
+
+// The voice of choice: the samples (silent without them) or the smooth voice.
+std::shared_ptr<const tellora::Voice> VoiceOf(const TVoiceChoice& choice,
+                                              std::shared_ptr<const tellora::SampleVoice> samples);
 
 class TVoiceSettingsForm : public QDialog {
   Q_OBJECT

@@ -22,11 +22,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tellora-gui [--help] [--version] [Qt options]\n"
+    "Usage: tellora-gui [--help] [--version] [Qt options] [FILE]\n"
     "\n"
     "Opens the Tellora window: type a line of English, and it shows the SP0256-AL2 allophone\n"
     "codes, speaks them, saves the speech as a WAV file or sends the codes to speech hardware\n"
-    "on a serial port.\n"
+    "on a serial port. With a text FILE, the Reader window opens on it as well, to read it\n"
+    "aloud whatever its length (File > Read Text..., Ctrl+R, in the window).\n"
     "\n"
     "  -h, --help     print this help and exit\n"
     "  --version      print the version and exit\n"
@@ -88,13 +89,29 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
   std::_Exit(EXIT_FAILURE);
 }
 
+// What Qt has not taken of the arguments: at most one file to read. Anything else is told on
+// standard error.
+bool FilesToRead(const QStringList& arguments, QStringList& files) {
+  const auto refuse = [](const QString& why) {
+    std::fprintf(stderr, "tellora-gui: %s (see tellora-gui --help)\n", qPrintable(why));
+    return false;
+  };
+  for (const QString& argument : arguments) {
+    if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-"))
+      return refuse(QStringLiteral("unknown option %1").arg(argument));
+    files << argument;
+  }
+  if (files.size() > 1) return refuse(QStringLiteral("one FILE at most, not %1").arg(files.size()));
+  return true;
+}
+
 std::shared_ptr<const tellora::SampleVoice> LoadVoice() {
   const std::string folder = tellora::FindPhonemeFolder();
   if (folder.empty()) return nullptr;
   return std::make_shared<const tellora::SampleVoice>(tellora::SampleVoice::Load(folder));
 }
 
-int RunWindows() {
+int RunWindows(const QStringList& files) {
   const auto voice = LoadVoice();
   auto output = std::make_unique<tellora::TSdlOutput>();
   // An output that cannot be set up at start-up is not tried again: the window stays silent.
@@ -117,6 +134,7 @@ int RunWindows() {
   // Told on the status line, so that a machine without sound still starts without a question.
   if (!outputError.isEmpty()) Form1->NoSound(outputError);
   Form1->show();
+  if (!files.isEmpty()) Form1->ReadFile(files.first());
   const int status = QApplication::exec();
   AboutForm = nullptr;
   aboutForm.reset();
@@ -138,7 +156,9 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("tellora"));
   QApplication::setWindowIcon(ProgramIcon());
   try {
-    return RunWindows();
+    QStringList files;
+    if (!FilesToRead(QApplication::arguments().mid(1), files)) return 2;
+    return RunWindows(files);
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, QStringLiteral("Tellora"), QString::fromLocal8Bit(error.what()));
   } catch (...) {

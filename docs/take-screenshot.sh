@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Pictures the main window, the About box and the Allophones window for the user guide, on a
+# Pictures the main window, the About box, the Allophones window and the Reader for the user guide, on a
 # virtual X display with a window manager, so that the pictures show the windows as a desktop
 # frames them.
 # Needs: xvfb openbox xdotool x11-utils (Debian packages). Run from the source folder after
@@ -62,3 +62,14 @@ xdotool key alt+c
 xdotool type --delay 30 "HH1 EH LL AX OW"
 grab "^Allophones$" docs/allophones-window.png
 xdotool key Escape
+
+# The Reader on a text, pictured while it reads, the word being heard marked.
+xdotool key ctrl+q
+"$build/app/tellora-gui" bench/data/prose.txt &
+pids+=($!)
+reader=$(xdotool search --sync --name "prose.txt - Tellora Reader")
+xdotool windowactivate --sync "$reader"
+xdotool key alt+s
+sleep 1.6
+grab "prose.txt - Tellora Reader" docs/reader-window.png
+xdotool key Escape ctrl+w

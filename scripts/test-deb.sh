@@ -40,6 +40,7 @@ tellora /usr/share/doc/tellora/allophones-window.png
 tellora /usr/share/doc/tellora/changelog.gz
 tellora /usr/share/doc/tellora/copyright
 tellora /usr/share/doc/tellora/main-window.png
+tellora /usr/share/doc/tellora/reader-window.png
 tellora /usr/share/doc/tellora/user-guide.html
 tellora /usr/share/man/man1/tellora.1.gz
 tellora-gui /usr/bin/tellora-gui

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 
@@ -401,16 +402,42 @@ class TestMainWindow : public QObject {
     QCOMPARE(Output()->text(), HexOf("Hi there"));
   }
 
+  // What does not fit is told on the status line, typed or pasted.
   void inputBoxTakesAtMost128Characters() {
     const QString longText(200, QChar('a'));
     QTest::keyClicks(Input(), longText);
     QCOMPARE(Input()->text().size(), 128);
+    QVERIFY2(Status().startsWith("The line takes 128 characters"), qPrintable(Status()));
 
+    Find<QStatusBar>("StatusBar1")->clearMessage();
     Input()->clear();
     QApplication::clipboard()->setText(longText);
     Input()->setFocus();
     QTest::keySequence(Input(), QKeySequence::Paste);
     QCOMPARE(Input()->text(), longText.left(128));
+    QVERIFY(Status().contains("Read Text (Ctrl+R) takes any length"));
+  }
+
+  // A line that gives more codes than the chip holds is spoken up to them, and the status line
+  // says so while it speaks and after.
+  void codesCutAtTheChipsLimitAreTold() {
+    const QString amounts = QString("$1,234,567.89 ").repeated(9);
+    tellora::Translator translator;
+    std::vector<tellora::Code> all;
+    tellora::TranslateText(translator, amounts.left(128).toStdString(), all);
+    QVERIFY(all.size() > 254);  // tellora hex gives them all
+    UseSlowSound();
+    StartSpeaking(amounts.left(128));
+    QCOMPARE(Output()->text().count("0x"), 254);
+    QCOMPARE(Status(), QString("Speaking the first 254 codes..."));
+    QTest::mouseClick(SpeakButton(), Qt::LeftButton);
+    WaitForTheCommandToEnd();
+    QVERIFY2(Status().startsWith("Cut at 254 codes"), qPrintable(Status()));
+    Find<QAction>("TestPhonemes2")->trigger();  // the next command says nothing of it
+    QCOMPARE(Status(), QString("Testing Phonemes..."));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    WaitForTheCommandToEnd();
+    QCOMPARE(Status(), QString());
   }
 
   // With nothing playing, each of these ends the program.
@@ -653,12 +680,15 @@ class TestMainWindow : public QObject {
              qPrintable(dialogs->errors[0]));
     QVERIFY(dialogs->errors[0].contains(absent));
 
-    QFile(absent).open(QIODevice::WriteOnly);
-    window->UseGuidePlaces({folder.filePath("elsewhere.html"), absent});
-    Find<QAction>("WebSite1")->trigger();  // the offscreen platform has no web browser
-    QCOMPARE(dialogs->errors.size(), 2);
-    QCOMPARE(dialogs->errors[1], "No web browser was found to show the user guide. Open " + absent +
-                                     " in a web browser.");
+    // The offscreen platform has no web browser: the guide opens in the program's own window.
+    const QString guide = TELLORA_SOURCE_DIR "/docs/user-guide.html";
+    window->UseGuidePlaces({folder.filePath("elsewhere.html"), guide});
+    Find<QAction>("WebSite1")->trigger();
+    QCOMPARE(dialogs->errors.size(), 1);
+    auto* shown = window->findChild<TUserGuideForm*>("UserGuideForm");
+    QVERIFY(shown != nullptr && shown->isVisible());
+    QCOMPARE(shown->Browser->source(), QUrl::fromLocalFile(guide));
+    QVERIFY(shown->Browser->toPlainText().contains("The Reader: texts of any length"));
   }
 
   void userGuidePlacesFollowTheProgram() {

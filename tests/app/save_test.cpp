@@ -138,7 +138,7 @@ class TestSave : public QObject {
     QVERIFY(wav.startsWith("RIFF"));
     QVERIFY(wav.size() > kHeaderBytes);  // the speech is in it
     QVERIFY(Output()->text().startsWith("0x"));
-    QCOMPARE(Status(), QString());
+    QCOMPARE(Status(), "Saved " + saved);  // a save is confirmed
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 

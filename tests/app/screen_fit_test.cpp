@@ -18,6 +18,7 @@
 #include "Allophones.h"
 #include "CommSettings.h"
 #include "MainForm.h"
+#include "Reader.h"
 #include "VoiceSettings.h"
 #include "app_test_support.h"
 
@@ -88,6 +89,11 @@ class TestScreenFit : public QObject {
       allophones->accept();
     });
     window->findChild<QAction*>("Allophones1")->trigger();
+  }
+
+  void theReaderFits() {
+    window->ReadText1Click();
+    ExpectFits(window->Reader());
   }
 
   // The file dialog shows long file names whole, on a screen of any size.
