@@ -193,8 +193,8 @@ class TCountingSink final : public DiagnosticSink {
 void Translator::Impl::WordToNotation(const char* word) {
   const std::string_view framed(word);
   if (FWordCacheOn && !FRuleTrace) {
-    if (const auto codes = FWordCache.Find(framed)) {
-      for (const std::uint8_t code : *codes) AppendCode(code);
+    if (const TRuleCodes* kept = FWordCache.Find(framed)) {
+      for (std::size_t i = 0; i < kept->count; ++i) AppendCode(kept->codes[i]);
       return;
     }
   }
@@ -209,11 +209,11 @@ void Translator::Impl::WordToNotation(const char* word) {
   // kept, and a full code string may have dropped some of its codes.
   const std::size_t count = FCodes->Size() - first;
   if (!FWordCacheOn || FRuleTrace || reports > 0 || FCodes->Truncated() ||
-      count > TWordCache::kMostCodes)
+      count > TRuleCodes::kMostCodes)
     return;
-  std::uint8_t codes[TWordCache::kMostCodes];
-  for (std::size_t i = 0; i < count; ++i) codes[i] = (*FCodes)[first + i].allophone;
-  FWordCache.Keep(framed, std::span(codes, count));
+  TRuleCodes kept{static_cast<std::uint8_t>(count), {}};
+  for (std::size_t i = 0; i < count; ++i) kept.codes[i] = (*FCodes)[first + i].allophone;
+  FWordCache.Keep(framed, kept);
 }
 
 void Translator::Impl::ApplyLetterRules(const char* word) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "tellora/translator.hpp"
@@ -25,6 +26,7 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   void SetWordCache(bool on) { FWordCacheOn = on; }
   void SetDictionary(std::shared_ptr<const PronouncingDictionary> dictionary) {
     FDictionary = std::move(dictionary);
+    FDictionaryCache.Clear();
   }
   const PronouncingDictionary* Dictionary() const { return FDictionary.get(); }
   void SetUserWords(std::shared_ptr<const UserWords> words) { FUserWords = std::move(words); }
@@ -39,7 +41,12 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   DiagnosticSink* FSink = nullptr;
   bool FRuleTrace = false;
   bool FWordCacheOn = true;
-  TWordCache FWordCache;
+  TWordCache<TRuleCodes> FWordCache;
+  struct TDictionaryWord {
+    bool found;
+    DictionaryEntry entry;
+  };
+  TWordCache<TDictionaryWord> FDictionaryCache;  // what FDictionary holds for recent words
   std::shared_ptr<const PronouncingDictionary> FDictionary;  // null: the letter rules alone
   std::shared_ptr<const UserWords> FUserWords;
 
@@ -80,6 +87,7 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   void SpellWord(const char* word);
   // A framed word by the dictionary when it has the word, else by the rules.
   void Pronounce(const char* word, TCue cue);
+  std::optional<DictionaryEntry> FindInDictionary(std::string_view letters);
   // A framed word as the user gives it; false when it is none of theirs.
   bool SayUserWord(const char* word);
   void SayPhones(std::string_view phones);

@@ -124,7 +124,7 @@ void Translator::Impl::ExpandTitle(const char* word, TCue cue) {
 void Translator::Impl::Pronounce(const char* word, TCue cue) {
   const std::string_view letters = Letters(word);
   if (FDictionary) {
-    if (const std::optional<DictionaryEntry> entry = FDictionary->Find(letters)) {
+    if (const std::optional<DictionaryEntry> entry = FindInDictionary(letters)) {
       std::string_view phones = entry->usual;
       if (cue == TCue::Noun && !entry->afterNounCue.empty()) phones = entry->afterNounCue;
       if (cue == TCue::Verb && !entry->afterVerbCue.empty()) phones = entry->afterVerbCue;
@@ -136,6 +136,18 @@ void Translator::Impl::Pronounce(const char* word, TCue cue) {
   }
   TraceSource(word, "letter rules", {});
   WordToNotation(word);
+}
+
+std::optional<DictionaryEntry> Translator::Impl::FindInDictionary(std::string_view letters) {
+  if (FWordCacheOn) {
+    if (const TDictionaryWord* kept = FDictionaryCache.Find(letters)) {
+      return kept->found ? std::optional(kept->entry) : std::nullopt;
+    }
+  }
+  const std::optional<DictionaryEntry> entry = FDictionary->Find(letters);
+  if (FWordCacheOn)
+    FDictionaryCache.Keep(letters, {entry.has_value(), entry.value_or(DictionaryEntry{})});
+  return entry;
 }
 
 bool Translator::Impl::SayUserWord(const char* word) {

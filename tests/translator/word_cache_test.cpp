@@ -1,6 +1,7 @@
-// The word cache changes nothing but the speed: over a large text the translator gives the same
-// codes and the same diagnostics with it as without it, with the rule trace on or off. It keeps
-// a word in one place, and no word or codes too long for a place.
+// The word caches change nothing but the speed: over a large text the translator gives the same
+// codes and the same diagnostics with them as without them, by the letter rules or the
+// pronouncing dictionary, with the rule trace on or off. A cache keeps a word in one place, and
+// no word too long for a place.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "tellora/pronunciation.hpp"
 #include "translator/translator_impl.h"
 #include "translator/word_cache.h"
 
@@ -60,12 +62,18 @@ struct TTranslation {
   std::vector<std::pair<DiagnosticKind, std::string>> diagnostics;
 };
 
+std::shared_ptr<const PronouncingDictionary> Dictionary() {
+  static const auto dictionary = PronouncingDictionary::Load(TELLORA_SOURCE_DICTIONARY);
+  return dictionary;
+}
+
 // The lines without the rule trace, with it, and without it again.
-TTranslation Translate(const std::vector<std::string>& lines, bool cache) {
+TTranslation Translate(const std::vector<std::string>& lines, bool cache, bool dictionary) {
   TTranslation result;
   TRecordingSink sink;
   Translator::Impl impl(&sink);
   impl.SetWordCache(cache);
+  if (dictionary) impl.SetDictionary(Dictionary());
   CodeString codes;
   for (std::size_t n = 0; n < 3 * lines.size(); ++n) {
     impl.SetRuleTrace(n / lines.size() == 1);
@@ -83,29 +91,30 @@ TTranslation Translate(const std::vector<std::string>& lines, bool cache) {
 
 TEST(WordCache, ChangesNeitherCodesNorDiagnostics) {
   const std::vector<std::string> lines = Lines();
-  const TTranslation with = Translate(lines, true), without = Translate(lines, false);
-  ASSERT_EQ(with.codes.size(), without.codes.size());
-  for (std::size_t i = 0; i < with.codes.size(); ++i)
-    ASSERT_EQ(with.codes[i], without.codes[i]) << "line " << i << ": " << lines[i % lines.size()];
-  EXPECT_EQ(with.diagnostics, without.diagnostics);
-  EXPECT_FALSE(without.diagnostics.empty());
+  for (const bool dictionary : {false, true}) {
+    const TTranslation with = Translate(lines, true, dictionary),
+                       without = Translate(lines, false, dictionary);
+    ASSERT_EQ(with.codes.size(), without.codes.size());
+    for (std::size_t i = 0; i < with.codes.size(); ++i)
+      ASSERT_EQ(with.codes[i], without.codes[i])
+          << "line " << i << ": " << lines[i % lines.size()] << ", dictionary " << dictionary;
+    EXPECT_EQ(with.diagnostics, without.diagnostics) << "dictionary " << dictionary;
+    EXPECT_FALSE(without.diagnostics.empty());
+  }
 }
 
-TEST(WordCache, KeepsOneWordAPlaceAndNothingTooLong) {
-  TWordCache cache;
-  const std::uint8_t codes[] = {1, 2, 3};
-  cache.Keep(" CAT ", codes);
-  ASSERT_TRUE(cache.Find(" CAT "));
-  EXPECT_EQ(std::vector<std::uint8_t>(cache.Find(" CAT ")->begin(), cache.Find(" CAT ")->end()),
-            std::vector<std::uint8_t>({1, 2, 3}));
-  EXPECT_FALSE(cache.Find(" CATS "));
-  EXPECT_FALSE(cache.Find(" CA "));
-  const std::string longWord(TWordCache::kLongestWord + 1, 'A');
-  cache.Keep(longWord, codes);
-  EXPECT_FALSE(cache.Find(longWord));
-  const std::vector<std::uint8_t> manyCodes(TWordCache::kMostCodes + 1, 5);
-  cache.Keep(" DOG ", manyCodes);
-  EXPECT_FALSE(cache.Find(" DOG "));
+TEST(WordCache, KeepsOneWordAPlaceAndNoWordTooLong) {
+  TWordCache<int> cache;
+  cache.Keep(" CAT ", 3);
+  ASSERT_NE(cache.Find(" CAT "), nullptr);
+  EXPECT_EQ(*cache.Find(" CAT "), 3);
+  EXPECT_EQ(cache.Find(" CATS "), nullptr);
+  EXPECT_EQ(cache.Find(" CA "), nullptr);
+  const std::string longWord(TWordCache<int>::kLongestWord + 1, 'A');
+  cache.Keep(longWord, 4);
+  EXPECT_EQ(cache.Find(longWord), nullptr);
+  cache.Clear();
+  EXPECT_EQ(cache.Find(" CAT "), nullptr);
 }
 
 }  // namespace
