@@ -62,6 +62,8 @@ constexpr double kPhraseStartBreathDb = 6.0, kPhraseStartMs = 60.0;
 constexpr double kPauseDecayMs = 100.0, kPauseDecayDb = 18.0;
 constexpr double kClosureDecayMs = 30.0, kClosureDecayDb = 8.0;
 constexpr double kMostDecayShare = 0.6;
+// How far consonants bend the pitch, in semitones, and over how long a vowel's pitch settles.
+constexpr double kAfterVoicelessSt = 1.0, kVoicedDipSt = 0.7, kMicroprosodyMs = 50.0;
 
 enum class TClass { Pause, Vowel, LiquidLike, Glottal, Placed };
 
@@ -466,6 +468,52 @@ TSmoothTracks::TSources TSmoothTracks::SourcesOf(const TSound& s, double ms) con
   return out;
 }
 
+namespace {
+
+// An obstruent that is voiced: voiced fricatives, and stops and affricates voiced through their
+// closure.
+bool IsVoicedObstruent(const TSegment& s) {
+  switch (s.row->kind) {
+    case TSoundKind::Fricative: return s.row->voicingDb > 0.0;
+    case TSoundKind::Stop:
+    case TSoundKind::Affricate: return s.voicebar;
+    default: return false;
+  }
+}
+
+bool IsVoicelessObstruent(const TSegment& s) {
+  switch (s.row->kind) {
+    case TSoundKind::Fricative: return s.row->voicingDb <= 0.0;
+    case TSoundKind::Stop:
+    case TSoundKind::Affricate: return !s.voicebar;
+    case TSoundKind::Aspirate: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// Consonants bend the pitch (Lehiste & Peterson 1961; Silverman 1986): a vowel after a voiceless
+// consonant starts higher and settles within kMicroprosodyMs; the pitch sinks through a voiced
+// obstruent, from the end of the vowel before it, and the vowel after it rises out of the dip.
+double TSmoothTracks::MicroprosodySt(size_t k, double ms) const {
+  const TSound& s = FSounds[k];
+  const TSegment& seg = *s.segment;
+  if (IsVoicelessObstruent(seg)) return kAfterVoicelessSt;
+  if (IsVoicedObstruent(seg)) return -kVoicedDipSt;
+  if (ClassOf(seg) == TClass::Pause) return 0.0;
+  double st = 0.0;
+  if (k > 0) {
+    const TSegment& before = *FSounds[k - 1].segment;
+    const double settle = 1.0 - SmoothStep((ms - s.startMs) / kMicroprosodyMs);
+    if (IsVoicelessObstruent(before)) st += kAfterVoicelessSt * settle;
+    if (IsVoicedObstruent(before)) st -= kVoicedDipSt * settle;
+  }
+  if (k + 1 < FSounds.size() && IsVoicedObstruent(*FSounds[k + 1].segment))
+    st -= kVoicedDipSt * SmoothStep(1.0 - (s.endMs - ms) / kMicroprosodyMs);
+  return st;
+}
+
 TVoiceFrame TSmoothTracks::At(double ms) {
   TVoiceFrame f;
   f.f0Hz = FPlan.F0At(ms);
@@ -479,6 +527,7 @@ TVoiceFrame TSmoothTracks::At(double ms) {
   while (FCursor > 0 && ms < FSounds[FCursor].startMs) --FCursor;
   const size_t k = FCursor;
   const TSound& s = FSounds[k];
+  f.f0Hz *= std::exp2(MicroprosodySt(k, ms) / 12.0);
 
   for (int i = 0; i < 3; ++i) {
     f.formants[i].frequencyHz = FormantAt(s, k, i, ms, false);

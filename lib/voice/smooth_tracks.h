@@ -76,6 +76,7 @@ class TSmoothTracks {
   void MakeSounds();
   void MakeBoundaries();
   TSources SourcesOf(const TSound& sound, double ms) const;
+  double MicroprosodySt(size_t k, double ms) const;
   double FormantAt(const TSound& sound, size_t k, int i, double ms, bool bandwidth) const;
 };
 
