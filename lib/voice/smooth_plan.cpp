@@ -70,6 +70,9 @@ constexpr double kFinalFallSt = 2.0, kQuestionRiseSt = 6.0, kContinuationRiseSt 
 constexpr double kAccentLeadMs = 40.0, kAccentTailMs = 80.0;
 // Where in its vowel an accent peaks.
 constexpr double kLatePeakShare = 0.8, kEarlyPeakShare = 0.4, kNuclearPeakShare = 0.3;
+// A statement's fall from its nucleus ends this long after the nuclear vowel (or with the
+// voicing), and its peak lies at least kNuclearFallMs before that.
+constexpr double kPostNuclearMs = 50.0, kNuclearFallMs = 100.0;
 
 // The table makes the "th" that begins a word (DH1) a voiced dental stop, as it is said after a
 // pause, since the sample voice pauses before every word; the smooth voice runs its words
@@ -569,7 +572,7 @@ TSmoothPlan::TSmoothPlan(std::span<const Code> codes, std::span<const TAllophone
     seen[static_cast<size_t>(s.phrase)] = true;
     p.endMs = s.EndMs();
     if (s.role == TSegmentRole::Nucleus) p.lastNucleusMs = s.startMs;
-    if (IsVoicedSonorant(*s.row)) p.voicedEndMs = s.EndMs();
+    if (IsVoicedSonorant(*s.row)) p.voicedEndMs = p.fallEndMs = s.EndMs();
   }
   for (size_t p = 0; p < marks.size(); ++p) FPhrases[p].mark = marks[p];
   std::vector<TPhrase> sounding;
@@ -617,8 +620,15 @@ void TSmoothPlan::PlaceAccents() {
       a.phrase = static_cast<int>(p);
       a.riseMs = s.startMs - kAccentLeadMs;
       a.peakMs = s.startMs + peakShare * s.durationMs;
-      // The nucleus falls within the voicing that is left; other accents may fall after it.
-      const double fallBy = nucleus ? phrase.voicedEndMs : phrase.endMs;
+      double fallBy = phrase.endMs;
+      if (nucleus && phrase.mark != '?') {
+        // A statement falls from its nucleus mostly within the nuclear vowel and stays low after
+        // it; a nucleus near the end of that fall peaks earlier, up to its vowel's onset, so that
+        // the fall is still heard ("for four tickets").
+        fallBy = FPhrases[p].fallEndMs = std::min(phrase.voicedEndMs, s.EndMs() + kPostNuclearMs);
+        a.peakMs = std::max(std::min(a.peakMs, fallBy - kNuclearFallMs), s.startMs - kAccentLeadMs);
+        a.riseMs = std::min(a.riseMs, a.peakMs - kAccentLeadMs);
+      }
       a.fallMs = std::min(s.EndMs() + kAccentTailMs, std::max(fallBy, a.peakMs + 1.0));
       a.semitones = (nucleus ? std::max(height, kLeastNuclearSt) : height) * scale;
       FAccents.push_back(a);
@@ -655,8 +665,9 @@ double TSmoothPlan::SemitonesAt(const TPhrase& p, std::size_t index, double ms) 
                                      [](const TPitchAccent& a, double t) { return a.riseMs < t; });
   for (auto a = over; a != end && a->riseMs < ms; ++a) st += a->semitones * Bump(*a, ms);
   const double lastPeak = end != first ? std::prev(end)->peakMs : p.lastNucleusMs;
-  // The phrase's last movement is made by the end of its voicing.
-  const double voicedEnd = std::max(p.voicedEndMs, p.lastNucleusMs + 1.0);
+  // The phrase's last movement is made by the end of its voicing, a statement's fall by the end of
+  // its nucleus.
+  const double voicedEnd = std::max(p.fallEndMs, p.lastNucleusMs + 1.0);
   auto toEnd = [&](double from) {
     return SmoothStep((ms - from) / std::max(voicedEnd - from, 1.0));
   };

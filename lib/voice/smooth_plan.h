@@ -34,6 +34,7 @@ struct TPhrase {
   char mark = '.';                    // the punctuation after it
   double lastNucleusMs = 0.0;         // where its last vowel begins
   double voicedEndMs = 0.0;           // where its last vowel, nasal or liquid ends
+  double fallEndMs = 0.0;             // where its last movement ends
 };
 
 struct TPitchAccent {

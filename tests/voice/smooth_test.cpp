@@ -308,6 +308,28 @@ TEST_F(SmoothVoiceTest, AccentsTheHeadAndTheNucleusAndRaisesAnExclamation) {
   EXPECT_GT(range(exclamation), range(statement) + 1.0);
 }
 
+// A statement whose last word ends on unstressed syllables falls within the nuclear vowel and
+// stays low after it, so that the fall is heard even where what follows is short or voiceless.
+TEST_F(SmoothVoiceTest, FallsWithinTheNucleusOfAStatement) {
+  const TSmoothPlan plan(Codes("AO AY | BB2 AO* TT2 | FF OW* ER1 | TT2 IH* KK2 AX~ TT1 SS ."),
+                         voice->Rows(), {});
+  const auto& segments = plan.Segments();
+  const auto nucleus = std::find_if(segments.rbegin(), segments.rend(),
+                                    [](const TSegment& s) { return s.stressed; });
+  ASSERT_NE(nucleus, segments.rend());
+  ASSERT_EQ(nucleus->row->name, "IH");
+  double peak = 0.0;
+  for (double ms = nucleus->startMs - 60.0; ms < nucleus->EndMs(); ms += 2.0)
+    peak = std::max(peak, plan.F0At(ms));
+  const double atEnd = plan.F0At(nucleus->EndMs());
+  EXPECT_LT(12.0 * std::log2(atEnd / peak), -2.0);
+  for (const TSegment& s : segments) {
+    if (s.startMs > nucleus->EndMs() && s.role == TSegmentRole::Nucleus) {
+      EXPECT_LE(plan.F0At(s.EndMs()), atEnd) << s.row->name;
+    }
+  }
+}
+
 // Before a pause the voice dies away rather than stopping on a full-size period: its last 20 ms
 // lie well under its level before it began to fade.
 TEST_F(SmoothVoiceTest, DiesAwayIntoAPause) {
