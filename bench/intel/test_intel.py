@@ -19,6 +19,7 @@ import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import intel  # noqa: E402
+import rendering  # noqa: E402  (beside the tools; intel puts its folder on the path)
 
 HAVE_SOX = shutil.which("sox") is not None
 HAVE_LISTENER = HAVE_SOX and shutil.which("pocketsphinx_batch") is not None and \
@@ -211,7 +212,7 @@ class RenderTest(unittest.TestCase):
         return "%s %s %s" % (shlex.quote(sys.executable), shlex.quote(self.synth), tail)
 
     def test_render_command_keeps_text_one_literal_argument(self):
-        argv = intel.render_command("say --out={wav} -t {text}", "it's $(rm x); {wav}", "a b.wav")
+        argv = rendering.render_command("say --out={wav} -t {text}", "it's $(rm x); {wav}", "a b.wav")
         self.assertEqual(argv, ["say", "--out=a b.wav", "-t", "it's $(rm x); {wav}"])
 
     def test_render_outcomes(self):
@@ -224,7 +225,7 @@ class RenderTest(unittest.TestCase):
         for n, (tail, text, ok, error) in enumerate(table):
             with self.subTest(text=text):
                 item = {"id": "item-%d" % n, "text": text}
-                intel.render_item(item, self.template(tail), self.dir, timeout_s=3)
+                intel.render(item, self.template(tail), self.dir, timeout_s=3)
                 self.assertEqual(item["render_ok"], ok)
                 if error:
                     self.assertIn(error, item["render_error"])
@@ -236,16 +237,16 @@ class RenderTest(unittest.TestCase):
             time.sleep(0.05)
         self.assertFalse(process_alive(child))
         item = {"id": "silent", "text": "x"}
-        intel.render_item(item, "true {wav}", self.dir, timeout_s=3)
+        intel.render(item, "true {wav}", self.dir, timeout_s=3)
         self.assertEqual(item["render_error"], "no audio written")
         item = {"id": "absent", "text": "x"}
-        intel.render_item(item, "/nonexistent/synth {wav}", self.dir, timeout_s=3)
+        intel.render(item, "/nonexistent/synth {wav}", self.dir, timeout_s=3)
         self.assertIn("could not run", item["render_error"])
 
     @unittest.skipUnless(HAVE_SOX, "no sox")
     def test_convert_makes_recogniser_input(self):
         item = {"id": "conv", "text": "a test sentence of some length"}
-        intel.render_item(item, self.template(), self.dir, timeout_s=20)
+        intel.render(item, self.template(), self.dir, timeout_s=20)
         intel.convert_item(item, self.dir)
         path = os.path.join(self.dir, "16k", "conv.wav")
         with open(path, "rb") as f:
@@ -273,7 +274,7 @@ class RenderTest(unittest.TestCase):
             copies = []
             for floor in (None, level):
                 item = {"id": "harvard-01-01", "text": text}
-                intel.render_item(item, self.template(), out, timeout_s=20)
+                intel.render(item, self.template(), out, timeout_s=20)
                 intel.convert_item(item, out, noise_floor_dbfs=floor)
                 with wave.open(os.path.join(out, "16k", "harvard-01-01.wav")) as w:
                     copies.append(array.array("h", w.readframes(w.getnframes())))
