@@ -53,6 +53,7 @@ tellora-gui /usr/share/man/man1/tellora-gui.1.gz
 tellora-gui /usr/share/metainfo/org.tellora.tellora.metainfo.xml
 tellora-data /usr/share/doc/tellora-data/changelog.gz
 tellora-data /usr/share/doc/tellora-data/copyright
+tellora-data /usr/share/tellora/cmudict.txt
 tellora-data /usr/share/tellora/phonemes/PHONEMES
 libtellora2 /usr/lib/MULTIARCH/libtellora.so.2
 libtellora2 /usr/lib/MULTIARCH/libtellora.so.$version
