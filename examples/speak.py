@@ -13,6 +13,7 @@ import tellora
 text = " ".join(sys.argv[1:]) or "Hello, world"
 print(tellora.hex(text))
 print(" ".join(tellora.names(text)))
+print(" ".join(tellora.names(text, pronounce="dictionary")), "(by the pronouncing dictionary)")
 tellora.save_wav("samples.wav", text)
 tellora.save_wav("smooth.wav", text, voice="smooth", rate=150, pitch=120)
 voice = tellora.Voice("smooth")

@@ -5,6 +5,7 @@ A thin layer over the C API of libtellora, loaded with ctypes::
     import tellora
     tellora.hex("Hello, world")        # '0x1B, 0x07, 0x2D, 0x35, 0x03, 0x02, ...'
     tellora.names("Hello")             # ['HH1', 'EH', 'LL', 'OW', 'PA4', 'PA3']
+    tellora.codes("colonel", pronounce="dictionary")   # by the CMU pronouncing dictionary
     tellora.save_wav("hello.wav", "Hello, world", voice="smooth", rate=150)
 
 Every failure of the library is raised as TelloraError, with the library's own words.
@@ -52,6 +53,8 @@ def _load():
                               ctypes.c_int),
         "tellora_translator_new": ([handle], ctypes.c_int),
         "tellora_translator_free": ([ctypes.c_void_p], None),
+        "tellora_translator_set_pronunciation": ([ctypes.c_void_p, ctypes.c_int], ctypes.c_int),
+        "tellora_translator_set_words": ([ctypes.c_void_p, ctypes.c_char_p], ctypes.c_int),
         "tellora_translate_text": ([ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(_Code),
                                     ctypes.c_size_t, size], ctypes.c_int),
         "tellora_voice_load": ([ctypes.c_char_p, handle], ctypes.c_int),
@@ -118,11 +121,26 @@ def _text_bytes(text: Union[str, bytes]) -> bytes:
     return data
 
 
-def _translate(data: bytes):
+_PRONUNCIATIONS = {"rules": 0, "dictionary": 1}
+_Words = Optional[Union[str, os.PathLike]]
+
+
+def _pronunciation(pronounce: str) -> int:
+    try:
+        return _PRONUNCIATIONS[pronounce.lower()]
+    except KeyError:
+        raise ValueError("'%s' is not a way of pronouncing: rules or dictionary" % pronounce)
+
+
+def _translate(data: bytes, pronounce: str = "rules", words: _Words = None):
     """The codes of data, as the C structures the library renders."""
+    how = _pronunciation(pronounce)
     translator = ctypes.c_void_p()
     _check(_lib.tellora_translator_new(ctypes.byref(translator)))
     try:
+        _check(_lib.tellora_translator_set_pronunciation(translator, how))
+        if words is not None:
+            _check(_lib.tellora_translator_set_words(translator, os.fsencode(words)))
         capacity = _MAX_CODES
         while True:
             buffer = (_Code * capacity)()
@@ -146,24 +164,32 @@ def _lines(text: Union[str, bytes]) -> List[bytes]:
     return lines
 
 
-def codes(text: Union[str, bytes]) -> List[int]:
+# How words are pronounced, for every function that takes a text: pronounce="rules" (the
+# default) by the letter rules, which give the chip's codes, or "dictionary" by the CMU
+# pronouncing dictionary that comes with Tellora and the rules for the words it lacks. words names
+# a words file of the user's own words (one to a line, then its allophones: "tellora  TT2 EH LL
+# OR AX"), said before either.
+
+
+def codes(text: Union[str, bytes], pronounce: str = "rules", words: _Words = None) -> List[int]:
     """The allophone codes (0 to 63) of an English text of any length, every line's in turn."""
-    buffer, count = _translate(_text_bytes(text))
+    buffer, count = _translate(_text_bytes(text), pronounce, words)
     return [buffer[i].allophone for i in range(count)]
 
 
-def names(text: Union[str, bytes]) -> List[str]:
+def names(text: Union[str, bytes], pronounce: str = "rules", words: _Words = None) -> List[str]:
     """The names of the allophones of a text, such as ['HH1', 'EH', 'LL', 'OW', 'PA4', 'PA3']."""
-    return [_ALLOPHONES[code].name for code in codes(text)]
+    return [_ALLOPHONES[code].name for code in codes(text, pronounce, words)]
 
 
-def hex(text: Union[str, bytes]) -> str:  # noqa: A001 - the name of the command `tellora hex`
+def hex(text: Union[str, bytes], pronounce: str = "rules",  # noqa: A001 - `tellora hex`
+        words: _Words = None) -> str:
     """The codes of a text in hex, as `tellora hex` prints them when it reads the text from
     standard input: a line of "0x1B, 0x07, " entries for each line of the text, without the last
     line feed."""
     out = []
     for line in _lines(text):
-        buffer, count = _translate(line)
+        buffer, count = _translate(line, pronounce, words)
         out.append("".join("0x%02X, " % buffer[i].allophone for i in range(count)))
     return "\n".join(out)
 
@@ -217,9 +243,9 @@ class Voice:
             found.append((code.value, reason.value.decode("utf-8", "replace")))
         return found
 
-    def _codes(self, speech: Union[str, bytes, Sequence[int]]):
+    def _codes(self, speech: Union[str, bytes, Sequence[int]], pronounce: str, words: _Words):
         if isinstance(speech, (str, bytes, bytearray)):
-            return _translate(_text_bytes(speech))
+            return _translate(_text_bytes(speech), pronounce, words)
         given = list(speech)
         buffer = (_Code * max(len(given), 1))()
         for i, code in enumerate(given):
@@ -228,10 +254,11 @@ class Voice:
             buffer[i].allophone = code
         return buffer, len(given)
 
-    def pcm(self, speech: Union[str, bytes, Sequence[int]]) -> bytes:
+    def pcm(self, speech: Union[str, bytes, Sequence[int]], pronounce: str = "rules",
+            words: _Words = None) -> bytes:
         """The speech of a text, or of a list of allophone codes, as 16-bit little-endian PCM
-        at sample_rate."""
-        buffer, count = self._codes(speech)
+        at sample_rate; a text is pronounced as in codes()."""
+        buffer, count = self._codes(speech, pronounce, words)
         chunks = []
 
         def take(samples, frames, _user):
@@ -241,33 +268,38 @@ class Voice:
         _check(_lib.tellora_render(self._handle, buffer, count, _AUDIO_CALLBACK(take), None))
         return b"".join(chunks)
 
-    def wav(self, speech: Union[str, bytes, Sequence[int]]) -> bytes:
+    def wav(self, speech: Union[str, bytes, Sequence[int]], pronounce: str = "rules",
+            words: _Words = None) -> bytes:
         """The speech of a text, or of a list of codes, as the bytes of a WAV file."""
         out = io.BytesIO()
         with wave.open(out, "wb") as file:
             file.setnchannels(self.channels)
             file.setsampwidth(2)
             file.setframerate(self.sample_rate)
-            file.writeframes(self.pcm(speech))
+            file.writeframes(self.pcm(speech, pronounce, words))
         return out.getvalue()
 
-    def save_wav(self, path: Union[str, os.PathLike], speech: Union[str, bytes, Sequence[int]]):
+    def save_wav(self, path: Union[str, os.PathLike], speech: Union[str, bytes, Sequence[int]],
+                 pronounce: str = "rules", words: _Words = None):
         """Writes the speech of a text, or of a list of codes, to a WAV file at path; a file
         already there is replaced only by a complete one."""
-        buffer, count = self._codes(speech)
+        buffer, count = self._codes(speech, pronounce, words)
         _check(_lib.tellora_render_wav(self._handle, buffer, count, os.fsencode(path)))
 
 
-def pcm(text, voice: str = "samples", rate=None, pitch=None, phonemes=None) -> bytes:
-    """The speech of a text as 16-bit PCM; the voice as in Voice."""
-    return Voice(voice, rate, pitch, phonemes).pcm(text)
+def pcm(text, voice: str = "samples", rate=None, pitch=None, phonemes=None,
+        pronounce: str = "rules", words: _Words = None) -> bytes:
+    """The speech of a text as 16-bit PCM; the voice as in Voice, the words as in codes()."""
+    return Voice(voice, rate, pitch, phonemes).pcm(text, pronounce, words)
 
 
-def wav(text, voice: str = "samples", rate=None, pitch=None, phonemes=None) -> bytes:
+def wav(text, voice: str = "samples", rate=None, pitch=None, phonemes=None,
+        pronounce: str = "rules", words: _Words = None) -> bytes:
     """The speech of a text as the bytes of a WAV file; the voice as in Voice."""
-    return Voice(voice, rate, pitch, phonemes).wav(text)
+    return Voice(voice, rate, pitch, phonemes).wav(text, pronounce, words)
 
 
-def save_wav(path, text, voice: str = "samples", rate=None, pitch=None, phonemes=None):
+def save_wav(path, text, voice: str = "samples", rate=None, pitch=None, phonemes=None,
+             pronounce: str = "rules", words: _Words = None):
     """Writes the speech of a text to a WAV file; the voice as in Voice."""
-    Voice(voice, rate, pitch, phonemes).save_wav(path, text)
+    Voice(voice, rate, pitch, phonemes).save_wav(path, text, pronounce, words)

@@ -47,6 +47,24 @@ class TextToCodes(unittest.TestCase):
                 self.assertEqual(tellora.codes(text), shown["codes"])
                 self.assertEqual(tellora.names(text), shown["names"])
 
+    def test_both_ways_of_pronouncing_and_the_users_words_are_the_commands(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        words = os.path.join(folder.name, "words.txt")
+        with open(words, "w") as out:
+            out.write("tellora  TT2 EH LL OR AX\n")
+        text = "The colonel read Tellora's letter."
+        for pronounce in ("rules", "dictionary"):
+            for given, arguments in (({}, []), ({"words": words}, ["--words", words])):
+                with self.subTest(pronounce=pronounce, words=bool(given)):
+                    options = ["--pronounce", pronounce, *arguments]
+                    shown = json.loads(command("hex", "--format", "json", *options, text))
+                    self.assertEqual(tellora.codes(text, pronounce, **given), shown["codes"])
+                    printed = command("hex", *options, text=text.encode()).decode()
+                    self.assertEqual(tellora.hex(text, pronounce, **given), printed[:-1])
+        self.assertNotEqual(tellora.codes("colonel"), tellora.codes("colonel", "dictionary"))
+        self.assertEqual(tellora.names("tellora", words=words)[:5], ["TT2", "EH", "LL", "OR", "AX"])
+
     def test_every_line_of_a_text_gives_its_codes_in_turn(self):
         self.assertEqual(tellora.codes("hello\nworld"),
                          tellora.codes("hello") + tellora.codes("world"))
@@ -70,6 +88,7 @@ class Speech(unittest.TestCase):
         "smooth": ({"voice": "smooth"}, ["--voice", "smooth"]),
         "smooth, fast and high": ({"voice": "Smooth", "rate": 250, "pitch": 160},
                                   ["--voice", "smooth", "--rate", "250", "--pitch", "160"]),
+        "samples, by the dictionary": ({"pronounce": "dictionary"}, ["--pronounce", "dictionary"]),
     }
 
     def setUp(self):
@@ -119,6 +138,7 @@ class Errors(unittest.TestCase):
             (lambda: tellora.Voice("smooth", pitch=20), "60 to 300"),
             (lambda: tellora.Voice().pcm([27, 64]), "64"),
             (lambda: tellora.save_wav("/nonexistent/folder/x.wav", "hello"), "cannot write"),
+            (lambda: tellora.codes("hello", words="/nonexistent/words.txt"), "/nonexistent"),
         ]
         for call, words in cases:
             with self.subTest(words):
@@ -128,6 +148,7 @@ class Errors(unittest.TestCase):
 
     def test_what_python_refuses_before_the_library(self):
         for call in (lambda: tellora.Voice("robot"), lambda: tellora.codes("a\0b"),
+                     lambda: tellora.codes("hello", pronounce="guess"),
                      lambda: tellora.Voice().pcm([-1])):
             with self.assertRaises(ValueError):
                 call()
