@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include "hardware_output.h"
 #include "ini_file.h"
 #include "sp0256emulator.h"
+#include "user_words_files.h"
 
 TForm1* Form1 = nullptr;
 
@@ -253,6 +255,17 @@ void TForm1::CreateMenu() {
   Allophones1 = NamedAction(Options1, "Allophones1", QStringLiteral("&Allophones..."));
   N4 = NamedSeparator(Options1, "N4");
   VoiceSettings1 = NamedAction(Options1, "VoiceSettings1", QStringLiteral("&Voice..."));
+  Pronunciation1 = Options1->addMenu(QStringLiteral("P&ronunciation"));
+  Pronunciation1->setObjectName(QStringLiteral("Pronunciation1"));
+  PronounceRules1 =
+      NamedAction(Pronunciation1, "PronounceRules1", QStringLiteral("Letter &Rules, as the Chip"));
+  PronounceDictionary1 =
+      NamedAction(Pronunciation1, "PronounceDictionary1", QStringLiteral("&Dictionary"));
+  auto* pronunciations = new QActionGroup(Pronunciation1);
+  for (QAction* choice : {PronounceRules1, PronounceDictionary1}) {
+    choice->setCheckable(true);
+    pronunciations->addAction(choice);
+  }
   N2 = NamedSeparator(Options1, "N2");
   EnableSerialPort1 =
       NamedAction(Options1, "EnableSerialPort1", QStringLiteral("&Enable Serial Port"));
@@ -282,6 +295,8 @@ void TForm1::ConnectHandlers() {
   on(EnableSerialPort1, &QAction::triggered, &TForm1::EnableSerialPort1Click);
   on(SerialPort1, &QAction::triggered, &TForm1::SerialPort1Click);
   on(VoiceSettings1, &QAction::triggered, &TForm1::VoiceSettings1Click);
+  on(PronounceRules1, &QAction::triggered, &TForm1::PronounceRules1Click);
+  on(PronounceDictionary1, &QAction::triggered, &TForm1::PronounceDictionary1Click);
   on(WebSite1, &QAction::triggered, &TForm1::WebSite1Click);
   on(About1, &QAction::triggered, &TForm1::About1Click);
 
@@ -333,8 +348,10 @@ void TForm1::NoSound(const QString& reason) {
 
 void TForm1::UpdateNotice() {
   const tellora::TIniFile ini(tellora::DefaultIniPath());
-  ShowNotice(WithOptionsFileRefusal(
-      SilenceNotice(FSampleVoice.get(), UsesSmoothVoice(), FNoSoundReason), ini));
+  ShowNotice(WithPronunciationProblems(
+      WithOptionsFileRefusal(SilenceNotice(FSampleVoice.get(), UsesSmoothVoice(), FNoSoundReason),
+                             ini),
+      FDictionaryProblem, FWordsProblems));
 }
 
 void TForm1::TranslateInput() {
@@ -614,7 +631,53 @@ void TForm1::LoadOptions() {
   FOptions = tellora::LoadProgramOptions(tellora::TIniFile(tellora::DefaultIniPath()));
   EnableSerialPort1->setChecked(FOptions.EnableHardware);
   UpdateCommands();
+  ReadUserWords();
+  UsePronunciation();
   UseChosenVoice();
+}
+
+void TForm1::ReadUserWords() {
+  FWordsProblems.clear();
+  std::vector<std::string> problems;
+  try {
+    FUserWords = tellora::LoadUserWords("", problems);
+  } catch (const tellora::PronunciationError& error) {
+    FUserWords = nullptr;
+    problems.push_back(error.what());
+  }
+  for (const std::string& problem : problems) FWordsProblems << QString::fromStdString(problem);
+  Emulator->SetUserWords(FUserWords);
+}
+
+void TForm1::UsePronunciation() {
+  FDictionaryProblem.clear();
+  tellora::Pronunciation used = FOptions.Pronouncing;
+  try {
+    Emulator->SetPronunciation(used);
+  } catch (const tellora::PronunciationError& error) {
+    FDictionaryProblem = QString::fromStdString(error.what());
+    used = tellora::Pronunciation::Rules;
+    Emulator->SetPronunciation(used);
+  }
+  (used == tellora::Pronunciation::Dictionary ? PronounceDictionary1 : PronounceRules1)
+      ->setChecked(true);
+}
+
+void TForm1::PronounceRules1Click() { ChoosePronunciation(tellora::Pronunciation::Rules); }
+
+void TForm1::PronounceDictionary1Click() {
+  ChoosePronunciation(tellora::Pronunciation::Dictionary);
+}
+
+void TForm1::ChoosePronunciation(tellora::Pronunciation how) {
+  FOptions.Pronouncing = how;
+  UsePronunciation();
+  UpdateNotice();
+  try {
+    SaveOptions();
+  } catch (const tellora::EIniWriteError& error) {
+    FDialogs->ShowError(this, QString::fromStdString(error.what()));
+  }
 }
 
 bool TForm1::UsesSmoothVoice() const { return FOptions.Voice == tellora::VoiceKind::Smooth; }
@@ -656,6 +719,8 @@ void TForm1::VoiceSettings1Click() {
 std::vector<tellora::Code> TForm1::ListenCodes() const {
   const QString text = Edit1->text().trimmed();
   tellora::Translator translator;
+  translator.SetUserWords(FUserWords);
+  if (FDictionaryProblem.isEmpty()) translator.SetPronunciation(FOptions.Pronouncing);
   tellora::CodeString codes;
   translator.Translate(text.isEmpty() ? std::string("Hello, I am Tellora.") : text.toStdString(),
                        codes, tellora::TextEncoding::Utf8);

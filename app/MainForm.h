@@ -92,6 +92,9 @@ class TForm1 : public QMainWindow {
   // Options > Voice...: the samples or the smooth voice, and the smooth voice's rate and pitch.
   void VoiceSettings1Click();
   bool UsesSmoothVoice() const;
+  // Options > Pronunciation: the letter rules, as the chip, or the pronouncing dictionary.
+  void PronounceRules1Click();
+  void PronounceDictionary1Click();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -122,6 +125,9 @@ class TForm1 : public QMainWindow {
   QAction* Allophones1;
   QAction* N4;
   QAction* VoiceSettings1;
+  QMenu* Pronunciation1;
+  QAction* PronounceRules1;
+  QAction* PronounceDictionary1;
   QAction* N2;
   QAction* EnableSerialPort1;
   QAction* SerialPort1;
@@ -142,6 +148,11 @@ class TForm1 : public QMainWindow {
   QStringList FGuidePlaces;
   std::shared_ptr<const tellora::SampleVoice> FSampleVoice;
   tellora::TProgramOptions FOptions;
+  // Why the dictionary that the options ask for is not used, and the lines of the user's words
+  // files that were skipped ("FILE:LINE: what is wrong"), for the status line.
+  QString FDictionaryProblem;
+  QStringList FWordsProblems;
+  std::shared_ptr<const tellora::UserWords> FUserWords;
   bool FPlaced = false;
   QString FNoSoundReason;  // empty while sound is heard
 
@@ -160,12 +171,17 @@ class TForm1 : public QMainWindow {
   void ConnectHandlers();
   // Speaks with the voice of the options.
   void UseChosenVoice();
+  // Pronounces as the options say, with the user's words (read again at each start); the letter
+  // rules when the dictionary cannot be loaded, and the check marks show what is in use.
+  void UsePronunciation();
+  void ReadUserWords();
+  void ChoosePronunciation(tellora::Pronunciation how);
   // What Listen in the voice dialog says.
   std::vector<tellora::Code> ListenCodes() const;
   // Runs a handler; an exception that leaves it is shown in a message box and the program goes on.
   void Guarded(void (TForm1::*handler)());
   void ShowFailure(std::exception_ptr failure);
-  // The notice for the voice and the sound now, and for the options file.
+  // The notice for the voice and the sound now, the options file, the dictionary and the words.
   void UpdateNotice();
   // Keeps the input box and the window's place in the options file for the next start.
   void KeepForNextStart();

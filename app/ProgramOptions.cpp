@@ -17,6 +17,7 @@ constexpr const char* kEnableHardwareKey = "EnableHardware";
 constexpr const char* kVoiceKey = "Voice";
 constexpr const char* kVoiceRateKey = "VoiceRate";
 constexpr const char* kVoicePitchKey = "VoicePitch";
+constexpr const char* kPronunciationKey = "Pronunciation";
 constexpr const char* kLastTextKey = "LastText";
 constexpr const char* kFileKey = "File";
 constexpr const char* kCodesKey = "Codes";
@@ -105,6 +106,8 @@ TProgramOptions LoadProgramOptions(const TIniFile& ini) {
   TProgramOptions options;
   options.EnableHardware = section.Number(kEnableHardwareKey).value_or(0) != 0;
   section.ReadVoice(options.Voice, options.Smooth);
+  options.Pronouncing = PronunciationByName(AsciiLower(section.Text(kPronunciationKey)))
+                            .value_or(Pronunciation::Rules);
   options.LastText = section.Text(kLastTextKey);
   options.WindowPlace = section.Place(kMainWindowKeys);
   return options;
@@ -123,6 +126,8 @@ TReaderOptions LoadReaderOptions(const TIniFile& ini) {
 void SaveProgramOptions(TIniFile& ini, const TProgramOptions& options) {
   TValues values = {{kEnableHardwareKey, options.EnableHardware ? "1" : "0"}};
   AddVoice(values, options.Voice, options.Smooth);
+  values.emplace_back(kPronunciationKey,
+                      options.Pronouncing == Pronunciation::Dictionary ? "Dictionary" : "Rules");
   values.emplace_back(kLastTextKey, options.LastText);
   AddPlace(values, options.WindowPlace, kMainWindowKeys);
   ini.WriteStrings(kProgramSection, values);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ini_file.h"
+#include "tellora/pronunciation.hpp"
 #include "tellora/voice.hpp"
 
 namespace tellora {
@@ -30,6 +31,9 @@ struct TProgramOptions {
   VoiceKind Voice = VoiceKind::Samples;
   // VoiceRate in words a minute and VoicePitch in Hz: how the smooth voice speaks.
   SmoothSettings Smooth;
+  // Pronunciation: "Rules" or "Dictionary" in any letter case; the letter rules, as the chip
+  // pronounces, when the key is missing or names neither.
+  Pronunciation Pronouncing = Pronunciation::Rules;
   // LastText: what the input box held when the program ended, back at the next start.
   std::string LastText;
   // WindowLeft and WindowTop: where the main window was; none when either key is missing.

@@ -48,3 +48,29 @@ TStartupNotice WithOptionsFileRefusal(TStartupNotice notice, const tellora::TIni
   return {notice.brief + QStringLiteral(", options not used"),
           notice.detail + QLatin1Char(' ') + told};
 }
+
+namespace {
+
+TStartupNotice Joined(TStartupNotice notice, const QString& brief, const QString& detail) {
+  if (notice.brief.isEmpty()) return {brief, detail};
+  return {notice.brief + QStringLiteral(", ") + brief.toLower(),
+          notice.detail + QLatin1Char(' ') + detail};
+}
+
+}  // namespace
+
+TStartupNotice WithPronunciationProblems(TStartupNotice notice, const QString& dictionaryProblem,
+                                         const QStringList& wordsProblems) {
+  if (!dictionaryProblem.isEmpty()) {
+    notice = Joined(std::move(notice), QStringLiteral("No dictionary"),
+                    QStringLiteral("The pronouncing dictionary is not used (%1): the letter rules "
+                                   "pronounce every word.")
+                        .arg(dictionaryProblem));
+  }
+  if (!wordsProblems.isEmpty()) {
+    notice = Joined(std::move(notice), QStringLiteral("Words skipped"),
+                    QStringLiteral("Of your own words, these were skipped: %1.")
+                        .arg(wordsProblems.join(QStringLiteral("; "))));
+  }
+  return notice;
+}

@@ -3,6 +3,7 @@
 // used.
 
 #include <QString>
+#include <QStringList>
 
 namespace tellora {
 class SampleVoice;
@@ -22,3 +23,9 @@ TStartupNotice SilenceNotice(const tellora::SampleVoice* voice, bool smooth,
 
 // The notice, with the options file named and why it is not used added, when it cannot be read.
 TStartupNotice WithOptionsFileRefusal(TStartupNotice notice, const tellora::TIniFile& ini);
+
+// The notice, with what keeps words from being said as the options and the user ask added: why
+// the pronouncing dictionary is not used (empty when it is, or when it is not asked for), and
+// the lines of the user's words files that were skipped, or the files that could not be read.
+TStartupNotice WithPronunciationProblems(TStartupNotice notice, const QString& dictionaryProblem,
+                                         const QStringList& wordsProblems);

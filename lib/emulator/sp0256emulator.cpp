@@ -27,6 +27,11 @@ void TSP0256Emulator::StoreCodeBytes() {
   FCodeBytes[i] = 0;
 }
 
+void TSP0256Emulator::SetPronunciation(Pronunciation how) {
+  FTranslator.SetDictionary(how == Pronunciation::Dictionary ? PronouncingDictionary::Installed()
+                                                             : nullptr);
+}
+
 void TSP0256Emulator::Translate(const char* text, TextEncoding encoding) {
   FTranslator.Translate(text, FCodes, encoding);
   StoreCodeBytes();

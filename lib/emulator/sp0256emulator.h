@@ -48,8 +48,16 @@ class [[gnu::visibility("hidden")]] TSP0256Emulator {
 
   // Where the translator's diagnostics go (null: standard error), and whether every rule that
   // fires is reported too.
-  void SetDiagnosticSink(DiagnosticSink* sink) { FTranslator.SetSink(sink); }
+  void SetDiagnosticSink(DiagnosticSink * sink) { FTranslator.SetSink(sink); }
   void SetRuleTrace(bool on) { FTranslator.SetRuleTrace(on); }
+  // How words are pronounced (the letter rules at first): Dictionary takes
+  // PronouncingDictionary::Installed(), which throws PronunciationError when it cannot be loaded;
+  // the engine is unchanged then.
+  void SetPronunciation(Pronunciation how);
+  // The user's words, said before the dictionary and the rules (null: none).
+  void SetUserWords(std::shared_ptr<const UserWords> words) {
+    FTranslator.SetUserWords(std::move(words));
+  }
 
   // The voice of Speak, TestPhonemes and RenderWav from now on (null: silence).
   void SetVoice(std::shared_ptr<const Voice> voice);
