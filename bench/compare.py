@@ -39,6 +39,8 @@ ROOT = os.path.dirname(HERE)
 # Targets: the smooth voice at twice espeak-ng's real-time factor; translation thirty times as
 # fast as espeak_TextToPhonemes; start-up within a fifth of espeak-ng's.
 SMOOTH_TARGET, TRANSLATION_TARGET, STARTUP_TARGET = 2.0, 30.0, 0.2
+# Loading the pronouncing dictionary, beyond the start-up of the rules alone.
+DICTIONARY_LOAD_MS, DICTIONARY_LOAD_MB = 20, 15
 
 
 class Runner:
@@ -159,8 +161,9 @@ def main():
 
         # Translation: text to allophones or phonemes, no sound.
         translators = [("tellora hex", [tellora, "hex", "-"], prose)]
-        if "--pronounce" in subprocess.run([tellora, "hex", "--help"], capture_output=True,
-                                           text=True).stdout:
+        has_dictionary = "--pronounce" in subprocess.run([tellora, "hex", "--help"],
+                                                         capture_output=True, text=True).stdout
+        if has_dictionary:
             translators.append(("tellora hex --pronounce dictionary",
                                 [tellora, "hex", "--pronounce", "dictionary", "-"], prose))
         translators += [("espeak_TextToPhonemes", [peers["espeak_phonemes"], prose], None),
@@ -192,14 +195,20 @@ def main():
                      measured))
         verdicts.append(rendering_verdict(dict((name, value) for name, value, _ in measured)))
 
-        # Start-up: one short text, median of many runs, beside what starting any program costs.
+        # Start-up: one short text, median of many runs, beside what starting any program costs;
+        # with the dictionary, what loading it adds.
         hello = ["hex", "Hello, world"]
-        startup = runner.medians_of(21, [[tellora, *hello], ["espeak-ng", "-q", "-x", "Hello, world"],
-                                         ["/bin/true"]])
+        commands = [[tellora, *hello], ["espeak-ng", "-q", "-x", "Hello, world"], ["/bin/true"]]
         names = ["tellora hex", "espeak-ng -q -x", "/bin/true (the floor)"]
+        if has_dictionary:
+            commands.append([tellora, "hex", "--pronounce", "dictionary", "Hello, world"])
+            names.append("tellora hex --pronounce dictionary")
+        startup = runner.medians_of(21, commands)
         rows.append(("Start-up, \"Hello, world\" to phonemes", "ms",
                      [(n, s * 1000, peak) for n, (s, peak) in zip(names, startup)]))
-        verdicts.append(startup_verdict(*startup))
+        verdicts.append(startup_verdict(*startup[:3]))
+        if len(startup) > 3:
+            verdicts.append(dictionary_verdict(startup[0], startup[3]))
 
     # Streaming: how soon `say` sounds on one line of growing length, and its memory meanwhile;
     # the sound device's thread and the voice's may take two cores, as they would for a user.
@@ -246,6 +255,16 @@ def startup_verdict(tellora, espeak, true):
     return (f"Start-up target, `tellora hex` in at most {STARTUP_TARGET:g} of `espeak-ng -q -x`'s "
             f"processor time: {met} ({tellora[0] * 1000:.2f} ms against {espeak[0] * 1000:.2f} ms, "
             f"{share:.2f} of it; {tellora[0] / true[0]:.1f} times `/bin/true`).")
+
+
+def dictionary_verdict(rules, dictionary):
+    """Loading the pronouncing dictionary: at most 20 ms of processor time and 15 MB of memory more
+    than the rules alone, at start-up."""
+    ms = (dictionary[0] - rules[0]) * 1000
+    mb = (dictionary[1] - rules[1]) / 1024
+    met = "met" if ms <= DICTIONARY_LOAD_MS and mb <= DICTIONARY_LOAD_MB else "NOT met"
+    return (f"Dictionary target, loading it adds at most {DICTIONARY_LOAD_MS} ms and "
+            f"{DICTIONARY_LOAD_MB} MB to `tellora hex`: {met} ({ms:.1f} ms and {mb:.1f} MB).")
 
 
 def streaming_verdict(first):

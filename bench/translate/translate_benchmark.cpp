@@ -58,4 +58,30 @@ void BM_TranslatePublicApi(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslatePublicApi);
 
+// Loading the pronouncing dictionary: reading its file and checking its lines.
+void BM_LoadDictionary(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tellora::PronouncingDictionary::Load(TELLORA_DICTIONARY_FILE));
+}
+BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMillisecond);
+
+// The prose by the dictionary, beside BM_TranslatePublicApi by the rules.
+void BM_TranslateByDictionary(benchmark::State& state) {
+  const std::vector<std::string> lines = ProseLinesOf128();
+  tellora::Translator translator;
+  translator.SetPronunciation(tellora::Pronunciation::Dictionary,
+                              tellora::PronouncingDictionary::Load(TELLORA_DICTIONARY_FILE));
+  tellora::CodeString codes;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      translator.Translate(line, codes);
+      benchmark::DoNotOptimize(codes);
+      bytes += line.size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_TranslateByDictionary);
+
 }  // namespace
