@@ -441,7 +441,7 @@ void TReaderForm::PauseButtonClick() {
 void TReaderForm::StartReading(TTextSpan span) {
   if (FEngineBusy || span.end <= span.begin) return;
   FSpoken = span;
-  auto reading = std::make_shared<TReading>(TextBox->toPlainText(), span);
+  auto reading = std::make_shared<TReading>(TextBox->toPlainText(), span, &FEngine);
   std::shared_ptr<const tellora::Voice> voice = VoiceOf(Voice(), FSamples);
   auto heard = std::make_shared<THeardCodes>(voice->Format().rateHz);
   try {
@@ -545,7 +545,7 @@ TTextSpan TReaderForm::Chosen() const {
 
 std::vector<tellora::Code> TReaderForm::CodesOf(TTextSpan span,
                                                 std::vector<TTextSpan>* words) const {
-  TReading reading(TextBox->toPlainText(), span);
+  TReading reading(TextBox->toPlainText(), span, &FEngine);
   std::vector<tellora::Code> codes, piece;
   while (reading.Next(piece)) {
     for (std::size_t i = 0; words != nullptr && i < piece.size(); ++i)
@@ -593,7 +593,7 @@ void TReaderForm::SaveWav1Click() {
   const QString target = WithWavExtension(QFileInfo(chosen).absoluteFilePath());
   const QString name = QFileInfo(target).fileName();
   const std::shared_ptr<const tellora::Voice> voice = VoiceOf(Voice(), FSamples);
-  TReading reading(TextBox->toPlainText(), span);
+  TReading reading(TextBox->toPlainText(), span, &FEngine);
   std::atomic<bool> cancelled{false}, finished{false};
   std::error_code written;
   std::exception_ptr failure;
@@ -652,6 +652,7 @@ void TReaderForm::CopyAs(tellora::TListingFormat format) {
     tellora::TCodeListing listing(format, settings);
     std::string copied = listing.Head();
     tellora::Translator translator;
+    FEngine.PronounceAlike(translator);
     int lines = 0;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
       const std::string bytes = line.toStdString();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sp0256emulator.h"
 #include "tellora/render.hpp"
 
 namespace {
@@ -54,12 +55,16 @@ class TWatchedRendering final : public tellora::Rendering {
 
 }  // namespace
 
-TReading::TReading(const QString& text, TTextSpan span)
+TReading::TReading(const QString& text, TTextSpan span, const tellora::TSP0256Emulator* pronouncer)
     : FText(text.mid(span.begin, span.end - span.begin).toUtf8().toStdString()),
       FRest(FText),
       FRestPosition(span.begin),
       FWordTranslator(&gQuiet),
-      FMadeUpTo(span.begin) {}
+      FMadeUpTo(span.begin) {
+  if (pronouncer == nullptr) return;
+  pronouncer->PronounceAlike(FTranslator);
+  pronouncer->PronounceAlike(FWordTranslator);
+}
 
 bool TReading::Next(std::vector<tellora::Code>& codes) {
   codes.clear();

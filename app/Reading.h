@@ -29,10 +29,16 @@ struct TTextSpan {
   friend bool operator==(const TTextSpan&, const TTextSpan&) = default;
 };
 
+namespace tellora {
+class TSP0256Emulator;
+}
+
 class TReading {
  public:
-  // Reads the part of text that span covers.
-  TReading(const QString& text, TTextSpan span);
+  // Reads the part of text that span covers, pronounced as pronouncer pronounces (null: by the
+  // letter rules).
+  TReading(const QString& text, TTextSpan span,
+           const tellora::TSP0256Emulator* pronouncer = nullptr);
   TReading(const TReading&) = delete;
   TReading& operator=(const TReading&) = delete;
 

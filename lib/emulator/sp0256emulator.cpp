@@ -32,6 +32,13 @@ void TSP0256Emulator::SetPronunciation(Pronunciation how) {
                                                              : nullptr);
 }
 
+void TSP0256Emulator::PronounceAlike(Translator& translator) const {
+  const std::shared_ptr<const PronouncingDictionary>& dictionary = FTranslator.SharedDictionary();
+  translator.SetPronunciation(dictionary ? Pronunciation::Dictionary : Pronunciation::Rules,
+                              dictionary);
+  translator.SetUserWords(FTranslator.SharedUserWords());
+}
+
 void TSP0256Emulator::Translate(const char* text, TextEncoding encoding) {
   FTranslator.Translate(text, FCodes, encoding);
   StoreCodeBytes();

@@ -58,6 +58,8 @@ class [[gnu::visibility("hidden")]] TSP0256Emulator {
   void SetUserWords(std::shared_ptr<const UserWords> words) {
     FTranslator.SetUserWords(std::move(words));
   }
+  // Sets translator to pronounce as the engine does, with its dictionary and the user's words.
+  void PronounceAlike(Translator & translator) const;
 
   // The voice of Speak, TestPhonemes and RenderWav from now on (null: silence).
   void SetVoice(std::shared_ptr<const Voice> voice);

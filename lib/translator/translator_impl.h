@@ -29,7 +29,11 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
     FDictionaryCache.Clear();
   }
   const PronouncingDictionary* Dictionary() const { return FDictionary.get(); }
+  const std::shared_ptr<const PronouncingDictionary>& SharedDictionary() const {
+    return FDictionary;
+  }
   void SetUserWords(std::shared_ptr<const UserWords> words) { FUserWords = std::move(words); }
+  const std::shared_ptr<const UserWords>& SharedUserWords() const { return FUserWords; }
 
   void Translate(std::string_view text, CodeString & codes, TextEncoding encoding);
   void Spell(std::string_view text, CodeString & codes, TextEncoding encoding);

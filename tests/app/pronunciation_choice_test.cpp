@@ -12,8 +12,10 @@
 #include <memory>
 
 #include "MainForm.h"
+#include "Reading.h"
 #include "app_test_support.h"
 #include "ini_file.h"
+#include "sp0256emulator.h"
 
 namespace {
 
@@ -110,6 +112,18 @@ class TestPronunciationChoice : public QObject {
     QVERIFY2(sign->toolTip().contains(folder->filePath("words.txt") +
                                       ":3: \"zorp\" has unknown allophone \"PP9\""),
              qPrintable(sign->toolTip()));
+  }
+
+  // The Reader window reads as the engine that it speaks through pronounces.
+  void theReaderPronouncesAsTheWindowDoes() {
+    tellora::TSP0256Emulator engine;
+    engine.SetPronunciation(tellora::Pronunciation::Dictionary);
+    const QString text = QStringLiteral("the wind");
+    std::vector<tellora::Code> codes;
+    QVERIFY(TReading(text, {0, 8}, &engine).Next(codes));
+    QCOMPARE(QString::fromStdString(tellora::HexList(codes)), kByDictionary);
+    QVERIFY(TReading(text, {0, 8}).Next(codes));
+    QCOMPARE(QString::fromStdString(tellora::HexList(codes)), kByRules);
   }
 };
 
