@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
 
   const TModuleConfig config = ReadModuleConfig(argc > 1 ? argv[1] : "", log);
   tellora::TSdlOutput output;
-  TModuleProtocol module(output, config.phonemes, write, log);
+  TModuleProtocol module(output, config, write, log);
   module.Run(std::cin);
   return 0;
 }

@@ -39,6 +39,12 @@ TModuleConfig ReadModuleConfig(const std::string& path, const TLogSink& log) {
       value = value.substr(1, value.size() - 2);
     if (name == "TelloraPhonemes") {
       config.phonemes = value;
+    } else if (name == "TelloraPronunciation") {
+      if (const auto pronunciation = PronunciationByName(value)) {
+        config.pronunciation = *pronunciation;
+      } else {
+        log(path + ": TelloraPronunciation is rules or dictionary, not " + std::string(value));
+      }
     } else {
       log(path + ": unknown setting " + std::string(name));
     }

@@ -5,12 +5,16 @@
 #include <string>
 
 #include "speaker.h"
+#include "tellora/pronunciation.hpp"
 
 namespace tellora::speechd {
 
 struct TModuleConfig {
   std::string
       phonemes;  // TelloraPhonemes: the folder of the sample voice; empty for the usual places
+  // TelloraPronunciation: "dictionary" (the default: the module's users read, they do not
+  // program chips) or "rules", the chip's codes.
+  Pronunciation pronunciation = Pronunciation::Dictionary;
 };
 
 // A missing file gives the defaults; what the module cannot use is told to log.

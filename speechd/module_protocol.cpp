@@ -9,6 +9,7 @@
 
 #include "message.h"
 #include "tellora/version.h"
+#include "user_words_files.h"
 
 namespace tellora::speechd {
 
@@ -70,10 +71,10 @@ std::string OnOneLine(std::string_view text) {
 
 }  // namespace
 
-TModuleProtocol::TModuleProtocol(AudioOutput& output, std::string phonemeFolder,
+TModuleProtocol::TModuleProtocol(AudioOutput& output, const TModuleConfig& config,
                                  TProtocolWriter write, TLogSink log)
     : FOutput(output),
-      FPhonemeFolder(std::move(phonemeFolder)),
+      FConfig(config),
       FWrite(std::move(write)),
       FLog(std::move(log)),
       FSpeaker(
@@ -125,13 +126,14 @@ bool TModuleProtocol::Answer(const std::string& command, std::istream& in) {
 // when there is none yet, each message tries again.
 void TModuleProtocol::Init() {
   try {
-    FVoices = TVoices::Load(FPhonemeFolder);
+    FVoices = TVoices::Load(FConfig.phonemes);
   } catch (const std::exception& error) {
     FLog(error.what());
     FWrite("399-" + OnOneLine(error.what()) + "\n399 ERR CANT INIT MODULE\n");
     return;
   }
   for (const std::string& problem : FVoices->Problems()) FLog(problem);
+  SetUpPronunciation();
   try {
     FOutput.Open(FVoices->Format());
   } catch (const AudioOutputError& error) {
@@ -139,6 +141,22 @@ void TModuleProtocol::Init() {
   }
   FWrite("299-Tellora " TELLORA_VERSION_STRING ": voice " + OnOneLine(FVoices->Description()) +
          "\n299 OK LOADED SUCCESSFULLY\n");
+}
+
+// A words file or a dictionary that cannot be read leaves the module speaking all the same.
+void TModuleProtocol::SetUpPronunciation() {
+  std::vector<std::string> problems;
+  try {
+    FTranslator.SetUserWords(LoadUserWords("", problems));
+  } catch (const PronunciationError& error) {
+    FLog(std::string(error.what()) + "; no words of the user's are said");
+  }
+  for (const std::string& problem : problems) FLog(problem + " (the line is skipped)");
+  try {
+    FTranslator.SetPronunciation(FConfig.pronunciation);
+  } catch (const PronunciationError& error) {
+    FLog(std::string(error.what()) + "; the letter rules pronounce instead");
+  }
 }
 
 bool TModuleProtocol::Acknowledge(std::istream& in, std::string_view receiving,

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "message.h"
+#include "module_config.h"
 #include "settings.h"
 #include "speaker.h"
 #include "tellora/translator.hpp"
@@ -21,8 +22,9 @@ using TProtocolWriter = std::function<void(std::string_view lines)>;
 
 class TModuleProtocol {
  public:
-  // The voice is loaded from phonemeFolder (where FindPhonemeFolder looks when empty) at INIT.
-  TModuleProtocol(AudioOutput& output, std::string phonemeFolder, TProtocolWriter write,
+  // At INIT the voice is loaded as config says (from where FindPhonemeFolder looks when it names
+  // no folder), and the pronouncing dictionary when config asks for it, with the user's words.
+  TModuleProtocol(AudioOutput& output, const TModuleConfig& config, TProtocolWriter write,
                   TLogSink log);
 
   // Answers the commands of in until QUIT or the end of in.
@@ -30,7 +32,7 @@ class TModuleProtocol {
 
  private:
   AudioOutput& FOutput;
-  const std::string FPhonemeFolder;
+  const TModuleConfig FConfig;
   TProtocolWriter FWrite;
   TLogSink FLog;
   Translator FTranslator;  // its diagnostics go to standard error: the module's log
@@ -41,6 +43,8 @@ class TModuleProtocol {
   // False when the command ends the conversation.
   bool Answer(const std::string& command, std::istream& in);
   void Init();
+  // The pronunciation and the words of the configuration; what cannot be had is logged.
+  void SetUpPronunciation();
   // Takes a block of settings the module has no use for; false when the input ended.
   bool Acknowledge(std::istream& in, std::string_view receiving, std::string_view done);
   void Set(std::istream& in);

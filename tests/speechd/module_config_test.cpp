@@ -30,5 +30,23 @@ TEST(ReadModuleConfig, ReadsARegularFileAndNothingElse) {
   EXPECT_TRUE(logged.empty());
 }
 
+// The dictionary unless the rules are asked for; a value that is neither is told and passed over.
+TEST(ReadModuleConfig, PronouncesByTheDictionaryUnlessTheRulesAreAskedFor) {
+  testing::TTempFolder folder;
+  std::vector<std::string> logged;
+  const TLogSink log = [&](const std::string& line) { logged.push_back(line); };
+  const auto pronunciation = [&](const std::string& text) {
+    testing::WriteFile(folder / "tellora.conf", text);
+    return ReadModuleConfig(folder / "tellora.conf", log).pronunciation;
+  };
+  EXPECT_EQ(pronunciation("#TelloraPronunciation rules\n"), Pronunciation::Dictionary);
+  EXPECT_EQ(pronunciation("TelloraPronunciation rules\n"), Pronunciation::Rules);
+  EXPECT_EQ(pronunciation("TelloraPronunciation \"dictionary\"\n"), Pronunciation::Dictionary);
+  EXPECT_TRUE(logged.empty());
+  EXPECT_EQ(pronunciation("TelloraPronunciation chip\n"), Pronunciation::Dictionary);
+  EXPECT_EQ(logged, std::vector<std::string>{folder / "tellora.conf: TelloraPronunciation is "
+                                                      "rules or dictionary, not chip"});
+}
+
 }  // namespace
 }  // namespace tellora::speechd

@@ -16,9 +16,12 @@ BYTES_PER_SECOND = RATE * 2
 
 
 def rendering(text, folder, tellora, voice, options=("--voice", "smooth")):
-    """The samples of text as `tellora wav` renders it with options, as raw bytes."""
+    """The samples of text as `tellora wav` renders it with options, as raw bytes; pronounced by
+    the dictionary, as the module pronounces unless told otherwise, unless options say how."""
     path = os.path.join(folder, "expected.wav")
-    subprocess.run([tellora, "wav", "--phonemes", voice, *options, "-o", path, text], check=True)
+    pronounce = () if "--pronounce" in options else ("--pronounce", "dictionary")
+    subprocess.run([tellora, "wav", "--phonemes", voice, *pronounce, *options, "-o", path, text],
+                   check=True)
     with wave.open(path) as wav:
         assert (wav.getframerate(), wav.getnchannels(), wav.getsampwidth()) == (RATE, 1, 2)
         return wav.readframes(wav.getnframes())
@@ -41,9 +44,12 @@ def sounding(samples, start=0):
 
 
 def sound_environment(folder):
-    """Sound into folder/sound.raw, and the voice only from where it is named."""
-    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.path.join(folder, "sound.raw"))
+    """Sound into folder/sound.raw, the voice only from where it is named, and the user's words
+    only from folder/words.txt."""
+    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.path.join(folder, "sound.raw"),
+               TELLORA_CONFIG=os.path.join(folder, "tellora.ini"))
     env.pop("TELLORA_PHONEMES", None)
+    env.pop("TELLORA_WORDS", None)
     return env
 
 
@@ -107,11 +113,12 @@ class DiskClock:
 class Module:
     """sd_tellora on pipes; what it writes is gathered line by line with the time it came."""
 
-    def __init__(self, sd_tellora, folder, voice, env=None, data_limit=None):
+    def __init__(self, sd_tellora, folder, voice, env=None, data_limit=None, settings=()):
         self.log_path = os.path.join(folder, "module.log")
         config = os.path.join(folder, "tellora.conf")
         with open(config, "w") as f:
             f.write(f'# the voice of the build\nTelloraPhonemes "{voice}"\n')
+            f.write("".join(line + "\n" for line in settings))
         self.log = open(self.log_path, "w")
         limit = (lambda: resource.setrlimit(resource.RLIMIT_DATA, (data_limit, data_limit))) if data_limit else None
         self.process = subprocess.Popen([sd_tellora, config], stdin=subprocess.PIPE, stdout=subprocess.PIPE,

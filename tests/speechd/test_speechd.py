@@ -31,8 +31,8 @@ class ModuleTest(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="tellora-speechd-")
         self.addCleanup(shutil.rmtree, self.folder)
 
-    def start(self, voice=VOICE, env=None, data_limit=None):
-        module = Module(SD_TELLORA, self.folder, voice, env, data_limit)
+    def start(self, voice=VOICE, env=None, data_limit=None, settings=()):
+        module = Module(SD_TELLORA, self.folder, voice, env, data_limit, settings)
         self.addCleanup(self.check_log, module.log_path)
         self.addCleanup(module.close)
         return module
@@ -97,6 +97,25 @@ class ModuleTest(unittest.TestCase):
         for settings, options, gain in cases:
             with self.subTest(settings=settings):
                 self.assertGreaterEqual(sound.find(scaled(expected(text, self.folder, *options), gain)), 0)
+
+    def test_the_dictionary_pronounces_unless_the_rules_are_asked_for_and_the_users_words_first(self):
+        words = os.path.join(self.folder, "words.txt")
+        with open(words, "w") as f:
+            f.write("tellora TT2 EH LL OR AX\nzorp PP9\n")
+        text = "The wind, said Tellora"
+        for settings, pronounce in (((), "dictionary"), (("TelloraPronunciation rules",), "rules")):
+            with self.subTest(pronounce=pronounce):
+                module = self.start(settings=settings)
+                module.init()
+                module.speak(f"<speak>{text}</speak>")
+                module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
+                speech = expected(text, self.folder, "--voice", "smooth", "--pronounce", pronounce,
+                                  "--words", words)
+                self.assertGreaterEqual(read_sound(self.folder).find(speech), 0)
+                module.close()
+                self.assertIn('words.txt:2: "zorp" has unknown allophone', self.check_log(module.log_path))
+        self.assertNotEqual(expected(text, self.folder, "--voice", "smooth", "--pronounce", "rules"),
+                            expected(text, self.folder))
 
     def test_a_line_of_a_single_dot_does_not_end_the_text(self):
         module = self.start()
