@@ -60,7 +60,7 @@ constexpr double kPhraseStartBreathDb = 6.0, kPhraseStartMs = 60.0;
 // How a sound dies away before a pause and before a voiceless closure, over at most this share
 // of itself.
 constexpr double kPauseDecayMs = 100.0, kPauseDecayDb = 18.0;
-constexpr double kClosureDecayMs = 30.0, kClosureDecayDb = 8.0;
+constexpr double kClosureDecayMs = 40.0, kClosureDecayDb = 11.0;
 constexpr double kMostDecayShare = 0.6;
 // How far consonants bend the pitch, in semitones, and over how long a vowel's pitch settles.
 constexpr double kAfterVoicelessSt = 1.0, kVoicedDipSt = 0.7, kMicroprosodyMs = 50.0;
