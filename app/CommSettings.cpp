@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "AccessibleNames.h"
 #include "DesignPixels.h"
 #include "comm_port.h"
 #include "hardware_output.h"
@@ -65,6 +66,7 @@ QComboBox* PlacedList(const QStringList& items, QWidget* parent, int top, std::s
 
 TCommSettingsForm::TCommSettingsForm(std::string iniPath, QWidget* parent, TDeviceScan scanDevices)
     : QDialog(parent), FIni(std::move(iniPath)), FScanDevices(std::move(scanDevices)) {
+  NameListsByTheirCaptions();
   BuildComponents();
   FormCreate();
 }
@@ -84,30 +86,32 @@ void TCommSettingsForm::BuildComponents() {
 
   PortSettingsGroup = new QGroupBox("Port Settings", this);
   PortSettingsGroup->setGeometry(DesignRect(this, 8, 8, 281, 193));
-  Label5 = RowLabel("Connector:", PortSettingsGroup, 24);
+  Label5 = RowLabel("Co&nnector:", PortSettingsGroup, 24);
   CommPortComboBox = new QComboBox(PortSettingsGroup);
   CommPortComboBox->setGeometry(DesignRect(PortSettingsGroup, kListLeft, 24, 145, kRowHeight));
   // A device that is not listed (a pseudo-terminal, an adapter under another name) can be typed.
   CommPortComboBox->setEditable(true);
   CommPortComboBox->setInsertPolicy(QComboBox::NoInsert);
+  // What is typed stays as typed, and Enter is OK, as in the other boxes.
+  CommPortComboBox->setCompleter(nullptr);
   connect(CommPortComboBox, &QComboBox::activated, this, [this](int index) {
     FSettings.Connector = CommPortComboBox->itemData(index).toString().toStdString();
   });
   connect(CommPortComboBox->lineEdit(), &QLineEdit::textEdited, this,
           &TCommSettingsForm::CommPortComboBoxChange);
   ListConnectors();
-  Label1 = RowLabel("Bits Per Second:", PortSettingsGroup, 56);
+  Label1 = RowLabel("&Bits Per Second:", PortSettingsGroup, 56);
   BaudRateComboBox = PlacedList(kBaudRates, PortSettingsGroup, 56, FSettings.BaudRate);
-  Label2 = RowLabel("Data Bits:", PortSettingsGroup, 88);
+  Label2 = RowLabel("&Data Bits:", PortSettingsGroup, 88);
   DataBitsComboBox = PlacedList(kDataBits, PortSettingsGroup, 88, FSettings.DataBits);
-  Label3 = RowLabel("Parity:", PortSettingsGroup, 120);
+  Label3 = RowLabel("&Parity:", PortSettingsGroup, 120);
   ParityComboBox = PlacedList(kParities, PortSettingsGroup, 120, FSettings.Parity);
-  Label4 = RowLabel("Stop Bits:", PortSettingsGroup, 152);
+  Label4 = RowLabel("&Stop Bits:", PortSettingsGroup, 152);
   StopBitsComboBox = PlacedList(kStopBits, PortSettingsGroup, 152, FSettings.StopBits);
 
   OptionsGroup = new QGroupBox("Options", this);
   OptionsGroup->setGeometry(DesignRect(this, 8, 208, 281, 73));
-  Label6 = RowLabel("Write Delay", OptionsGroup, 16);
+  Label6 = RowLabel("&Write Delay", OptionsGroup, 16);
   WriteDelayMaskEdit = new QLineEdit(OptionsGroup);
   WriteDelayMaskEdit->setGeometry(DesignRect(this, kListLeft, 16, 39, kRowHeight));
   WriteDelayMaskEdit->setMaxLength(4);
@@ -116,9 +120,15 @@ void TCommSettingsForm::BuildComponents() {
       new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), WriteDelayMaskEdit));
   connect(WriteDelayMaskEdit, &QLineEdit::textChanged, this,
           &TCommSettingsForm::WriteDelayMaskEditChange);
+  WriteDelayUnitLabel = new QLabel("ms", OptionsGroup);
+  WriteDelayUnitLabel->adjustSize();
+  WriteDelayUnitLabel->move(
+      WriteDelayMaskEdit->geometry().right() + Design(this, 6),
+      WriteDelayMaskEdit->geometry().center().y() - WriteDelayUnitLabel->height() / 2);
+  WriteDelayMaskEdit->setToolTip("Milliseconds to wait after each code");
   // For a board that cannot see the chip's load request: the wait after each code is how long
   // its allophone plays, and the write delay is not used.
-  WaitForEachAllophoneCheckBox = new QCheckBox("Wait for each allophone", OptionsGroup);
+  WaitForEachAllophoneCheckBox = new QCheckBox("W&ait for each allophone", OptionsGroup);
   WaitForEachAllophoneCheckBox->adjustSize();
   WaitForEachAllophoneCheckBox->move(Design(this, kListLeft), Design(this, 42));
   connect(WaitForEachAllophoneCheckBox, &QCheckBox::clicked, this,
@@ -130,7 +140,12 @@ void TCommSettingsForm::BuildComponents() {
       {Label5, CommPortComboBox}, {Label1, BaudRateComboBox}, {Label2, DataBitsComboBox},
       {Label3, ParityComboBox},   {Label4, StopBitsComboBox}, {Label6, WriteDelayMaskEdit}};
   // clang-format on
-  for (const auto& [label, control] : rows) label->setBuddy(control);
+  // A list is named by its caption, not by the item it shows.
+  for (const auto& [label, control] : rows) {
+    label->setBuddy(control);
+    control->setAccessibleName(label->text().remove('&').remove(':'));
+  }
+  WriteDelayMaskEdit->setAccessibleName("Write Delay in milliseconds");
 
   setTabOrder(OKButton, CancelButton);
   setTabOrder(CancelButton, CommPortComboBox);
@@ -183,9 +198,11 @@ void TCommSettingsForm::showEvent(QShowEvent* event) {
   FormActivate();
 }
 
+// The focus starts on the first setting each time, wherever it was left.
 void TCommSettingsForm::FormActivate() {
   ListConnectors();
   LoadSettings();
+  CommPortComboBox->setFocus();
 }
 
 void TCommSettingsForm::OKButtonClick() {

@@ -62,6 +62,7 @@ class TCommSettingsForm : public QDialog {
   QGroupBox* OptionsGroup;
   QLabel* Label6;
   QLineEdit* WriteDelayMaskEdit;
+  QLabel* WriteDelayUnitLabel;
   QCheckBox* WaitForEachAllophoneCheckBox;
 
  protected:

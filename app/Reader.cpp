@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AccessibleNames.h"
 #include "Background.h"
 #include "DesignPixels.h"
 #include "SaveName.h"
@@ -110,6 +111,7 @@ TReaderForm::TReaderForm(tellora::TSP0256Emulator& engine,
       FDialogs(dialogs) {
   setObjectName(QStringLiteral("ReaderForm"));
   setAcceptDrops(true);
+  NameListsByTheirCaptions();
   CreateControls();
   CreateMenu();
   FHeardWatch = new QTimer(this);
@@ -176,6 +178,8 @@ void TReaderForm::CreateControls() {
   CodesFormatBox->setObjectName(QStringLiteral("CodesFormatBox"));
   CodesFormatBox->addItems({QStringLiteral("Hex"), QStringLiteral("Names")});
   codesLabel->setBuddy(CodesFormatBox);
+  VoiceBox->setAccessibleName(QStringLiteral("Voice"));
+  CodesFormatBox->setAccessibleName(QStringLiteral("Codes as"));
 
   TextBox = new TReaderTextBox(client);
   TextBox->setObjectName(QStringLiteral("TextBox"));

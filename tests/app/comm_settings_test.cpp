@@ -1,5 +1,6 @@
 // The serial settings dialog on the offscreen platform, with its options file in a temporary
 // folder.
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -55,6 +56,35 @@ class CommSettingsFormTest : public QObject {
     const char* tag = QTest::currentDataTag();
     path = folder.filePath(QString(QTest::currentTestFunction()) + (tag ? tag : "") + ".ini");
     QFile::remove(path);
+  }
+
+  // Each showing starts on the first setting, wherever the focus was left; a screen reader names
+  // each control by its caption, and the write delay says its unit.
+  void startsOnTheFirstSettingAndNamesEach() {
+    TCommSettingsForm form(path.toStdString(), nullptr, [] { return std::vector<std::string>{}; });
+    for (int showing = 0; showing < 2; ++showing) {
+      form.show();
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QWidget* focus = form.focusWidget();
+      QVERIFY(focus == form.CommPortComboBox || focus == form.CommPortComboBox->lineEdit());
+      form.OKButton->setFocus();
+      form.hide();
+    }
+    const std::pair<QWidget*, QString> named[] = {
+        {form.CommPortComboBox, "Connector"},
+        {form.BaudRateComboBox, "Bits Per Second"},
+        {form.DataBitsComboBox, "Data Bits"},
+        {form.ParityComboBox, "Parity"},
+        {form.StopBitsComboBox, "Stop Bits"},
+        {form.WriteDelayMaskEdit, "Write Delay in milliseconds"}};
+    for (const auto& [control, name] : named)
+      QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), name);
+    QAccessibleInterface* rate = QAccessible::queryAccessibleInterface(form.BaudRateComboBox);
+    QCOMPARE(rate->text(QAccessible::Value), QString("9600"));  // the item is its value
+    QCOMPARE(rate->role(), QAccessible::ComboBox);
+    QCOMPARE(form.WriteDelayUnitLabel->text(), QString("ms"));
+    QVERIFY(form.WriteDelayUnitLabel->x() > form.WriteDelayMaskEdit->geometry().right());
+    QVERIFY(form.OptionsGroup->rect().contains(form.WriteDelayUnitLabel->geometry()));
   }
 
   void withoutAFileShowsTheDefaults() {
