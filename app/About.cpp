@@ -8,6 +8,7 @@
 
 #include "DesignPixels.h"
 #include "ProgramIcon.h"
+#include "tellora/version.h"
 #include "sdl_output.h"
 
 TAboutForm* AboutForm = nullptr;
@@ -49,7 +50,8 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   UseHeadingFont(Label7, 24);
   Label8 = NamedLabel(this, "Label8", QStringLiteral("SP0256-AL2/CTS256-AL2 Emulator"));
   UseHeadingFont(Label8, 13);
-  Label11 = NamedLabel(this, "Label11", QStringLiteral("Version " TELLORA_VERSION_TEXT));
+  // The version as tellora --version gives it.
+  Label11 = NamedLabel(this, "Label11", QStringLiteral("Version " TELLORA_VERSION_STRING));
   UseHeadingFont(Label11, 11);
 
   Label1 =

@@ -29,6 +29,7 @@
 #include "CommSettings.h"
 #include "DesignPixels.h"
 #include "Reader.h"
+#include "Reading.h"
 #include "SaveName.h"
 #include "UserGuide.h"
 #include "VoiceSettings.h"
@@ -36,6 +37,7 @@
 #include "hardware_output.h"
 #include "ini_file.h"
 #include "sp0256emulator.h"
+#include "tellora/allophones.hpp"
 #include "user_words_files.h"
 
 TForm1* Form1 = nullptr;
@@ -309,6 +311,7 @@ void TForm1::ConnectHandlers() {
   FEndWatch = new QTimer(this);
   FEndWatch->setInterval(kEndWatchMs);
   connect(FEndWatch, &QTimer::timeout, this, [this] {
+    ShowAllophoneHeard();
     if (BackgroundDone()) CommandEnded();
   });
 }
@@ -428,6 +431,7 @@ void TForm1::CommandEnded() {
 // The window is itself again before a failure is told.
 void TForm1::EndCommand(std::exception_ptr failure) {
   FEndWatch->stop();
+  FHeard.reset();
   FRunning = TCommand::None;
   FHardwareSend.reset();
   FStatusText.reset();
@@ -485,7 +489,26 @@ void TForm1::TestPhonemes2Click() {
 void TForm1::StartTestPhonemes() {
   PaintNow();
   FSounded = true;
-  Emulator->StartTestPhonemes();
+  const auto voice = VoiceOf({FOptions.Voice, FOptions.Smooth}, FSampleVoice);
+  auto heard = std::make_shared<THeardCodes>(voice->Format().rateHz);
+  Emulator->StartPlaying(Watched(tellora::RenderTestPhonemes(*voice), heard));
+  heard->Started();
+  FHeard = std::move(heard);
+}
+
+// Test Phonemes says which allophone is being heard.
+void TForm1::ShowAllophoneHeard() {
+  if (FRunning != TCommand::TestPhonemes || !FHeard || !FStatusText) return;
+  const int code =
+      static_cast<int>(std::min<std::size_t>(FHeard->Now(), tellora::kAllophoneCount - 1));
+  const tellora::AllophoneInfo& allophone = tellora::Allophone(code);
+  const QString sound =
+      allophone.kind == tellora::AllophoneClass::Pause
+          ? QStringLiteral("a pause of %1 ms").arg(allophone.durationMs)
+          : QStringLiteral("as in \"%1\"").arg(QString::fromLatin1(allophone.example));
+  FStatusText->Show(QStringLiteral("Testing Phonemes... %1 of 64: %2, %3")
+                        .arg(code + 1)
+                        .arg(QLatin1String(allophone.name), sound));
 }
 
 // The window speaks through the same engine and sends with the settings in effect, while

@@ -20,6 +20,7 @@ class QFileDialog;
 class TAboutForm;
 class TAllophonesForm;
 class TReaderForm;
+class THeardCodes;
 class TUserGuideForm;
 class QLabel;
 class QLineEdit;
@@ -164,7 +165,8 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<TBusyCursor> FBusyCursor;
   std::unique_ptr<TStatusText> FStatusText;
   std::unique_ptr<THardwareSend> FHardwareSend;
-  QTimer* FEndWatch;  // looks for the end of the background command
+  QTimer* FEndWatch;                    // looks for the end of the background command
+  std::shared_ptr<THeardCodes> FHeard;  // which allophone Test Phonemes plays
 
   void CreateControls();
   void CreateMenu();
@@ -193,6 +195,7 @@ class TForm1 : public QMainWindow {
   void StartCommand(void (TForm1::*start)());
   void StartSpeaking();
   void StartTestPhonemes();
+  void ShowAllophoneHeard();
   bool BackgroundDone() const;
   void CommandEnded();
   void EndCommand(std::exception_ptr failure);

@@ -34,6 +34,7 @@
 #include "ini_file.h"
 #include "sdl_output.h"
 #include "tellora/translator.hpp"
+#include "tellora/version.h"
 
 namespace {
 
@@ -345,6 +346,9 @@ class TestMainWindow : public QObject {
     QCOMPARE(audio->plays[0].paintedStatus, QString("Testing Phonemes..."));
     QVERIFY(!audio->plays[0].menuOpen);
     QVERIFY(window->CommandRunning());
+    // It says which allophone is being heard, in turn.
+    QTRY_COMPARE(Status(), QString("Testing Phonemes... 1 of 64: PA1, a pause of 10 ms"));
+    QTRY_COMPARE(Status(), QString("Testing Phonemes... 2 of 64: PA2, a pause of 30 ms"));
     window->activateWindow();  // as the desktop does once the menu has gone; offscreen does not
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window.get()));
     QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -636,6 +640,8 @@ class TestMainWindow : public QObject {
     QVERIFY(!AboutForm->isVisible());
     QCOMPARE(AboutForm->windowTitle(), QString("About Tellora"));
     QVERIFY2(soundCredit.startsWith("Sound by SDL 2."), qPrintable(soundCredit));
+    // The version as tellora --version gives it.
+    QCOMPARE(AboutForm->findChild<QLabel*>("Label11")->text(), "Version " TELLORA_VERSION_STRING);
   }
 
   void aboutBoxClosesWithEnter() {
