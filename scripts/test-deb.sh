@@ -29,8 +29,11 @@ lintian --fail-on error,warning --display-level '>=info' "${deb[@]}" || fail "li
 step "Each package holds what it should, and nothing else"
 # The 64 samples stand as PHONEMES; multiarch is the machine's.
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# The headers are those of include/tellora, and version.h made from version.h.in.
+headers=$( (cd "$here/include/tellora" && ls -- *.h *.hpp && echo version.h) |
+  sed 's|^|libtellora-dev /usr/include/tellora/|')
 expected() {
-  sed "s|MULTIARCH|$multiarch|" <<EOF | grep "^$1 " | cut -d' ' -f2 | sort
+  { echo "$headers"; sed "s|MULTIARCH|$multiarch|"; } <<EOF | grep "^$1 " | cut -d' ' -f2 | sort
 tellora /usr/bin/tellora
 tellora /usr/lib/MULTIARCH/tellora/tellora-sdl-output.so
 tellora /usr/share/bash-completion/completions/tellora
@@ -53,24 +56,13 @@ tellora-gui /usr/share/man/man1/tellora-gui.1.gz
 tellora-gui /usr/share/metainfo/org.tellora.tellora.metainfo.xml
 tellora-data /usr/share/doc/tellora-data/changelog.gz
 tellora-data /usr/share/doc/tellora-data/copyright
+tellora-data /usr/share/lintian/overrides/tellora-data
 tellora-data /usr/share/tellora/cmudict.txt
 tellora-data /usr/share/tellora/phonemes/PHONEMES
 libtellora2 /usr/lib/MULTIARCH/libtellora.so.2
 libtellora2 /usr/lib/MULTIARCH/libtellora.so.$version
 libtellora2 /usr/share/doc/libtellora2/changelog.gz
 libtellora2 /usr/share/doc/libtellora2/copyright
-libtellora-dev /usr/include/tellora/allophones.hpp
-libtellora-dev /usr/include/tellora/codes.hpp
-libtellora-dev /usr/include/tellora/diagnostics.hpp
-libtellora-dev /usr/include/tellora/export.h
-libtellora-dev /usr/include/tellora/player.hpp
-libtellora-dev /usr/include/tellora/render.hpp
-libtellora-dev /usr/include/tellora/ssml.hpp
-libtellora-dev /usr/include/tellora/tellora.h
-libtellora-dev /usr/include/tellora/tellora.hpp
-libtellora-dev /usr/include/tellora/translator.hpp
-libtellora-dev /usr/include/tellora/version.h
-libtellora-dev /usr/include/tellora/voice.hpp
 libtellora-dev /usr/lib/MULTIARCH/libtellora.so
 libtellora-dev /usr/lib/MULTIARCH/pkgconfig/tellora.pc
 libtellora-dev /usr/share/doc/libtellora-dev/changelog.gz
