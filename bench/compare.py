@@ -129,6 +129,16 @@ def build_peers(folder):
     return built
 
 
+def build_type_of(tellora):
+    """The CMAKE_BUILD_TYPE of the build tree the program is in, if it is in one."""
+    cache = os.path.join(os.path.dirname(os.path.dirname(tellora)), "CMakeCache.txt")
+    if os.path.exists(cache):
+        for line in open(cache, errors="replace"):
+            if line.startswith("CMAKE_BUILD_TYPE:"):
+                return line.split("=", 1)[1].strip() or "None"
+    return "installed"
+
+
 def version_of(package):
     out = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", package], capture_output=True,
                          text=True)
@@ -219,7 +229,7 @@ def main():
     verdicts.append(streaming_verdict(first))
 
     load = (load_before, os.getloadavg())
-    write_report(args.out, rows, verdicts, args, load)
+    write_report(args.out, rows, verdicts, args, load, build_type_of(tellora))
     print(open(args.out).read())
 
 
@@ -293,14 +303,14 @@ def streaming_verdict(first):
 BEGIN, END = "<!-- measured by bench/compare.py -->", "<!-- end of the measurement -->"
 
 
-def write_report(path, rows, verdicts, args, load):
+def write_report(path, rows, verdicts, args, load, build_type):
     """Writes the measurement between the markers of path, keeping what stands around them."""
     lines = [
         BEGIN,
         f"Measured {datetime.date.today()} by `python3 bench/compare.py`, all in one run on the "
         f"same prose, on {platform.machine()} with {os.cpu_count()} cores (shared; load average "
         f"{load[0][0]:.1f} at the start, {load[1][0]:.1f} at the end), each command pinned to core "
-        f"{args.cpu}. Peers: espeak-ng {version_of('espeak-ng')}, flite {version_of('flite')}, "
+        f"{args.cpu}; Tellora built as {build_type}. Peers: espeak-ng {version_of('espeak-ng')}, flite {version_of('flite')}, "
         f"festival {version_of('festival')} with festvox-kallpc16k {version_of('festvox-kallpc16k')}.",
         "",
         f"Throughput and real-time factors are per second of processor time (user and system), the "
