@@ -5,7 +5,8 @@
 #   scripts/test-deb-build.sh [REF]      (as root; default: HEAD)
 #
 # The checkout is `git archive REF`; the fresh system comes from scripts/fresh-debian.sh. The
-# build runs as the ordinary user ada (Rules-Requires-Root: no). Needs the network (Debian's
+# build runs as the ordinary user ada (Rules-Requires-Root: no) and must make every package of
+# debian/control. Needs the network (Debian's
 # mirrors) and some minutes. Not part of `make check`.
 set -euo pipefail
 
@@ -29,6 +30,6 @@ user_dir=/home/ada/tellora
 as_user "dpkg-buildpackage -b -us -uc -j$(nproc) >../build.log 2>&1 || { tail -n 40 ../build.log; exit 1; }"
 made=$(cd "$root/home/ada" && ls ./*.deb | grep -v dbgsym | sed 's|^\./||; s|_.*||' | sort | tr '\n' ' ')
 echo "made: $made"
-[ "$made" = "libtellora-dev libtellora1 python3-tellora speech-dispatcher-tellora tellora tellora-data tellora-gui " ] ||
-  fail "the packages made are not the seven"
-step "The seven packages built from the Build-Depends alone in $((SECONDS - start)) s"
+listed=$(sed -n 's/^Package: //p' "$root/home/ada/tellora/debian/control" | sort | tr '\n' ' ')
+[ "$made" = "$listed" ] || fail "the packages made are not those of debian/control: $listed"
+step "The packages of debian/control built from the Build-Depends alone in $((SECONDS - start)) s"
