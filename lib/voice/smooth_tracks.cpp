@@ -374,7 +374,19 @@ void TSmoothTracks::MakeBoundaries() {
   }
 }
 
-double TSmoothTracks::FormantAt(const TSound& s, size_t k, int i, double ms, bool bandwidth) const {
+TSmoothTracks::TPulls TSmoothTracks::PullsAt(const TSound& s, size_t k, double ms) const {
+  TPulls pulls;
+  const TBoundary& start = FBoundaries[k];
+  const TBoundary& end = FBoundaries[k + 1];
+  pulls.fromStart = start.afterMs > 0.0 && ms - s.startMs < start.afterMs;
+  if (pulls.fromStart) pulls.start = Pull((ms - s.startMs) / start.afterMs, start.abruptAfter);
+  pulls.fromEnd = end.beforeMs > 0.0 && s.endMs - ms < end.beforeMs;
+  if (pulls.fromEnd) pulls.end = Pull((s.endMs - ms) / end.beforeMs, end.abruptBefore);
+  return pulls;
+}
+
+double TSmoothTracks::FormantAt(const TSound& s, size_t k, int i, double ms, bool bandwidth,
+                                const TPulls& pulls) const {
   auto target = [&](double t) {
     return FormantTarget(s.from, s.to, s.moveFromMs, s.moveToMs, i, t, bandwidth);
   };
@@ -382,13 +394,8 @@ double TSmoothTracks::FormantAt(const TSound& s, size_t k, int i, double ms, boo
     return bandwidth ? b.value[i].bandwidthHz : b.value[i].frequencyHz;
   };
   double v = target(ms);
-  const TBoundary& start = FBoundaries[k];
-  const TBoundary& end = FBoundaries[k + 1];
-  if (start.afterMs > 0.0 && ms - s.startMs < start.afterMs)
-    v += (valueOf(start) - target(s.startMs)) *
-         Pull((ms - s.startMs) / start.afterMs, start.abruptAfter);
-  if (end.beforeMs > 0.0 && s.endMs - ms < end.beforeMs)
-    v += (valueOf(end) - target(s.endMs)) * Pull((s.endMs - ms) / end.beforeMs, end.abruptBefore);
+  if (pulls.fromStart) v += (valueOf(FBoundaries[k]) - target(s.startMs)) * pulls.start;
+  if (pulls.fromEnd) v += (valueOf(FBoundaries[k + 1]) - target(s.endMs)) * pulls.end;
   return v;
 }
 
@@ -529,9 +536,10 @@ TVoiceFrame TSmoothTracks::At(double ms) {
   const TSound& s = FSounds[k];
   f.f0Hz *= std::exp2(MicroprosodySt(k, ms) / 12.0);
 
+  const TPulls pulls = PullsAt(s, k, ms);
   for (int i = 0; i < 3; ++i) {
-    f.formants[i].frequencyHz = FormantAt(s, k, i, ms, false);
-    f.formants[i].bandwidthHz = FormantAt(s, k, i, ms, true);
+    f.formants[i].frequencyHz = FormantAt(s, k, i, ms, false, pulls);
+    f.formants[i].bandwidthHz = FormantAt(s, k, i, ms, true, pulls);
   }
   for (int i = 1; i < 3; ++i)
     f.formants[i].frequencyHz =

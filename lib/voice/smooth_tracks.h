@@ -77,7 +77,15 @@ class TSmoothTracks {
   void MakeBoundaries();
   TSources SourcesOf(const TSound& sound, double ms) const;
   double MicroprosodySt(size_t k, double ms) const;
-  double FormantAt(const TSound& sound, size_t k, int i, double ms, bool bandwidth) const;
+  // How far the boundaries at either end of a sound pull its formants at a moment: the same for
+  // every formant, worked out once for all six values.
+  struct TPulls {
+    bool fromStart = false, fromEnd = false;
+    double start = 0.0, end = 0.0;
+  };
+  TPulls PullsAt(const TSound& sound, size_t k, double ms) const;
+  double FormantAt(const TSound& sound, size_t k, int i, double ms, bool bandwidth,
+                   const TPulls& pulls) const;
 };
 
 }  // namespace tellora::voice
