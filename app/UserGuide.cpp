@@ -49,10 +49,11 @@ TUserGuideForm::TUserGuideForm(QWidget* parent) : QDialog(parent, Qt::Window) {
   auto* page = new QVBoxLayout(this);
   page->addWidget(Browser, 1);
   page->addWidget(close, 0, Qt::AlignRight);
-  const QScreen* screen = this->screen();
-  const QSize wanted(tellora::Design(this, 720), tellora::Design(this, 600));
-  resize(screen != nullptr ? wanted.boundedTo(screen->availableGeometry().size() * 9 / 10)
-                           : wanted);
+  // As large as the guide reads well, on the screen with its title bar.
+  const QRect room = screen()->availableGeometry();
+  resize(QSize(tellora::Design(this, 720), tellora::Design(this, 600))
+             .boundedTo(room.size() * 85 / 100));
+  move(room.center() - QPoint(width() / 2, height() / 2));
 }
 
 void TUserGuideForm::ShowGuide(const QString& path) {

@@ -19,6 +19,7 @@
 #include "CommSettings.h"
 #include "MainForm.h"
 #include "Reader.h"
+#include "UserGuide.h"
 #include "VoiceSettings.h"
 #include "app_test_support.h"
 
@@ -91,9 +92,13 @@ class TestScreenFit : public QObject {
     window->findChild<QAction*>("Allophones1")->trigger();
   }
 
-  void theReaderFits() {
+  void theReaderAndTheGuideFit() {
     window->ReadText1Click();
     ExpectFits(window->Reader());
+    window->findChild<QAction*>("WebSite1")->trigger();  // the offscreen platform has no browser
+    auto* guide = window->findChild<TUserGuideForm*>("UserGuideForm");
+    QVERIFY(guide != nullptr);
+    ExpectFits(guide);
   }
 
   // The file dialog shows long file names whole, on a screen of any size.
