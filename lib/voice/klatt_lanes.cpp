@@ -1,6 +1,7 @@
-// TKlattSynth::RenderBlock's loop, compiled twice: for any x86-64 (two doubles a vector) and for
-// processors with AVX2 (four), chosen when the program runs. Both do each sample's arithmetic in
-// Step's order, so their samples are Step's bit for bit.
+// TKlattSynth::RenderBlock's loop, compiled three times: for any x86-64 (two doubles a vector),
+// for processors with AVX2 (four), and with AVX-512's 32 registers (the same vectors of four),
+// chosen when the program runs. All do each sample's arithmetic in Step's order, so their
+// samples are Step's bit for bit.
 #include <cstring>
 
 #include "voice/klatt_synth.h"
@@ -128,11 +129,20 @@ struct TLaneRunner {
                                            const TVoiceFrame& end, std::span<double> out) {
     synth.RunLanes(start, end, out);
   }
+  // The same vectors of four, with AVX-512's 32 registers, where the loop's values fit.
+  [[gnu::target("avx2,avx512f,avx512vl")]] static void Avx512(TKlattSynth& synth,
+                                                              const TVoiceFrame& start,
+                                                              const TVoiceFrame& end,
+                                                              std::span<double> out) {
+    synth.RunLanes(start, end, out);
+  }
 };
 
 TKlattSynth::TVectorUnit TKlattSynth::BestVectorUnit() {
   static const TVectorUnit kBest =
-      __builtin_cpu_supports("avx2") ? TVectorUnit::Avx2 : TVectorUnit::Portable;
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") ? TVectorUnit::Avx512
+      : __builtin_cpu_supports("avx2")                                        ? TVectorUnit::Avx2
+                                       : TVectorUnit::Portable;
   return kBest;
 }
 
@@ -140,10 +150,10 @@ void TKlattSynth::RenderBlock(const TVoiceFrame& start, const TVoiceFrame& end,
                               std::span<double> out, TVectorUnit unit) {
   SetFilters(start);
   LoadLanes();
-  if (unit == TVectorUnit::Avx2) {
-    TLaneRunner::Avx2(*this, start, end, out);
-  } else {
-    TLaneRunner::Portable(*this, start, end, out);
+  switch (unit) {
+    case TVectorUnit::Avx512: TLaneRunner::Avx512(*this, start, end, out); break;
+    case TVectorUnit::Avx2: TLaneRunner::Avx2(*this, start, end, out); break;
+    case TVectorUnit::Portable: TLaneRunner::Portable(*this, start, end, out); break;
   }
 }
 

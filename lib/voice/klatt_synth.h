@@ -68,7 +68,7 @@ class TKlattSynth {
   double Step();
 
   // The vector units that RenderBlock can use; every one gives the same samples.
-  enum class TVectorUnit { Portable, Avx2 };
+  enum class TVectorUnit { Portable, Avx2, Avx512 };
   static TVectorUnit BestVectorUnit();
   // The samples that RenderBlock gives before the first sample of the sound: 0.
   static constexpr int kLatency = 11;

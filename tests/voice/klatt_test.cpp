@@ -183,8 +183,12 @@ TEST(KlattSynthTest, BlocksGiveTheSamplesOfStepsLater) {
         expected.push_back(stepped.Step());
       }
     }
-    for (const auto unit : {TKlattSynth::TVectorUnit::Portable, TKlattSynth::TVectorUnit::Avx2}) {
-      if (unit == TKlattSynth::TVectorUnit::Avx2 && !__builtin_cpu_supports("avx2")) continue;
+    using TUnit = TKlattSynth::TVectorUnit;
+    for (const auto unit : {TUnit::Portable, TUnit::Avx2, TUnit::Avx512}) {
+      if (unit == TUnit::Avx2 && !__builtin_cpu_supports("avx2")) continue;
+      if (unit == TUnit::Avx512 &&
+          !(__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")))
+        continue;
       TKlattSynth blocked(kRateHz, 9, style);
       std::vector<double> got(kBlock * kBlocks);
       for (int b = 0; b < kBlocks; ++b)
