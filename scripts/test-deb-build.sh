@@ -6,8 +6,7 @@
 #
 # The checkout is `git archive REF`; the fresh system comes from scripts/fresh-debian.sh. The
 # build runs as the ordinary user ada (Rules-Requires-Root: no) and must make every package of
-# debian/control. Needs the network (Debian's
-# mirrors) and some minutes. Not part of `make check`.
+# debian/control. Needs the network (Debian's mirrors) and some minutes. Not part of `make check`.
 set -euo pipefail
 
 . "$(dirname "$0")/fresh-debian.sh"
