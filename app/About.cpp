@@ -8,8 +8,8 @@
 
 #include "DesignPixels.h"
 #include "ProgramIcon.h"
-#include "tellora/version.h"
 #include "sdl_output.h"
+#include "tellora/version.h"
 
 TAboutForm* AboutForm = nullptr;
 

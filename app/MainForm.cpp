@@ -534,6 +534,9 @@ void TForm1::ReadText1Click() {
     connect(FReader, &TReaderForm::SpeakingChanged, this, &TForm1::UpdateCommands);
     connect(FReader, &TReaderForm::SoundFailed, this, &TForm1::NoSound);
     connect(FReader, &TReaderForm::AllophonesWanted, this, &TForm1::OpenAllophones);
+    connect(FReader, &TReaderForm::PronunciationChosen, this, &TForm1::ChoosePronunciation);
+    FReader->ShowPronunciation(FDictionaryProblem.isEmpty() ? FOptions.Pronouncing
+                                                            : tellora::Pronunciation::Rules);
     UpdateCommands();
   }
   const bool send = FCommSettings != nullptr;
@@ -684,6 +687,7 @@ void TForm1::UsePronunciation() {
   }
   (used == tellora::Pronunciation::Dictionary ? PronounceDictionary1 : PronounceRules1)
       ->setChecked(true);
+  if (FReader != nullptr) FReader->ShowPronunciation(used);
 }
 
 void TForm1::PronounceRules1Click() { ChoosePronunciation(tellora::Pronunciation::Rules); }

@@ -32,6 +32,7 @@
 #include "AccessibleNames.h"
 #include "Background.h"
 #include "DesignPixels.h"
+#include "FlowLayout.h"
 #include "SaveName.h"
 #include "hardware_output.h"
 #include "sp0256emulator.h"
@@ -173,6 +174,19 @@ void TReaderForm::CreateControls() {
     box->setKeyboardTracking(false);  // a number typed counts once it is whole
     box->setToolTip(QStringLiteral("The smooth voice's; the samples speak as the chip does."));
   }
+  // How words are said: the main window's choice, which this changes too.
+  auto* pronounceLabel = new QLabel(QStringLiteral("Pro&nounce:"), client);
+  PronounceBox = new QComboBox(client);
+  PronounceBox->setObjectName(QStringLiteral("PronounceBox"));
+  PronounceBox->addItems({QStringLiteral("Letter rules"), QStringLiteral("Dictionary")});
+  PronounceBox->setToolTip(
+      QStringLiteral("The letter rules say words as the chip does; the dictionary as people do"));
+  pronounceLabel->setBuddy(PronounceBox);
+  PronounceBox->setAccessibleName(QStringLiteral("Pronounce"));
+  connect(PronounceBox, &QComboBox::activated, this, [this](int index) {
+    emit PronunciationChosen(index == 1 ? tellora::Pronunciation::Dictionary
+                                        : tellora::Pronunciation::Rules);
+  });
   auto* codesLabel = new QLabel(QStringLiteral("C&odes as:"), client);
   CodesFormatBox = new QComboBox(client);
   CodesFormatBox->setObjectName(QStringLiteral("CodesFormatBox"));
@@ -186,6 +200,7 @@ void TReaderForm::CreateControls() {
   TextBox->setPlaceholderText(
       QStringLiteral("Type or paste a text, open a file (Ctrl+O) or drop one here"));
   TextBox->setAccessibleName(QStringLiteral("Text"));
+  TextBox->setTabChangesFocus(true);  // Tab goes on to the codes, as everywhere else
   CodesBox = new QPlainTextEdit(client);
   CodesBox->setObjectName(QStringLiteral("CodesBox"));
   CodesBox->setReadOnly(true);
@@ -198,21 +213,30 @@ void TReaderForm::CreateControls() {
   texts->setStretchFactor(1, 1);
   texts->setChildrenCollapsible(false);
 
-  // The controls wrap onto a second row only when the window is narrow: two rows always fit.
-  auto* controls = new QHBoxLayout;
-  controls->addWidget(SpeakButton);
-  controls->addWidget(PauseButton);
-  controls->addSpacing(Design(this, 12));
+  // The controls go on in a second row where the window is too narrow for one; a caption stays
+  // with its control.
+  auto* controls = new QWidget(client);
+  auto* flow = new TFlowLayout(controls);
+  flow->setContentsMargins(0, 0, 0, 0);
+  const auto together = [controls](std::initializer_list<QWidget*> parts) {
+    auto* group = new QWidget(controls);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* part : parts) {
+      part->setParent(group);
+      row->addWidget(part);
+    }
+    return group;
+  };
+  flow->addWidget(together({SpeakButton, PauseButton}));
   for (const auto& [label, control] : {std::pair<QLabel*, QWidget*>{voiceLabel, VoiceBox},
                                        {rateLabel, RateSpinBox},
                                        {pitchLabel, PitchSpinBox},
-                                       {codesLabel, CodesFormatBox}}) {
-    controls->addWidget(label);
-    controls->addWidget(control);
-  }
-  controls->addStretch();
+                                       {pronounceLabel, PronounceBox},
+                                       {codesLabel, CodesFormatBox}})
+    flow->addWidget(together({label, control}));
   auto* page = new QVBoxLayout(client);
-  page->addLayout(controls);
+  page->addWidget(controls);
   page->addWidget(texts, 1);
   setCentralWidget(client);
 
@@ -315,19 +339,32 @@ TVoiceChoice TReaderForm::Voice() const {
           {static_cast<double>(RateSpinBox->value()), static_cast<double>(PitchSpinBox->value())}};
 }
 
-// A change while it reads goes on from the word being heard, in the new voice.
 void TReaderForm::VoiceChange() {
   const TVoiceChoice voice = Voice();
   FOptions.Voice = voice.kind;
   FOptions.Smooth = voice.smooth;
   SaveOptions();
   UpdateCommands();
+  RestartReading();
+}
+
+void TReaderForm::RestartReading() {
   if (!Speaking()) return;
   const int from = FHeardWord ? FHeardWord->begin : FSpoken.begin;
   const int end = FSpoken.end;
   FEngine.Stop();
   ReadingEnded(false);
   StartReading({from, end});
+}
+
+void TReaderForm::ShowPronunciation(tellora::Pronunciation used) {
+  const QSignalBlocker quiet(PronounceBox);
+  PronounceBox->setCurrentIndex(used == tellora::Pronunciation::Dictionary ? 1 : 0);
+  if (FPronouncing == used) return;
+  FPronouncing = used;
+  FCodesSpan = {-1, -1};
+  if (!Speaking()) ShowCodes();
+  RestartReading();
 }
 
 void TReaderForm::ShowWithLastFile() {

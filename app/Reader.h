@@ -20,6 +20,7 @@
 #include "code_listing.h"
 #include "serial_settings.h"
 #include "tellora/codes.hpp"
+#include "tellora/pronunciation.hpp"
 
 class QAction;
 class QComboBox;
@@ -66,6 +67,8 @@ class TReaderForm : public QMainWindow {
   bool OpenFile(const QString& path);
   // The settings that Copy as Arduino takes its bit rate and waits from (null: the defaults).
   void UseSerialSettings(const tellora::TSerialSettings* settings);
+  // How words are said now: the main window's choice.
+  void ShowPronunciation(tellora::Pronunciation used);
   // Whether something else plays through the engine now, so that Speak must wait.
   void SetEngineBusy(bool busy);
 
@@ -93,6 +96,7 @@ class TReaderForm : public QMainWindow {
   QComboBox* VoiceBox;
   QSpinBox* RateSpinBox;
   QSpinBox* PitchSpinBox;
+  QComboBox* PronounceBox;
   QComboBox* CodesFormatBox;
   QStatusBar* StatusBar;
 
@@ -101,6 +105,8 @@ class TReaderForm : public QMainWindow {
   void SpeakingChanged();
   // The sound output failed, for reason; the window goes on silent.
   void SoundFailed(const QString& reason);
+  // The user chose how words are said.
+  void PronunciationChosen(tellora::Pronunciation how);
   // Edit as Allophones: these codes, into the Allophones window.
   void AllophonesWanted(const std::vector<tellora::Code>& codes);
 
@@ -118,6 +124,7 @@ class TReaderForm : public QMainWindow {
   QString FFile;
   bool FEngineBusy = false;
   bool FShownOnce = false;
+  std::optional<tellora::Pronunciation> FPronouncing;  // as the codes were made
   QFileDialog* FOpenDialog;
   QFileDialog* FSaveDialog;
   QAction* FSaveWavAction;
@@ -144,6 +151,8 @@ class TReaderForm : public QMainWindow {
   void KeepPlace();
   TVoiceChoice Voice() const;
   void VoiceChange();
+  // A change while it reads goes on from the word being heard.
+  void RestartReading();
 
   // Speaks span of the text, the part before from left out.
   void StartReading(TTextSpan span);

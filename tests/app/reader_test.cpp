@@ -25,6 +25,7 @@
 #include "app_test_support.h"
 #include "code_listing.h"
 #include "sdl_output.h"
+#include "tellora/pronunciation.hpp"
 #include "tellora/render.hpp"
 #include "tellora/translator.hpp"
 
@@ -351,6 +352,30 @@ class TestReader : public QObject {
     });
     reader->EditAsAllophones1Click();
     QCOMPARE(line, QString::fromStdString(tellora::NameList(CodesOf("Hello there."))));
+  }
+
+  // How words are said is at hand, the main window's choice: the codes beside the text follow it.
+  void pronouncesAsChosen() {
+    StartProgram();
+    SetText("the wind");
+    const auto codes = [](tellora::Pronunciation how) {
+      tellora::Translator translator;
+      translator.SetPronunciation(how);
+      tellora::CodeString said;
+      translator.Translate("the wind", said);
+      return QString::fromStdString(tellora::HexList(said));
+    };
+    const QString byRules = codes(tellora::Pronunciation::Rules);
+    const QString byDictionary = codes(tellora::Pronunciation::Dictionary);
+    QVERIFY(byRules != byDictionary);
+    QTRY_COMPARE(reader->CodesBox->toPlainText(), byRules);
+    reader->PronounceBox->setCurrentIndex(1);
+    emit reader->PronounceBox->activated(1);
+    QVERIFY(window->findChild<QAction*>("PronounceDictionary1")->isChecked());
+    QTRY_COMPARE(reader->CodesBox->toPlainText(), byDictionary);
+    window->findChild<QAction*>("PronounceRules1")->trigger();
+    QCOMPARE(reader->PronounceBox->currentText(), QString("Letter rules"));
+    QTRY_COMPARE(reader->CodesBox->toPlainText(), byRules);
   }
 
   // The Reader comes back as it was left: its place and size, its voice and its file.
