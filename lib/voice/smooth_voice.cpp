@@ -25,7 +25,7 @@ constexpr std::uint32_t kNoiseSeed = 1;
 // puffs, strongest while the glottis is open; and above F5 the spectrum falls off gently, through
 // wide poles, where the samples' narrow ones held it up to an edge near 6 kHz. The emphasis is
 // lower than the samples': a natural voice's vowels carry little above 4 kHz.
-constexpr TFormant kSpeakingHighPoles[] = {{5200, 800}, {6200, 1000}, {7200, 1200}, {8200, 1400}};
+constexpr TFormant kSpeakingHighPoles[] = {{5400, 900}, {6400, 1100}, {7400, 1300}, {8400, 1500}};
 constexpr TKlattSynth::TStyle kSpeakingStyle = {
     {.jitter = 0.02, .shimmer = 0.16, .flutter = 0.02, .tiltCornerHz = 8000.0},
     0.4,
