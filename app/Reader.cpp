@@ -300,6 +300,10 @@ void TReaderForm::CreateMenu() {
   file->addSeparator();
   item(file, "Close1", QStringLiteral("&Close"), &TReaderForm::close)
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+  // Ends the program, as the main window's File > Exit does.
+  item(file, "ReaderExit1", QStringLiteral("E&xit"), [] {
+    QCoreApplication::quit();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   edit->setObjectName(QStringLiteral("ReaderEdit1"));

@@ -354,6 +354,19 @@ class TestReader : public QObject {
     QCOMPARE(line, QString::fromStdString(tellora::NameList(CodesOf("Hello there."))));
   }
 
+  // Ctrl+W closes the Reader; Ctrl+Q ends the program from it too.
+  void closesAndEndsTheProgram() {
+    StartProgram();
+    QVERIFY(QTest::qWaitForWindowActive(reader));
+    QTest::keyClick(reader, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!reader->isVisible());
+    window->ReadText1Click();
+    QVERIFY(QTest::qWaitForWindowActive(reader));
+    QTimer::singleShot(0, [this] { QTest::keyClick(reader, Qt::Key_Q, Qt::ControlModifier); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+  }
+
   // How words are said is at hand, the main window's choice: the codes beside the text follow it.
   void pronouncesAsChosen() {
     StartProgram();
