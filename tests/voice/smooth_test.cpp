@@ -15,6 +15,7 @@
 #include "pitch.h"
 #include "sp0256emulator.h"
 #include "speech/allophones.h"
+#include "tellora/translator.hpp"
 #include "voice/allophone_table.h"
 #include "voice/smooth_plan.h"
 #include "voice/smooth_tables.h"
@@ -306,6 +307,29 @@ TEST_F(SmoothVoiceTest, AccentsTheHeadAndTheNucleusAndRaisesAnExclamation) {
   };
   EXPECT_GT(semitones(exclamation, phrase.startMs), semitones(statement, phrase.startMs) + 1.0);
   EXPECT_GT(range(exclamation), range(statement) + 1.0);
+}
+
+// Numbers and amounts reach the voice as the words they are read as, each a word of its own, so
+// that their phrase is timed and accented like any other.
+TEST_F(SmoothVoiceTest, SpeaksEachWordOfNumbersAndAmounts) {
+  struct TCase {
+    const char* text;
+    int words;
+  } cases[] = {
+      {"for 4 tickets.", 3},    // for four tickets
+      {"It costs $25.50.", 8},  // it costs twenty five dollars and fifty cents
+      {"In 1995 we left.", 7},  // in nineteen hundred ninety five we left
+  };
+  tellora::Translator translator;
+  for (const TCase& c : cases) {
+    tellora::CodeString codes;
+    translator.Translate(c.text, codes);
+    const TSmoothPlan plan(codes, voice->Rows(), {});
+    int words = 0;
+    for (const TSegment& s : plan.Segments()) words = std::max(words, s.word + 1);
+    EXPECT_EQ(words, c.words) << c.text;
+    EXPECT_EQ(plan.Phrases().size(), 1u) << c.text;
+  }
 }
 
 // A statement whose last word ends on unstressed syllables falls within the nuclear vowel and
