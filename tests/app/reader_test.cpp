@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressDialog>
@@ -352,6 +354,30 @@ class TestReader : public QObject {
     });
     reader->EditAsAllophones1Click();
     QCOMPARE(line, QString::fromStdString(tellora::NameList(CodesOf("Hello there."))));
+  }
+
+  // No two menus, buttons or captions of the Reader share an access key, nor two items of a menu.
+  void accessKeysAreNotShared() {
+    StartProgram();
+    const auto expectUnique = [](const QStringList& captions, const char* where) {
+      QStringList keys;
+      for (const QString& caption : captions) keys << QKeySequence::mnemonic(caption).toString();
+      QVERIFY2(!keys.contains(QString()), where);
+      QVERIFY2(QSet<QString>(keys.begin(), keys.end()).size() == keys.size(),
+               qPrintable(QString("%1: %2").arg(where, keys.join(' '))));
+    };
+    QStringList top;
+    for (QAction* menu : reader->menuBar()->actions()) {
+      top << menu->text();
+      QStringList items;
+      for (QAction* item : menu->menu()->actions())
+        if (!item->isSeparator()) items << item->text();
+      expectUnique(items, qPrintable(menu->text()));
+    }
+    for (QPushButton* button : {reader->SpeakButton, reader->PauseButton}) top << button->text();
+    for (QLabel* label : reader->findChildren<QLabel*>())
+      if (label->buddy() != nullptr && label->window() == reader) top << label->text();
+    expectUnique(top, "Reader");
   }
 
   // Ctrl+W closes the Reader; Ctrl+Q ends the program from it too.
