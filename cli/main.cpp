@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "output_module.h"
+#include "terminal_input.h"
 
 namespace {
 
@@ -26,12 +27,15 @@ int main(int argc, char** argv) {
   // A file that grows beyond the size limit fails to write, with a message, rather than ending
   // the program.
   ::signal(SIGXFSZ, SIG_IGN);
+  const bool inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
+  tellora::cli::TTerminalInput terminal(STDIN_FILENO);
+  if (inputIsTerminal) std::cin.rdbuf(&terminal);
   tellora::cli::TCommandIo io{std::cin,
                               std::cout,
                               std::cerr,
                               tellora::LoadSoundOutput,
                               ::isatty(STDERR_FILENO) ? stderr : nullptr,
-                              ::isatty(STDIN_FILENO) == 1,
+                              inputIsTerminal,
                               InputBytes()};
   int status = tellora::cli::RunTellora(argc, argv, io);
   // Some file systems report a failed write only when the file is closed.
