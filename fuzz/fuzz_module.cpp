@@ -59,9 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string written;
   TNoSound output;
   {
+    // The letter rules, as the module read before its configuration had a pronunciation.
+    const tellora::speechd::TModuleConfig config{"/nonexistent/tellora-fuzz-voice",
+                                                 tellora::Pronunciation::Rules};
     tellora::speechd::TModuleProtocol module(
-        output, "/nonexistent/tellora-fuzz-voice",
-        [&written](std::string_view lines) { written += lines; }, [](const std::string&) {});
+        output, config, [&written](std::string_view lines) { written += lines; },
+        [](const std::string&) {});
     std::istringstream in("INIT\n" + input);
     tellora::fuzz::TStderrCapture diagnostics;
     module.Run(in);
