@@ -21,9 +21,10 @@ reading after a word such as "the" or "my", "|V" the reading after a word such a
 "they", where they differ from it ("WIND W IH1 N D |V W AY1 N D").
 
 Changes to the sources, as their licences ask that changes be marked: function words (FUNCTION
-below) are written unstressed, as they are said in running speech; a few readings are corrected
-(CORRECTED); words of one letter other than A and I are left out, since the translator names
-such letters; words with characters other than letters and apostrophes are left out.
+below) are written unstressed, as they are said in running speech; the articles take their full
+forms (FULL_FORMS); a few readings are corrected (CORRECTED); words of one letter other than A
+and I are left out, since the translator names such letters; words with characters other than
+letters and apostrophes are left out.
 
     python3 dictionary/make_dictionary.py [--out dictionary/cmudict.txt]
 """
@@ -47,6 +48,11 @@ be been am it its he she we they you i me him her us them my his our your their 
 these those do does did has have had will would can could shall should may might must if so
 then which who whom whose when where while what
 """.split())
+
+# The articles in their full forms, unstressed as every function word: a schwa standing alone,
+# all of "a" and the vowel of "the", is the sound that Tellora's voices make least clear, and a
+# voice that pauses after every word, as the sample voice does, says them so.
+FULL_FORMS = {"a": "EY0", "the": "DH IY0"}
 
 # Readings of the sources that are wrong for running text.
 CORRECTED = {
@@ -193,6 +199,8 @@ def main():
             lines[word] = (estimated_stress(word, phones, festival), None, None)
     for word, reading in CORRECTED.items():
         lines[word] = (reading[0], None, None)
+    for word, reading in FULL_FORMS.items():
+        lines[word] = (reading, None, None)
 
     festival_v, poslex_v, pocketsphinx_v = source_versions()
     with open(args.out, "w", encoding="ascii", newline="\n") as out:

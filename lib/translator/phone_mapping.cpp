@@ -101,7 +101,12 @@ class TWordMapping {
       }
       if (IsVowel(p)) {
         const Stress stress = FPhones[i].stress;
-        if (const TAllophone coloured = RColoured(i)) {
+        if (p == ER && VowelAt(i + 1)) {
+          // "around", "every", "hurry": the r-vowel, a schwa where unstressed, and the r that
+          // begins the next syllable.
+          out[n++] = {Vowel(i, 0) == kER2 ? kER2 : kAX, stress};
+          out[n++] = {kRR2, Stress::Unknown};
+        } else if (const TAllophone coloured = RColoured(i)) {
           out[n++] = {coloured, stress};
           ++i;  // the r is in the vowel
         } else if (IsSyllabicL(i)) {
@@ -228,8 +233,10 @@ class TWordMapping {
       case N: return VowelAt(i + 1) && beforeBack ? kNN2 : kNN1;
       case HH: return VowelAt(i + 1) && beforeBack ? kHH2 : kHH1;
       case R:
-        if (i > 0 && !VowelAt(i - 1)) return kRR2;  // "brain", "country"
-        return i == 0 || VowelAt(i + 1) ? kRR1 : kER1;
+        // RR1 begins a word, RR2 begins a syllable ("brain", "very"); an r after a vowel that has
+        // no r-coloured allophone is the r-vowel ("poor", "fire").
+        if (i == 0) return kRR1;
+        return VowelAt(i + 1) ? kRR2 : kER1;
       case Y: return i > 0 && !VowelAt(i - 1) ? kYY1 : kYY2;
       case DH: return i == 0 ? kDH1 : kDH2;
       default: return kPlain[At(i)];

@@ -161,7 +161,7 @@ bool Translator::Impl::SayUserWord(const char* word) {
 }
 
 void Translator::Impl::SayPhones(std::string_view phones) {
-  TMappedCode codes[kMostPhones];
+  TMappedCode codes[kMostMappedCodes];
   const std::size_t count = MapPhones(phones, codes);
   for (std::size_t i = 0; i < count; ++i) AppendCode(codes[i].allophone, codes[i].stress);
 }

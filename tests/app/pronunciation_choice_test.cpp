@@ -19,11 +19,11 @@
 
 namespace {
 
-// "the wind": by the rules DH1 IY PA4 PA3 WW AY NN1 DD1, by the dictionary DH1 AX ... WW IH ...
+// "the wind": by the rules DH1 IY PA4 PA3 WW AY NN1 DD1, by the dictionary ... WW IH NN1 DD1
 const QString kByRules =
     QStringLiteral("0x12, 0x13, 0x03, 0x02, 0x2E, 0x06, 0x0B, 0x15, 0x03, 0x02, ");
 const QString kByDictionary =
-    QStringLiteral("0x12, 0x0F, 0x03, 0x02, 0x2E, 0x0C, 0x0B, 0x15, 0x03, 0x02, ");
+    QStringLiteral("0x12, 0x13, 0x03, 0x02, 0x2E, 0x0C, 0x0B, 0x15, 0x03, 0x02, ");
 
 }  // namespace
 
@@ -105,7 +105,7 @@ class TestPronunciationChoice : public QObject {
     Write(folder->filePath("words.txt"), "# mine\nwind PA1\nzorp ZZ OR PP9\n");
     Write(iniPath, "[ProgramOptions]\nPronunciation=dictionary\n");
     StartWindow();
-    QCOMPARE(Said("the wind"), QStringLiteral("0x12, 0x0F, 0x03, 0x02, 0x00, 0x03, 0x02, "));
+    QCOMPARE(Said("the wind"), QStringLiteral("0x12, 0x13, 0x03, 0x02, 0x00, 0x03, 0x02, "));
     auto* sign = Find<QLabel>("NoticeLabel");
     QVERIFY(sign->isVisible());
     QCOMPARE(sign->text(), QStringLiteral("Words skipped"));

@@ -160,11 +160,11 @@ class CApiTest(unittest.TestCase):
         def allophones(text):
             return [c.allophone for c in translator.translate(text)[1]]
 
-        self.assertEqual(allophones("the"), [18, 19, 3, 2])  # DH1 IY, by the rules
+        self.assertEqual(allophones("wind"), [46, 6, 11, 21, 3, 2])  # WW AY NN1 DD1, by the rules
         self.assertEqual(lib.tellora_translator_set_pronunciation(translator.handle, 1), OK)
-        self.assertEqual(allophones("the"), [18, 15, 3, 2])  # DH1 AX, by the dictionary
+        self.assertEqual(allophones("wind"), [46, 12, 11, 21, 3, 2])  # WW IH NN1 DD1, by the dictionary
         self.assertEqual(lib.tellora_translator_set_pronunciation(translator.handle, 2), MISUSE)
-        self.assertEqual(allophones("the"), [18, 15, 3, 2])
+        self.assertEqual(allophones("wind"), [46, 12, 11, 21, 3, 2])
         lines = []
         callback = DIAGNOSTIC_CALLBACK(lambda kind, line, _user: lines.append((kind, line)))
         lib.tellora_translator_set_diagnostics(translator.handle, callback, None)
@@ -183,7 +183,7 @@ class CApiTest(unittest.TestCase):
         self.assertEqual(lib.tellora_translator_set_words(translator.handle, None), OK)
         self.assertNotEqual(allophones("Hello"), hello)
         self.assertEqual(lib.tellora_translator_set_pronunciation(translator.handle, 0), OK)
-        self.assertEqual(allophones("the"), [18, 19, 3, 2])
+        self.assertEqual(allophones("wind"), [46, 6, 11, 21, 3, 2])
 
     def test_null_handles_are_refused_with_words(self):
         count = ctypes.c_size_t()

@@ -89,9 +89,9 @@ TEST_F(EndToEndTest, EachCommandAsAUserRunsIt) {
        nullptr},
       {"", "hex", "%\n", 0, "0x09, 0x34, 0x37, 0x07, 0x0B, 0x0D, \n", "", nullptr},
       {"", "--version", "", 0, "tellora " TELLORA_VERSION_STRING "\n", "", nullptr},
-      // The dictionary of the build: "the" and the noun "wind" as it says them.
+      // The dictionary of the build: the noun "wind" as it says it.
       {"", "hex --pronounce dictionary 'the wind'", "", 0,
-       "0x12, 0x0F, 0x03, 0x02, 0x2E, 0x0C, 0x0B, 0x15, 0x03, 0x02, \n", "", nullptr},
+       "0x12, 0x13, 0x03, 0x02, 0x2E, 0x0C, 0x0B, 0x15, 0x03, 0x02, \n", "", nullptr},
       {"", "frobnicate", "", 2, "", "tellora: unknown command 'frobnicate' (see tellora --help)\n",
        nullptr},
       {"", " ", "", 2, "", "Usage: tellora COMMAND", nullptr},

@@ -406,7 +406,7 @@ TEST(HexCommand, PronouncesByTheDictionaryWhenAskedAndByTheUsersWordsFirst) {
   };
   EXPECT_EQ(names({"the wind"}).out, "DH1 IY PA4 PA3 WW AY NN1 DD1 PA4 PA3\n");
   EXPECT_EQ(names({"--pronounce", "dictionary", "the wind"}).out,
-            "DH1 AX PA4 PA3 WW IH NN1 DD1 PA4 PA3\n");
+            "DH1 IY PA4 PA3 WW IH NN1 DD1 PA4 PA3\n");
   EXPECT_EQ(names({"--pronounce", "rules", "the wind"}).out, names({"the wind"}).out);
 
   testing::WriteFile(folder / "words.txt", "wind PA1\nzorp ZZ OR PP\n");
@@ -425,7 +425,7 @@ TEST(HexCommand, PronouncesByTheDictionaryWhenAskedAndByTheUsersWordsFirst) {
   EXPECT_NE(traced.err.find("TELLORA: user word, " + (folder / "env.txt") + ":1\n"),
             std::string::npos)
       << traced.err;
-  EXPECT_NE(traced.err.find("THE: dictionary, DH AX0\n"), std::string::npos) << traced.err;
+  EXPECT_NE(traced.err.find("THE: dictionary, DH IY0\n"), std::string::npos) << traced.err;
 
   for (const std::string& bad : {folder / "none.txt", folder.Path()}) {
     const TCommandResult refused = names({"--words", bad, "hello"});

@@ -64,10 +64,10 @@ TEST_F(SendCommandTest, SendsTheDictionarysCodesAndNothingWhenTheWordsFileCannot
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
   const TCommandResult run = tellora.Run(
-      {"send", "--port", board.PortPath(), "--delay", "0", "--pronounce", "dictionary", "the"});
+      {"send", "--port", board.PortPath(), "--delay", "0", "--pronounce", "dictionary", "wind"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_THAT(Values(board.Received()), ElementsAre(18, 15, 3, 2, 0x01));  // DH1 AX PA4 PA3
-  EXPECT_EQ(run.out, "0x12, 0x0F, 0x03, 0x02, \n");
+  EXPECT_THAT(Values(board.Received()), ElementsAre(46, 12, 11, 21, 3, 2, 0x01));  // WW IH NN1 DD1
+  EXPECT_EQ(run.out, "0x2E, 0x0C, 0x0B, 0x15, 0x03, 0x02, \n");
 }
 
 // Standard input line by line, and a line of any length whole: every code, then 0x01.

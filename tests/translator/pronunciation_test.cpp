@@ -25,7 +25,7 @@ std::string Names(const TMappedCode* codes, std::size_t count) {
 }
 
 std::string MappedNames(std::string_view phones) {
-  TMappedCode codes[kMostPhones];
+  TMappedCode codes[kMostMappedCodes];
   return Names(codes, MapPhones(phones, codes));
 }
 
@@ -69,10 +69,14 @@ TEST(PhoneMapping, ChoosesTheVariantThatThePlaceInTheWordAsksFor) {
       {"HH OW1", "HH2 OW"},
       {"HH IY1", "HH1 IY"},
       {"HH W AY1 T", "WH AY TT2"},
-      // r: first, after a consonant, between vowels; after a vowel it colours it
+      // r: first, after a consonant, between vowels; after a vowel it colours it; the r-vowel
+      // before a vowel is a schwa, or the stressed r-vowel, and the r of the next syllable
       {"R EH1 D", "RR1 EH DD1"},
       {"B R AW1 N", "BB1 RR2 AW NN1"},
-      {"V EH1 R IY0", "VV EH RR1 IY"},
+      {"V EH1 R IY0", "VV EH RR2 IY"},
+      {"ER0 AW1 N D", "AX RR2 AW NN1 DD1"},
+      {"EH1 V ER0 IY0", "EH VV AX RR2 IY"},
+      {"HH ER1 IY0", "HH1 ER2 RR2 IY"},
       {"F AA1 R M", "FF AR MM"},
       {"S T AO1 R", "SS TT2 OR"},
       {"K L IH1 R", "KK1 LL YR"},
@@ -96,7 +100,7 @@ TEST(PhoneMapping, ChoosesTheVariantThatThePlaceInTheWordAsksFor) {
 }
 
 TEST(PhoneMapping, GivesEachVowelItsStressAndConsonantsNone) {
-  TMappedCode codes[kMostPhones];
+  TMappedCode codes[kMostMappedCodes];
   const std::size_t count = MapPhones("HH OW0 T EH1 L F AA1 R M S AE1 D AX0 L", codes);
   std::vector<Stress> stress;
   for (std::size_t i = 0; i < count; ++i) stress.push_back(codes[i].stress);
@@ -216,10 +220,10 @@ Translator ByDictionary() {
 TEST(DictionaryPronunciation, SaysTheDictionarysWordsAndTheRestByTheRules) {
   Translator translator = ByDictionary();
   Translator rules;
-  EXPECT_EQ(Said(translator, "the wind"), "DH1 AX | WW IH NN1 DD1 |");
+  EXPECT_EQ(Said(translator, "the wind"), "DH1 IY | WW IH NN1 DD1 |");
   EXPECT_EQ(Said(rules, "the wind"), "DH1 IY | WW AY NN1 DD1 |");
   // A word it lacks is read by the rules, and so is a word too long for one piece.
-  EXPECT_EQ(Said(translator, "the frobnitzklaven"), "DH1 AX | " + Said(rules, "frobnitzklaven"));
+  EXPECT_EQ(Said(translator, "the frobnitzklaven"), "DH1 IY | " + Said(rules, "frobnitzklaven"));
   const std::string longWord(130, 'a');
   EXPECT_EQ(Said(translator, longWord), Said(rules, longWord));
   // Titles are expanded first; letters alone are still named, and words that run into digits
@@ -233,7 +237,7 @@ TEST(DictionaryPronunciation, SaysTheDictionarysWordsAndTheRestByTheRules) {
   EXPECT_EQ(std::string(PronunciationName(translator.GetPronunciation())), "rules");
   // The words that the rules read before, and keep, are read by the dictionary again.
   translator.SetPronunciation(Pronunciation::Dictionary, Dictionary());
-  EXPECT_EQ(Said(translator, "the wind"), "DH1 AX | WW IH NN1 DD1 |");
+  EXPECT_EQ(Said(translator, "the wind"), "DH1 IY | WW IH NN1 DD1 |");
 }
 
 TEST(DictionaryPronunciation, TakesTheReadingThatTheWordBeforeAsksFor) {
@@ -246,7 +250,7 @@ TEST(DictionaryPronunciation, TakesTheReadingThatTheWordBeforeAsksFor) {
       {"to wind", "TT2 UW2 | WW AY NN1 DD1 |"},
       {"they wind", "DH1 EY | WW AY NN1 DD1 |"},
       {"live", "LL IH VV |"},
-      {"a live", "AX | LL AY VV |"},
+      {"a live", "EY | LL AY VV |"},
       {"they, live", "DH1 EY | PA5 LL IH VV |"},  // punctuation ends what "they" asks for
       {"they 2 live", "DH1 EY | TT2 UW2 LL IH VV |"},
   };
@@ -260,7 +264,7 @@ TEST(DictionaryPronunciation, NotesWordsPausesAndTheStressOfVowels) {
   std::vector<std::pair<bool, Stress>> notes;
   for (const Code& code : codes) notes.emplace_back(code.wordStart, code.stress);
   const Stress u = Stress::Unknown, o = Stress::Unstressed, s = Stress::Stressed;
-  // HH1 OW TT2 EH LL PA4 PA3 PA5, DH1 AX PA4 PA3: "the" is a function word, stressed nowhere.
+  // HH1 OW TT2 EH LL PA4 PA3 PA5, DH1 IY PA4 PA3: "the" is a function word, stressed nowhere.
   const std::vector<std::pair<bool, Stress>> expected = {
       {true, u},  {false, o}, {false, u}, {false, s}, {false, u}, {false, u},
       {false, u}, {false, u}, {true, u},  {false, o}, {false, u}, {false, u}};
@@ -334,7 +338,7 @@ TEST(Trace, SaysWhereEachWordsPronunciationComesFrom) {
   for (const auto& [kind, line] : sink.lines)
     if (kind == DiagnosticKind::WordSource) sources.push_back(line);
   EXPECT_EQ(sources, (std::vector<std::string>{"TELLORA: user word, words.txt:1",
-                                               "THE: dictionary, DH AX0", "ZQX: letter rules"}));
+                                               "THE: dictionary, DH IY0", "ZQX: letter rules"}));
 }
 
 }  // namespace
