@@ -273,39 +273,69 @@ class TPlanner {
     return -1;
   }
 
-  // Which vowel of a content word carries its stress, estimated from the codes: the first full
-  // vowel (not a schwa, r- or l-vowel, lax i, and not a final y as in "city"), the vowel before
-  // an ending like "-tion" or "-ic", or the vowel of "-teen"; the first vowel when none is full.
+  // Which vowel of a content word carries its stress, estimated from the codes as English mostly
+  // places it: on the vowel before an ending like "-tion(s)" or "-ic", on "-teen" (which tells
+  // "fourteen" from "forty"), else on the first full vowel after a weak prefix ("com-", "re-",
+  // ...), else on the first full vowel; on the first vowel when none is full. Not full are the
+  // schwa, the r- and l-vowels and the u of /ju/; a lax i only after a word's first syllable or
+  // at its very start ("in-"), since "ticket" and "city" stress it; and a short last syllable,
+  // which English seldom stresses: a final "-y", "-ies", "-er(s)", or a short e, i or a closed by
+  // one consonant and perhaps an ending ("habit", "tickets").
   int StressedNucleus(const TWord& word) const {
     std::vector<size_t> nuclei;
     for (size_t k = 0; k < word.segments.size(); ++k)
       if (FSegments[word.segments[k]].role == TSegmentRole::Nucleus) nuclei.push_back(k);
     if (nuclei.empty()) return -1;
-    auto name = [&](size_t k) { return FSegments[word.segments[k]].row->name; };
+    auto name = [&](size_t k) -> const std::string& {
+      return FSegments[word.segments[k]].row->name;
+    };
+    const size_t size = word.segments.size();
+    auto isEnding = [&](size_t k) {
+      const std::string& n = name(k);
+      return n == "SS" || n == "ZZ" || n == "DD1" || n == "TT1";
+    };
     auto isReduced = [&](size_t n) {
       const size_t k = nuclei[n];
-      if (kSmoothAllophones[FSegments[word.segments[k]].code].reduced) return true;
-      return nuclei.size() > 1 && n + 1 == nuclei.size() && name(k) == "IY";
+      const bool last = nuclei.size() > 1 && n + 1 == nuclei.size();
+      const std::string& vowel = name(k);
+      if (kSmoothAllophones[FSegments[word.segments[k]].code].reduced)
+        return !(vowel == "IH" && n == 0 && k > 0 && nuclei.size() > 1);
+      if (!last) return false;
+      const size_t after = size - 1 - k;  // the consonants that close the word
+      if (vowel == "IY") return after == 0 || (after == 1 && isEnding(k + 1));
+      if (vowel == "ER2") return true;
+      if (vowel == "EH" || vowel == "IH" || vowel == "AE")
+        return after <= 1 || (after == 2 && isEnding(size - 1));
+      return false;
     };
-    // "-tion", "-sion", "-cian", "-ic": the vowel before them.
     for (size_t n = 1; n < nuclei.size(); ++n) {
       const size_t k = nuclei[n];
       const bool lastNucleus = n + 1 == nuclei.size();
       const std::string& before = name(k - 1);
       const bool shun = lastNucleus && isReduced(n) &&
-                        (before == "SH" || before == "ZH" || before == "CH") &&
-                        k + 2 == word.segments.size() && name(k + 1) == "NN1";
-      const bool ic = lastNucleus && name(k) == "IH" && k + 2 == word.segments.size() &&
+                        (before == "SH" || before == "ZH" || before == "CH") && k + 1 < size &&
+                        name(k + 1) == "NN1";
+      const bool ic = lastNucleus && name(k) == "IH" && k + 2 == size &&
                       (name(k + 1) == "KK1" || name(k + 1) == "KK2");
       if (shun || ic) return word.segments[nuclei[n - 1]];
-      // "-teen" keeps its own stress, which tells "fourteen" from "forty".
-      const bool teen = lastNucleus && name(k) == "IY" && before == "TT2" &&
-                        k + 2 == word.segments.size() && name(k + 1) == "NN1";
+      const bool teen = lastNucleus && name(k) == "IY" && before == "TT2" && k + 2 == size &&
+                        name(k + 1) == "NN1";
       if (teen) return word.segments[k];
     }
-    for (size_t n = 0; n < nuclei.size(); ++n)
+    size_t first = 0;
+    if (nuclei.size() > 1 && BeginsWithWeakPrefix(word)) first = 1;
+    for (size_t n = first; n < nuclei.size(); ++n)
+      if (!isReduced(n)) return word.segments[nuclei[n]];
+    for (size_t n = 0; n < first; ++n)
       if (!isReduced(n)) return word.segments[nuclei[n]];
     return word.segments[nuclei[0]];
+  }
+
+  bool BeginsWithWeakPrefix(const TWord& word) const {
+    const std::string names = NamesOf(word, FSegments) + ' ';
+    return std::any_of(kWeakPrefixes.begin(), kWeakPrefixes.end(), [&](const TWeakPrefix& p) {
+      return names.starts_with(std::string(p.allophones) + ' ');
+    });
   }
 
   // The pronouncing dictionary gave the stress of the word's vowels.

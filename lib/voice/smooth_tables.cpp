@@ -86,6 +86,18 @@ constexpr TRColouredVowel kRColouredVowelTable[] = {
 // clang-format on
 
 // clang-format off
+constexpr TWeakPrefix kWeakPrefixTable[] = {
+    {"compare", "KK3 AO MM"},
+    {"explain", "EH KK1 SS"},
+    {"remain", "RR1 IY"},
+    {"respect", "RR1 IH"},
+    {"design", "DD2 IH"},
+    {"behind", "BB2 IH"},
+    {"without", "WW IH TH"},
+};
+// clang-format on
+
+// clang-format off
 constexpr TFunctionWord kFunctionWordTable[] = {
     {"a", "EH EY"},
     {"an", "AE NN1"},
@@ -171,6 +183,7 @@ constexpr TFunctionWord kFunctionWordTable[] = {
 
 constinit const std::span<const TNoiseLevel> kNoiseLevels = kNoiseLevelTable;
 constinit const std::span<const TRColouredVowel> kRColouredVowels = kRColouredVowelTable;
+constinit const std::span<const TWeakPrefix> kWeakPrefixes = kWeakPrefixTable;
 constinit const std::span<const TFunctionWord> kFunctionWords = kFunctionWordTable;
 
 }  // namespace tellora::voice

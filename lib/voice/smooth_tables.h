@@ -92,6 +92,15 @@ struct TRColouredVowel {
 };
 extern const std::span<const TRColouredVowel> kRColouredVowels;
 
+// Prefixes that are seldom stressed ("com-", "ex-", "re-", "de-", "be-", "with-"), with their
+// allophone names joined by blanks as the letter rules begin a word that has them. A word that
+// begins so and has a full vowel after the prefix is stressed after it.
+struct TWeakPrefix {
+  std::string_view word;  // a word that begins with the prefix
+  std::string_view allophones;
+};
+extern const std::span<const TWeakPrefix> kWeakPrefixes;
+
 // Function words, with their allophone names joined by blanks as the letter rules say them. They
 // take no accent and count as unstressed. Several words may share one sequence.
 struct TFunctionWord {

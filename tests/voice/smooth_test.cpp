@@ -412,12 +412,19 @@ TEST(SmoothTablesTest, FunctionWordsAreWrittenAsTheLetterRulesSayThem) {
         names += (names.empty() ? "" : " ") + std::string(tellora::kAllophoneNames[c.allophone]);
     EXPECT_EQ(names, w.allophones) << w.word;
   }
+  for (const TWeakPrefix& p : kWeakPrefixes) {
+    std::string names;
+    for (const Code& c : Translated(std::string(p.word)))
+      if (c.allophone > 4) names += std::string(tellora::kAllophoneNames[c.allophone]) + ' ';
+    EXPECT_TRUE(names.starts_with(std::string(p.allophones) + ' ')) << p.word << ": " << names;
+  }
   for (int code = 0; code < tellora::kAllophoneCount; ++code)
     EXPECT_EQ(kSmoothAllophones[code].name, tellora::kAllophoneNames[code]);
 }
 
 // Stress and accent, estimated from the codes: function words take none; a content word's
-// first full vowel does, or the one before "-tion", or "-teen".
+// first full vowel does, or the one before "-tion", or "-teen"; not a weak prefix, nor a short
+// last syllable.
 TEST_F(SmoothVoiceTest, StressesTheFirstFullVowelOfContentWords) {
   struct TCase {
     const char* codes;
@@ -430,6 +437,12 @@ TEST_F(SmoothVoiceTest, StressesTheFirstFullVowelOfContentWords) {
       {"BB2 ER2 CH .", {true}},                                         // birch
       {"FF OR TT2 IY NN1 .", {false, true}},                            // fourteen
       {"FF OR TT2 IY .", {true, false}},                                // forty
+      {"TT2 IH KK2 EH TT1 SS .", {true, false}},                        // tickets
+      {"HH1 AE BB1 IH TT2 .", {true, false}},                           // habit
+      {"AX NN1 DD2 ER2 .", {true, false}},                              // under
+      {"KK3 AO MM PP AR ER1 .", {false, true}},                         // compare
+      {"RR1 IY MM EY NN1 .", {false, true}},                            // remain
+      {"KK3 AX NN1 DD2 IH SH AX NN1 ZZ .", {false, true, false}},       // conditions
   };
   for (const TCase& c : cases) {
     TSmoothPlan plan(Codes(c.codes), voice->Rows(), {});
