@@ -41,10 +41,9 @@ void BM_TranslateProseLines(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateProseLines);
 
-// The same through the public API, as a program linking libtellora translates.
-void BM_TranslatePublicApi(benchmark::State& state) {
+// The prose through the public API, as a program linking libtellora translates.
+void TranslateLines(benchmark::State& state, tellora::Translator& translator) {
   const std::vector<std::string> lines = ProseLinesOf128();
-  tellora::Translator translator;
   tellora::CodeString codes;
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -55,6 +54,11 @@ void BM_TranslatePublicApi(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void BM_TranslatePublicApi(benchmark::State& state) {
+  tellora::Translator translator;
+  TranslateLines(state, translator);
 }
 BENCHMARK(BM_TranslatePublicApi);
 
@@ -67,20 +71,10 @@ BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMillisecond);
 
 // The prose by the dictionary, beside BM_TranslatePublicApi by the rules.
 void BM_TranslateByDictionary(benchmark::State& state) {
-  const std::vector<std::string> lines = ProseLinesOf128();
   tellora::Translator translator;
   translator.SetPronunciation(tellora::Pronunciation::Dictionary,
                               tellora::PronouncingDictionary::Load(TELLORA_DICTIONARY_FILE));
-  tellora::CodeString codes;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    for (const std::string& line : lines) {
-      translator.Translate(line, codes);
-      benchmark::DoNotOptimize(codes);
-      bytes += line.size();
-    }
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  TranslateLines(state, translator);
 }
 BENCHMARK(BM_TranslateByDictionary);
 
