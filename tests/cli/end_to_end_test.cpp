@@ -327,6 +327,27 @@ TEST_F(EndToEndTest, BashCompletesCommandsOptionsVoicesAllophonesAndFiles) {
 
 // hex and send load no library but the C library's: the core and (but for a sanitizer's build)
 // the C++ runtime are linked in, and neither Qt nor SDL loads.
+// Installed, the program finds the dictionary under share/tellora of its own prefix; where there
+// is none, it fails in one line that names where it looked last.
+TEST_F(EndToEndTest, TheDictionaryIsFoundBesideTheInstalledProgram) {
+  if (std::filesystem::exists(TELLORA_DATA_DIR "/cmudict.txt"))
+    GTEST_SKIP() << "a dictionary is installed in " TELLORA_DATA_DIR;
+  std::filesystem::create_directories(folder / "prefix/bin");
+  std::filesystem::copy_file(TELLORA_BINARY, folder / "prefix/bin/tellora");
+  std::filesystem::permissions(folder / "prefix/bin/tellora", std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  const TRun missing = Shell("prefix/bin/tellora hex --pronounce dictionary wind");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "tellora: cannot read the pronouncing dictionary " TELLORA_DATA_DIR
+                         "/cmudict.txt: cannot open it: No such file or directory\n");
+  std::filesystem::create_directories(folder / "prefix/share/tellora");
+  std::filesystem::copy_file(TELLORA_DICTIONARY, folder / "prefix/share/tellora/cmudict.txt");
+  const TRun found = Shell("prefix/bin/tellora hex --pronounce dictionary wind");
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out, "0x2E, 0x0C, 0x0B, 0x15, 0x03, 0x02, \n");
+}
+
 TEST_F(EndToEndTest, HexAndSendLoadNeitherQtNorSdl) {
   std::vector<const char*> unwanted = {"libQt6", "libSDL2", "libsndfile", "libtellora"};
 #ifdef TELLORA_STATIC_RUNTIME
