@@ -8,6 +8,7 @@
 // by up to the shimmer, and the pitch wanders slowly by the flutter (Klatt & Klatt 1990: the sum
 // of three slow sines), as a speaking person's does.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "voice/noise_source.h"
@@ -33,10 +34,15 @@ class TGlottalSource {
   // True while the glottis is open: Klatt halves the noise in the closed phase of voiced sounds.
   bool IsOpen() const { return FPosition < FOpenSamples; }
 
+  // The next n samples, as Step(f0Hz(i)) would give them at sample i: sink(i, flow, open) takes
+  // each, open what IsOpen gives after it. The source's values stay in registers meanwhile.
+  template <typename TPitch, typename TSink>
+  void Run(std::size_t n, const TPitch& f0Hz, const TSink& sink);
+
  private:
   double FSampleRateHz;
   TGlottalShape FShape;
-  TNoiseSource FJitterNoise;
+  TUniformNoise FJitterNoise;
   double FTiltCoefficient;
   double FTiltInput;  // 1 - FTiltCoefficient
   double FPeriodSamples = 0.0;
@@ -61,6 +67,33 @@ inline double TGlottalSource::Step(double f0Hz) {
   FElapsedSamples += 1.0;
   FTilted = FTiltInput * flow + FTiltCoefficient * FTilted;
   return FTilted;
+}
+
+template <typename TPitch, typename TSink>
+inline void TGlottalSource::Run(std::size_t n, const TPitch& f0Hz, const TSink& sink) {
+  double position = FPosition, elapsed = FElapsedSamples, tilted = FTilted;
+  double period = FPeriodSamples, openSamples = FOpenSamples, a = FA, aCubic = FACubic;
+  for (std::size_t i = 0; i < n;) {
+    if (position >= period) {
+      FElapsedSamples = elapsed;
+      StartPulse(f0Hz(i));
+      position = FPosition, period = FPeriodSamples, openSamples = FOpenSamples;
+      a = FA, aCubic = FACubic;
+    }
+    // To the end of the pulse, with no call that would take the values out of registers.
+    for (; i < n && position < period; ++i) {
+      double f = 0.0;
+      if (position < openSamples) {
+        const double t = position;
+        f = a * t * t - aCubic * t * t * t;
+      }
+      position += 1.0;
+      elapsed += 1.0;
+      tilted = FTiltInput * f + FTiltCoefficient * tilted;
+      sink(i, tilted, position < openSamples);
+    }
+  }
+  FPosition = position, FElapsedSamples = elapsed, FTilted = tilted;
 }
 
 }  // namespace tellora::voice

@@ -2,7 +2,11 @@
 // for processors with AVX2 (four), and with AVX-512's 32 registers (the same vectors of four),
 // chosen when the program runs. All do each sample's arithmetic in Step's order, so their
 // samples are Step's bit for bit.
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 
 #include "voice/klatt_synth.h"
 
@@ -23,101 +27,158 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
                                                          const TVoiceFrame& end,
                                                          std::span<double> out) {
   static_assert(kLanes == 12, "three vectors of cascade lanes");
-  TLanes& l = FLanes;
-  TVec a[3], b[3], c[3], aBefore[3], bBefore[3], cBefore[3], s1[3], s2[3], y[3];
-  for (int v = 0; v < 3; ++v) {
-    Load(a[v], l.a + 4 * v), Load(b[v], l.b + 4 * v), Load(c[v], l.c + 4 * v);
-    Load(aBefore[v], l.aBefore + 4 * v), Load(bBefore[v], l.bBefore + 4 * v);
-    Load(cBefore[v], l.cBefore + 4 * v);
-    Load(s1[v], l.s1 + 4 * v), Load(s2[v], l.s2 + 4 * v), Load(y[v], l.y + 4 * v);
-  }
-  TVec pa, pb, pc, peakGain, ps1, ps2;
-  Load(pa, l.pa), Load(pb, l.pb), Load(pc, l.pc), Load(peakGain, l.peakGain);
-  Load(ps1, l.ps1), Load(ps2, l.ps2);
-  const TVec sign = {kParallelSign[0], kParallelSign[1], kParallelSign[2], kParallelSign[3]};
-  const TMask nasalZeroLane = {0, 0, -1, 0};  // keeps its inputs, not its outputs
-  double cascadeInput = l.cascadeInput;
+  static_assert(kMostBlockSamples <= TNoiseSource::kBuffered);
+  const std::size_t n = out.size();
+  const double blockSamples = double(n);
+  const auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
 
-  // The sources from start's to end's, as InterpolateSources moves them.
-  const double n = double(out.size());
-  TSources from, to;
-  const auto sources = [](const TVoiceFrame& f) {
-    return TSources{f.f0Hz,
-                    f.voicingGain,
-                    f.quasiSineGain,
-                    f.aspirationGain,
-                    f.fricationGain,
-                    {f.parallelGains[0], f.parallelGains[1], f.parallelGains[2], f.parallelGains[3],
-                     f.parallelGains[4]},
-                    f.bypassGain};
-  };
-  from = sources(start), to = sources(end);
-  TVec gainsFrom, gainsTo;
-  Load(gainsFrom, from.parallelGains.data());
-  Load(gainsTo, to.parallelGains.data());
-  const TVec gainsChange = gainsTo - gainsFrom;
+  // Where sample i lies between start and end, as InterpolateSources puts it: i / n, which
+  // for a power of two n is i times its inverse, exactly.
+  alignas(32) double t[kMostBlockSamples];
+  const double inverse = 1.0 / blockSamples;
+  const bool powerOfTwo = (n & (n - 1)) == 0;
+  for (std::size_t i = 0; i < n; ++i)
+    t[i] = powerOfTwo ? double(i) * inverse : double(i) / blockSamples;
 
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const double t = double(i) / n;
-    const auto lerp = [t](double a, double b) { return a + (b - a) * t; };
-    TSources s;
-    s.f0Hz = lerp(from.f0Hz, to.f0Hz);
-    s.voicingGain = lerp(from.voicingGain, to.voicingGain);
-    s.quasiSineGain = lerp(from.quasiSineGain, to.quasiSineGain);
-    s.aspirationGain = lerp(from.aspirationGain, to.aspirationGain);
-    s.fricationGain = lerp(from.fricationGain, to.fricationGain);
-    s.parallelGains[4] = lerp(from.parallelGains[4], to.parallelGains[4]);
-    s.bypassGain = lerp(from.bypassGain, to.bypassGain);
-    const TVec gains = gainsFrom + gainsChange * t;
-    const TExcitation e = Excite(s);
-
-    // Lane k takes lane k - 1's output of the last step; lane 0 the flow, lane 1 the cascade's
-    // input, made from lane 0's output of the last step.
-    // (__builtin_shufflevector: gcc 12 and clang alike; gcc's __builtin_shuffle is not clang's.)
-    TVec x[3] = {
-        __builtin_shufflevector(y[0], y[0], 0, 0, 1, 2),
-        __builtin_shufflevector(y[0], y[1], 3, 4, 5, 6),
-        __builtin_shufflevector(y[1], y[2], 3, 4, 5, 6),
-    };
-    x[0][0] = e.flow;
-    x[0][1] = cascadeInput;
-    // Lanes still on a sample of the block before take its coefficients.
-    const double step = double(i);
-    for (int v = 0; v < 3; ++v) {
-      const TMask before = TVec{step, step, step, step} < TVec{0, 1, 2, 3} + 4.0 * v;
-      const TVec av = before ? aBefore[v] : a[v];
-      const TVec bv = before ? bBefore[v] : b[v];
-      const TVec cv = before ? cBefore[v] : c[v];
-      const TVec yv = av * x[v] + bv * s1[v] + cv * s2[v];
-      s2[v] = s1[v];
-      s1[v] = v == 0 ? (nasalZeroLane ? x[v] : yv) : yv;
-      y[v] = yv;
+  // The block's sources, a sample at a time, into arrays of the block's own, which nothing
+  // else can alias, so that the sources' values stay in registers.
+  alignas(32) double flow[kMostBlockSamples], voicingTerm[kMostBlockSamples],
+      quasiSineGain[kMostBlockSamples], aspirationTerm[kMostBlockSamples],
+      frication[kMostBlockSamples];
+  {
+    FNoise.Reserve(n);
+    TNoiseSource::TReader noise(FNoise);
+    const double noiseA = FNoiseCoefficient, noiseB = 1.0 - noiseA;
+    const double tiltA = FTiltCoefficient, tiltB = 1.0 - tiltA;
+    const double emphasis = FStyle.emphasis, deemphasisB = 1.0 - emphasis;
+    const bool deemphasize = FStyle.aspiration == TAspiration::Flat && emphasis > 0.0;
+    const double closedPhaseNoise = FStyle.closedPhaseNoise;
+    double lowPassed0 = FNoiseLowPassed[0], lowPassed1 = FNoiseLowPassed[1];
+    double deemphasized = FDeemphasizedNoise, tilted = FTiltedFlow;
+    // The glottis first: the call that starts a pulse would take the values of the loop below
+    // out of registers.
+    bool open[kMostBlockSamples];
+    const auto pitch = [&](std::size_t i) { return lerp(start.f0Hz, end.f0Hz, t[i]); };
+    FGlottis.Run(n, pitch, [&](std::size_t i, double f, bool isOpen) {
+      flow[i] = f;
+      open[i] = isOpen;
+    });
+    for (std::size_t i = 0; i < n; ++i) {
+      const double voicing = lerp(start.voicingGain, end.voicingGain, t[i]);
+      const double quasiSine = lerp(start.quasiSineGain, end.quasiSineGain, t[i]);
+      const bool voiced = voicing > 0.0 || quasiSine > 0.0;
+      const double puff = voiced && !open[i] ? closedPhaseNoise : 1.0;
+      const double sample = noise.Step() * puff;
+      lowPassed0 = noiseB * sample + noiseA * lowPassed0;
+      lowPassed1 = noiseB * lowPassed0 + noiseA * lowPassed1;
+      double aspiration = lowPassed1;
+      if (deemphasize) {
+        deemphasized = deemphasisB * lowPassed1 + emphasis * deemphasized;
+        aspiration = deemphasized;
+      }
+      tilted = tiltB * flow[i] + tiltA * tilted;
+      voicingTerm[i] = voicing * tilted;
+      quasiSineGain[i] = quasiSine;
+      aspirationTerm[i] = lerp(start.aspirationGain, end.aspirationGain, t[i]) * aspiration;
+      frication[i] = lerp(start.fricationGain, end.fricationGain, t[i]) * lowPassed1;
     }
-    cascadeInput = CascadeInput(s, e, y[0][0]);
-
-    const TVec py = pa * e.frication + pb * ps1 + pc * ps2;
-    ps2 = ps1;
-    ps1 = py;
-    const TVec terms = sign * gains * (py / peakGain);
-    double parallelSum = s.bypassGain * e.frication;
-    parallelSum += terms[0];
-    parallelSum += terms[1];
-    parallelSum += terms[2];
-    parallelSum += terms[3];
-    parallelSum += kParallelSign[4] * s.parallelGains[4] *
-                   (FParallel[4].Step(e.frication) / FParallelPeakGain[4]);
-
-    const std::uint64_t sample = l.step + i;
-    l.parallelSums[sample % 16] = parallelSum;
-    out[i] = Output(y[2][3], l.parallelSums[(sample - kLatency) % 16]);
+    FNoiseLowPassed[0] = lowPassed0, FNoiseLowPassed[1] = lowPassed1;
+    FDeemphasizedNoise = deemphasized, FTiltedFlow = tilted;
   }
 
-  for (int v = 0; v < 3; ++v) {
-    Store(l.s1 + 4 * v, s1[v]), Store(l.s2 + 4 * v, s2[v]), Store(l.y + 4 * v, y[v]);
+  TLanes& l = FLanes;
+  // The parallel branch on the current samples, parallelSums[kLatency + i] sample i's; the
+  // cascade, its lanes each a step behind the one before, cascade[i] its output for sample
+  // i - kLatency. Lane k takes lane k - 1's output of the last step; lane 0 the flow, lane 1
+  // the cascade's input, made from lane 0's output of the last step.
+  alignas(32) double parallelSums[kLatency + kMostBlockSamples], cascade[kMostBlockSamples];
+  std::copy(std::begin(l.parallelTail), std::end(l.parallelTail), parallelSums);
+  {
+    TVec pa, pb, pc, peakGain, ps1, ps2, gainsFrom, gainsTo;
+    Load(pa, l.pa), Load(pb, l.pb), Load(pc, l.pc), Load(peakGain, l.peakGain);
+    Load(ps1, l.ps1), Load(ps2, l.ps2);
+    Load(gainsFrom, start.parallelGains), Load(gainsTo, end.parallelGains);
+    const TVec gainsChange = gainsTo - gainsFrom;
+    const TVec sign = {kParallelSign[0], kParallelSign[1], kParallelSign[2], kParallelSign[3]};
+    TResonator f6 = FParallel[4];
+    const double f6PeakGain = FParallelPeakGain[4];
+
+    TVec a[3], b[3], c[3], aBefore[3], bBefore[3], cBefore[3], s1[3], s2[3], y[3];
+    for (int v = 0; v < 3; ++v) {
+      Load(a[v], l.a + 4 * v), Load(b[v], l.b + 4 * v), Load(c[v], l.c + 4 * v);
+      Load(aBefore[v], l.aBefore + 4 * v), Load(bBefore[v], l.bBefore + 4 * v);
+      Load(cBefore[v], l.cBefore + 4 * v);
+      Load(s1[v], l.s1 + 4 * v), Load(s2[v], l.s2 + 4 * v), Load(y[v], l.y + 4 * v);
+    }
+    const TMask nasalZeroLane = {0, 0, -1, 0};  // keeps its inputs, not its outputs
+    double cascadeInput = l.cascadeInput;
+    const auto step = [&](std::size_t i, auto mixed) {
+      const double x = frication[i];
+      const TVec gains = gainsFrom + gainsChange * t[i];
+      const TVec py = pa * x + pb * ps1 + pc * ps2;
+      ps2 = ps1;
+      ps1 = py;
+      const TVec terms = sign * gains * (py / peakGain);
+      double sum = lerp(start.bypassGain, end.bypassGain, t[i]) * x;
+      sum += terms[0];
+      sum += terms[1];
+      sum += terms[2];
+      sum += terms[3];
+      sum += kParallelSign[4] * lerp(start.parallelGains[4], end.parallelGains[4], t[i]) *
+             (f6.Step(x) / f6PeakGain);
+      parallelSums[kLatency + i] = sum;
+
+      // (__builtin_shufflevector: gcc 12 and clang alike; gcc's __builtin_shuffle is not
+      // clang's.)
+      TVec in[3] = {
+          __builtin_shufflevector(y[0], y[0], 0, 0, 1, 2),
+          __builtin_shufflevector(y[0], y[1], 3, 4, 5, 6),
+          __builtin_shufflevector(y[1], y[2], 3, 4, 5, 6),
+      };
+      in[0][0] = flow[i];
+      in[0][1] = cascadeInput;
+      for (int v = 0; v < 3; ++v) {
+        TVec yv;
+        if constexpr (decltype(mixed)::value) {
+          // Lanes still on a sample of the block before take its coefficients.
+          const double at = double(i);
+          const TMask before = TVec{at, at, at, at} < TVec{0, 1, 2, 3} + 4.0 * v;
+          yv = (before ? aBefore[v] : a[v]) * in[v] + (before ? bBefore[v] : b[v]) * s1[v] +
+               (before ? cBefore[v] : c[v]) * s2[v];
+        } else {
+          yv = a[v] * in[v] + b[v] * s1[v] + c[v] * s2[v];
+        }
+        s2[v] = s1[v];
+        s1[v] = v == 0 ? (nasalZeroLane ? in[v] : yv) : yv;
+        y[v] = yv;
+      }
+      cascadeInput = (voicingTerm[i] + quasiSineGain[i] * y[0][0]) + aspirationTerm[i];
+      cascade[i] = y[2][3];
+    };
+    const std::size_t mixedSteps = std::min<std::size_t>(n, kLanes - 1);
+    for (std::size_t i = 0; i < mixedSteps; ++i) step(i, std::true_type{});
+    for (std::size_t i = mixedSteps; i < n; ++i) step(i, std::false_type{});
+    for (int v = 0; v < 3; ++v) {
+      Store(l.s1 + 4 * v, s1[v]), Store(l.s2 + 4 * v, s2[v]), Store(l.y + 4 * v, y[v]);
+    }
+    l.cascadeInput = cascadeInput;
+    Store(l.ps1, ps1), Store(l.ps2, ps2);
+    FParallel[4] = f6;
   }
-  Store(l.ps1, ps1), Store(l.ps2, ps2);
-  l.cascadeInput = cascadeInput;
-  l.step += out.size();
+  std::copy_n(parallelSums + n, kLatency, l.parallelTail);
+
+  // The branches summed, through the emphasis and the radiation.
+  double previous = FPrevious, previousCascade = FPreviousCascade;
+  const double emphasis = FStyle.emphasis;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double emphasized = cascade[i] - emphasis * previousCascade;
+    previousCascade = cascade[i];
+    const double summed = emphasized + parallelSums[i];
+    out[i] = summed - previous;
+    previous = summed;
+  }
+  FPrevious = previous, FPreviousCascade = previousCascade;
+  l.step += n;
 }
 
 struct TLaneRunner {
@@ -148,6 +209,9 @@ TKlattSynth::TVectorUnit TKlattSynth::BestVectorUnit() {
 
 void TKlattSynth::RenderBlock(const TVoiceFrame& start, const TVoiceFrame& end,
                               std::span<double> out, TVectorUnit unit) {
+  if (out.size() > kMostBlockSamples)
+    throw std::length_error("a block of more than " + std::to_string(kMostBlockSamples) +
+                            " samples");
   SetFilters(start);
   LoadLanes();
   switch (unit) {

@@ -75,8 +75,10 @@ class TKlattSynth {
   // Sets the filters from start and runs the next out.size() samples with the sources moving in
   // a straight line from start's to end's (a share i / out.size() of the way at sample i, as
   // InterpolateSources puts it), as Step would after SetFilters and SetSources; out is filled
-  // with the output of kLatency samples before. A block has at least kLatency samples, unless
-  // its filters are those of the block before. A synthesizer runs by Step or by RenderBlock.
+  // with the output of kLatency samples before. A block has at most kMostBlockSamples and at
+  // least kLatency samples, unless its filters are those of the block before. A synthesizer
+  // runs by Step or by RenderBlock.
+  static constexpr std::size_t kMostBlockSamples = 64;
   void RenderBlock(const TVoiceFrame& start, const TVoiceFrame& end, std::span<double> out,
                    TVectorUnit unit = BestVectorUnit());
 
@@ -153,8 +155,8 @@ class TKlattSynth {
     double s1[kLanes], s2[kLanes], y[kLanes];  // y: the last step's outputs
     double cascadeInput = 0.0;                 // for lane 1, from the last step
     double pa[4], pb[4], pc[4], peakGain[4], ps1[4], ps2[4];
-    double parallelSums[16];  // of the last samples, by sample index modulo 16
-    std::uint64_t step = 0;   // steps run
+    double parallelTail[kLatency];  // the parallel branch's last samples, oldest first
+    std::uint64_t step = 0;         // steps run
   } FLanes{};
   void LoadLanes();
   // RenderBlock's loop, compiled once for each vector unit by TLaneRunner.

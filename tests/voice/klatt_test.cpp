@@ -4,10 +4,12 @@
 // once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -196,6 +198,40 @@ TEST(KlattSynthTest, BlocksGiveTheSamplesOfStepsLater) {
                             std::span(got).subspan(b * kBlock, kBlock), unit);
       for (std::size_t n = 0; n < got.size(); ++n)
         ASSERT_EQ(got[n], expected[n]) << "sample " << n << ", unit " << int(unit);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The noise made ahead by chains side by side is the one xorshift32 sequence, four draws a
+// sample, read by Step or by a reader alike, across many refills and with seed 0 mapped.
+TEST(NoiseSourceTest, ChainsSideBySideMakeTheOneSequence) {
+  for (const std::uint32_t seed : {0u, 1u, 2654435761u}) {
+    std::uint32_t state = NoiseSeed(seed);
+    double lowPassed = 0.0;
+    std::vector<double> expected;
+    for (int n = 0; n < 1000; ++n) {
+      std::int64_t k = 0;
+      for (int draw = 0; draw < 4; ++draw) {
+        state = Xorshift32(state);
+        k += static_cast<std::int32_t>(state ^ 0x80000000u);
+      }
+      lowPassed = static_cast<double>(k) / 2147483648.0 * 0.1 + 0.9 * lowPassed;
+      expected.push_back(lowPassed);
+    }
+    TNoiseSource stepped(seed), read(seed);
+    std::size_t n = 0;
+    for (std::size_t chunk = 1; n < expected.size(); chunk = chunk % 64 + 7) {
+      const std::size_t count = std::min(chunk, expected.size() - n);
+      read.Reserve(count);
+      TNoiseSource::TReader reader(read);
+      for (std::size_t i = 0; i < count; ++i, ++n) {
+        ASSERT_EQ(stepped.Step(), expected[n]) << "seed " << seed << ", sample " << n;
+        ASSERT_EQ(reader.Step(), expected[n]) << "seed " << seed << ", sample " << n;
+      }
     }
   }
 }
