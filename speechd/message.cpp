@@ -1,7 +1,13 @@
 #include "message.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
 
+#include "files/utf8.h"
 #include "tellora/ssml.hpp"
 
 namespace tellora::speechd {
@@ -71,142 +77,272 @@ TCharClass Classify(std::uint32_t cp, std::uint32_t before, std::uint32_t after)
   return TCharClass::Symbol;
 }
 
-// Collects codes from text, which goes to the translator in runs, and from characters spelled
-// one by one between the runs.
-class TCodeBuilder {
- public:
-  TCodeBuilder(Translator& translator, std::vector<Code>& codes)
-      : FTranslator(translator), FCodes(codes) {}
-
-  void Text(std::string_view text) { FPending += text; }
-  void Spell(std::string_view character) {
-    Flush();
-    FTranslator.Spell(character, FSpelled);
-    FCodes.insert(FCodes.end(), FSpelled.begin(), FSpelled.end());
-  }
-  void Pause(int allophone) {
-    Flush();
-    FCodes.push_back({static_cast<std::uint8_t>(allophone), false, 0});
-  }
-  // Translates the text collected; gives the number of codes so far.
-  std::size_t Flush() {
-    if (!FPending.empty()) TranslateText(FTranslator, FPending, FCodes);
-    FPending.clear();
-    return FCodes.size();
-  }
-
- private:
-  Translator& FTranslator;
-  std::vector<Code>& FCodes;
-  std::string FPending;
-  CodeString FSpelled;
-};
-
-// Marks between two characters of a word or a number ("3.5", "x-ray") are the translator's to read.
-void ReadText(TCodeBuilder& out, std::string_view text, TPunctuation punctuation) {
-  std::uint32_t before = ' ';
-  while (!text.empty()) {
-    const TChar c = TakeChar(text);
-    const std::uint32_t after = text.empty() ? ' ' : FirstChar(text).cp;
-    switch (Classify(c.cp, before, after)) {
-      case TCharClass::Word: out.Text(c.bytes); break;
-      case TCharClass::Blank: out.Text(c.cp < 0x80 ? c.bytes : " "); break;
-      case TCharClass::Mark: {
-        const bool inWord = Classify(before, ' ', ' ') == TCharClass::Word &&
-                            Classify(after, ' ', ' ') == TCharClass::Word;
-        if (punctuation == TPunctuation::All && !inWord) out.Spell(c.bytes);
-        out.Text(c.bytes);
-        break;
-      }
-      case TCharClass::Symbol:
-        if (punctuation == TPunctuation::None) {
-          out.Text(" ");
-        } else {
-          out.Spell(c.bytes);
-        }
-        break;
-    }
-    before = c.cp;
-  }
-}
-
-// Every character named; a run of blanks is a pause between words.
-void SpellText(TCodeBuilder& out, std::string_view text) {
-  bool blank = false;
-  while (!text.empty()) {
-    const TChar c = TakeChar(text);
-    if (IsBlank(c.cp)) {
-      blank = true;
-      continue;
-    }
-    if (blank && out.Flush() > 0) out.Pause(kWordGap);
-    blank = false;
-    out.Spell(c.bytes);
-  }
-}
-
-void ReadPart(TCodeBuilder& out, std::string_view text, const TSpeechSettings& settings) {
-  if (settings.spelling) {
-    SpellText(out, text);
-  } else {
-    ReadText(out, text, settings.punctuation);
-  }
-}
+// How much of the message's text is read at a time.
+constexpr std::size_t kStretchBytes = 256;
+// Enough bytes for a character and the one after it: fewer are read only at the end of a part.
+constexpr std::size_t kCharacterAndNext = 8;
 
 bool IsOneCharacter(std::string_view text) {
   return !text.empty() && FirstChar(text).bytes.size() == text.size();
 }
 
-// "shift_a", "control_alt_x", "kp-enter": the parts joined by '_' one after another, a part of
-// one character by its name.
-void ReadKey(TCodeBuilder& out, std::string_view key) {
-  while (!key.empty()) {
-    const std::size_t end = key.find('_');
-    const std::string_view part = key.substr(0, end);
-    if (IsOneCharacter(part)) {
-      out.Spell(part);
-    } else {
-      std::string words(part);
-      for (char& c : words) {
-        if (c == '-') c = ' ';
-      }
-      out.Text(words + ' ');
-    }
-    if (end == std::string_view::npos) break;
-    key.remove_prefix(end + 1);
-  }
-}
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 
-TMessage ReadMessage(Translator& translator, TMessageKind kind, std::string_view body,
-                     const TSpeechSettings& settings) {
-  TMessage message;
-  TCodeBuilder out(translator, message.codes);
-  switch (kind) {
-    case TMessageKind::Text: {
-      const MarkedText text = ReadSsml(body);
-      std::size_t start = 0;
-      for (const IndexMark& mark : text.marks) {
-        ReadPart(out, std::string_view(text.text).substr(start, mark.offset - start), settings);
-        message.marks.push_back({out.Flush(), mark.name});
-        start = mark.offset;
-      }
-      ReadPart(out, std::string_view(text.text).substr(start), settings);
+void TCodeBuilder::Text(std::uint32_t cp) {
+  if (cp == '\n') {
+    Translate(true);
+    return;
+  }
+  AppendUtf8(FPending, cp);
+  ++FPendingCharacters;
+  Translate(false);
+}
+
+void TCodeBuilder::Spell(std::string_view character) {
+  Flush();
+  FTranslator.Spell(character, FPiece);
+  Add(FPiece);
+}
+
+void TCodeBuilder::Pause(int allophone) {
+  Flush();
+  FCodes.push_back({static_cast<std::uint8_t>(allophone), false, 0});
+  ++FCount;
+}
+
+std::size_t TCodeBuilder::Flush() {
+  Translate(true);
+  return FCount;
+}
+
+void TCodeBuilder::Add(const CodeString& codes) {
+  FCodes.insert(FCodes.end(), codes.begin(), codes.end());
+  FCount += codes.Size();
+}
+
+// A piece is cut from the first kPieceCharacters + 1 characters, so one taken from those gives
+// what the whole line would. A piece of no text has no codes.
+void TCodeBuilder::Translate(bool all) {
+  while (FPendingCharacters > kPieceCharacters || (all && !FPending.empty())) {
+    std::string_view rest = FPending;
+    FTranslator.TranslatePiece(rest, FPiece, TextEncoding::Utf8);
+    Add(FPiece);
+    const auto taken = static_cast<std::ptrdiff_t>(FPending.size() - rest.size());
+    FPendingCharacters -=
+        static_cast<std::size_t>(std::count_if(FPending.begin(), FPending.begin() + taken,
+                                               [](char byte) { return !IsContinuation(byte); }));
+    FPending.erase(0, static_cast<std::size_t>(taken));
+  }
+}
+
+TMessageBytes::TMessageBytes(std::string_view bytes) {
+  for (const char byte : bytes) Append(byte);
+}
+
+TMessageBytes::~TMessageBytes() { std::free(FData); }
+
+TMessageBytes::TMessageBytes(TMessageBytes&& other) noexcept
+    : FData(std::exchange(other.FData, nullptr)),
+      FSize(std::exchange(other.FSize, 0)),
+      FCapacity(std::exchange(other.FCapacity, 0)) {}
+
+TMessageBytes& TMessageBytes::operator=(TMessageBytes&& other) noexcept {
+  std::swap(FData, other.FData);
+  std::swap(FSize, other.FSize);
+  std::swap(FCapacity, other.FCapacity);
+  return *this;
+}
+
+// realloc, unlike the growth of a standard container, need not copy: a block as large as a long
+// message has pages of its own, which the system maps anew.
+void TMessageBytes::Append(char byte) {
+  if (FSize == FCapacity) {
+    const std::size_t capacity = std::max<std::size_t>(4096, FCapacity * 2);
+    void* grown = std::realloc(FData, capacity);
+    if (grown == nullptr) throw std::bad_alloc();
+    FData = static_cast<char*>(grown);
+    FCapacity = capacity;
+  }
+  FData[FSize++] = byte;
+}
+
+void TMessageBytes::Truncate(std::size_t size) { FSize = std::min(FSize, size); }
+
+void TMessageBytes::Erase(std::size_t at) {
+  std::memmove(FData + at, FData + at + 1, FSize - at - 1);
+  --FSize;
+}
+
+TMessage::TMessage(std::shared_ptr<Translator> translator, TMessageKind kind, TMessageBytes body,
+                   const TSpeechSettings& settings)
+    : FTranslator(std::move(translator)),
+      FKind(kind),
+      FBytes(std::move(body)),
+      FBody(FBytes.View()),
+      FSettings(settings),
+      FOut(*FTranslator) {
+  if (kind == TMessageKind::Text) FSsml.emplace(FBody);
+}
+
+bool TMessage::Next(std::vector<Code>& codes, std::vector<TMarkRun>& marks) {
+  codes.clear();
+  while (!FEnded && FOut.Codes().empty()) FEnded = !Step();
+  marks.insert(marks.end(), FClosedRuns.begin(), FClosedRuns.end());
+  FClosedRuns.clear();
+  if (FOpenRun && (FEnded || FOpenRun->code < FOut.Count())) {
+    marks.push_back(*FOpenRun);
+    FOpenRun.reset();
+  }
+  codes.swap(FOut.Codes());
+  return !codes.empty() || !FEnded;
+}
+
+void TMessage::ForEachMark(const TMarkRun& run,
+                           const std::function<void(const std::string&)>& name) const {
+  SsmlReader reader(std::string_view(FBody).substr(run.from, run.to - run.from));
+  std::string text;
+  for (SsmlReader::Part part; (part = reader.Read(text, kStretchBytes)) != SsmlReader::Part::End;) {
+    if (part == SsmlReader::Part::Mark) name(reader.MarkName());
+    text.clear();
+  }
+}
+
+bool TMessage::Step() {
+  switch (FKind) {
+    case TMessageKind::Text: return StepText();
+    case TMessageKind::Character: return StepCharacter();
+    case TMessageKind::Key: return StepKey();
+    case TMessageKind::SoundIcon: return false;
+  }
+  return false;
+}
+
+// A mark ends a part of the text: the characters on either side of it are read apart.
+bool TMessage::StepText() {
+  FText.erase(0, FTextNext);
+  FTextNext = 0;
+  const std::size_t from = FSsml->Offset();
+  switch (FSsml->Read(FText, kStretchBytes)) {
+    case SsmlReader::Part::Text: ReadCharacters(false); return true;
+    case SsmlReader::Part::Mark:
+      ReadCharacters(true);
+      FOut.Flush();
+      AddMark(from, FSsml->Offset());
+      return true;
+    case SsmlReader::Part::End: break;
+  }
+  ReadCharacters(true);
+  FOut.Flush();
+  return false;
+}
+
+bool TMessage::StepCharacter() {
+  if (IsOneCharacter(FBody)) {
+    FOut.Spell(FBody);
+    return false;
+  }
+  FText.erase(0, FTextNext);
+  FTextNext = 0;
+  FText += std::string_view(FBody).substr(FBodyNext, kStretchBytes);
+  FBodyNext = std::min(FBody.size(), FBodyNext + kStretchBytes);
+  const bool ends = FBodyNext == FBody.size();
+  ReadCharacters(ends);
+  if (ends) FOut.Flush();
+  return !ends;
+}
+
+// "shift_a", "control_alt_x", "kp-enter": the parts joined by '_' one after another, a part of
+// one character by its name, a longer one as words with a blank after them.
+bool TMessage::StepKey() {
+  if (!FKeyWords.empty()) {
+    for (std::size_t read = 0; read < kStretchBytes && !FKeyWords.empty();) {
+      const TChar c = TakeChar(FKeyWords);
+      FOut.Text(c.cp == '-' ? ' ' : c.cp);
+      read += c.bytes.size();
+    }
+    if (FKeyWords.empty()) FOut.Text(' ');
+    return true;
+  }
+  const std::string_view rest = std::string_view(FBody).substr(FBodyNext);
+  if (rest.empty()) {
+    FOut.Flush();
+    return false;
+  }
+  const std::size_t end = std::min(rest.find('_'), rest.size());
+  const std::string_view part = rest.substr(0, end);
+  FBodyNext += std::min(rest.size(), end + 1);
+  if (IsOneCharacter(part)) {
+    FOut.Spell(part);
+  } else if (part.empty()) {
+    FOut.Text(' ');
+  } else {
+    FKeyWords = part;
+  }
+  return true;
+}
+
+void TMessage::ReadCharacters(bool partEnds) {
+  std::string_view text = std::string_view(FText).substr(FTextNext);
+  while (!text.empty() && (partEnds || text.size() >= kCharacterAndNext)) {
+    const TChar c = TakeChar(text);
+    if (FSettings.spelling) {
+      SpellCharacter(c.bytes, c.cp);
+    } else {
+      ReadCharacter(c.bytes, c.cp, text.empty() ? ' ' : FirstChar(text).cp);
+    }
+  }
+  FTextNext = FText.size() - text.size();
+  if (!partEnds) return;
+  FText.clear();
+  FTextNext = 0;
+  FBefore = ' ';
+  FBlank = false;
+}
+
+// Marks between two characters of a word or a number ("3.5", "x-ray") are the translator's to
+// read.
+void TMessage::ReadCharacter(std::string_view bytes, std::uint32_t cp, std::uint32_t after) {
+  switch (Classify(cp, FBefore, after)) {
+    case TCharClass::Word: FOut.Text(cp); break;
+    case TCharClass::Blank: FOut.Text(cp < 0x80 ? cp : ' '); break;
+    case TCharClass::Mark: {
+      const bool inWord = Classify(FBefore, ' ', ' ') == TCharClass::Word &&
+                          Classify(after, ' ', ' ') == TCharClass::Word;
+      if (FSettings.punctuation == TPunctuation::All && !inWord) FOut.Spell(bytes);
+      FOut.Text(cp);
       break;
     }
-    case TMessageKind::Character:
-      if (IsOneCharacter(body)) {
-        out.Spell(body);
+    case TCharClass::Symbol:
+      if (FSettings.punctuation == TPunctuation::None) {
+        FOut.Text(' ');
       } else {
-        ReadPart(out, body, settings);
+        FOut.Spell(bytes);
       }
       break;
-    case TMessageKind::Key: ReadKey(out, body); break;
-    case TMessageKind::SoundIcon: break;
   }
-  out.Flush();
-  return message;
+  FBefore = cp;
+}
+
+// Every character named; a run of blanks is a pause between words.
+void TMessage::SpellCharacter(std::string_view bytes, std::uint32_t cp) {
+  if (IsBlank(cp)) {
+    FBlank = true;
+    return;
+  }
+  if (FBlank && FOut.Flush() > 0) FOut.Pause(kWordGap);
+  FBlank = false;
+  FOut.Spell(bytes);
+}
+
+void TMessage::AddMark(std::size_t from, std::size_t to) {
+  if (FOpenRun && FOpenRun->code == FOut.Count()) {
+    FOpenRun->to = to;
+    return;
+  }
+  if (FOpenRun) FClosedRuns.push_back(*FOpenRun);
+  FOpenRun = TMarkRun{FOut.Count(), from, to};
 }
 
 }  // namespace tellora::speechd

@@ -25,7 +25,7 @@ constexpr std::array<std::pair<std::string_view, TMessageKind>, 4> kMessageComma
 // clang-format on
 
 // What a line too long for the memory left reads as: a NUL, which no line of speech-dispatcher's
-// holds, so that a message or a setting of it fails alone.
+// holds, so that a block of settings with it fails alone.
 constexpr std::string_view kLostLine("\0", 1);
 
 std::optional<std::string> ReadLine(std::istream& in) {
@@ -52,6 +52,53 @@ bool ReadBlock(std::istream& in, Take take) {
     if (*line == ".") return true;
     take(std::string_view(*line).substr(line->starts_with("..") ? 1 : 0));
   }
+}
+
+// Reads the lines of a message up to the one that holds a single dot, as ReadBlock does, and
+// appends them to text, joined by '\n'. Each byte goes straight into text, so that a line of any
+// length costs no more than its bytes. When text can grow no more, it is let go, tooLarge is set,
+// and the rest of the message is read past. False when the input ends first.
+bool ReadMessageText(std::istream& in, TMessageBytes& text, bool& tooLarge) {
+  constexpr int kEnd = std::char_traits<char>::eof();
+  std::streambuf& input = *in.rdbuf();
+  const auto append = [&](char c) {
+    if (tooLarge) return;
+    try {
+      text.Append(c);
+    } catch (const std::bad_alloc&) {
+      tooLarge = true;
+      text = TMessageBytes();
+    }
+  };
+  for (bool first = true;; first = false) {
+    int c = input.sbumpc();
+    if (c == kEnd) break;
+    const std::size_t before = text.View().size();
+    if (!first) append('\n');
+    const std::size_t lineStart = text.View().size();
+    // The line's length and its first and last bytes tell all that is needed of it, held or not.
+    std::size_t length = 0;
+    std::array<char, 2> head{};
+    char last = 0;
+    for (; c != kEnd && c != '\n'; c = input.sbumpc(), ++length) {
+      last = static_cast<char>(c);
+      if (length < head.size()) head[length] = last;
+      append(last);
+    }
+    const bool carriageReturn = length > 0 && last == '\r';
+    const std::size_t kept = length - (carriageReturn ? 1 : 0);
+    if (kept == 1 && head[0] == '.') {
+      text.Truncate(before);
+      return true;
+    }
+    if (!tooLarge) {
+      if (carriageReturn) text.Truncate(text.View().size() - 1);
+      if (kept >= 2 && head[0] == '.' && head[1] == '.') text.Erase(lineStart);
+    }
+    if (c == kEnd) break;
+  }
+  in.setstate(std::ios::eofbit);
+  return false;
 }
 
 // speech-dispatcher reads the module line by line: a text that goes out within a line must not
@@ -143,20 +190,23 @@ void TModuleProtocol::Init() {
          "\n299 OK LOADED SUCCESSFULLY\n");
 }
 
-// A words file or a dictionary that cannot be read leaves the module speaking all the same.
+// A words file or a dictionary that cannot be read leaves the module speaking all the same. The
+// translator is a new one: a message being spoken goes on with its own.
 void TModuleProtocol::SetUpPronunciation() {
+  auto translator = std::make_shared<Translator>();
   std::vector<std::string> problems;
   try {
-    FTranslator.SetUserWords(LoadUserWords("", problems));
+    translator->SetUserWords(LoadUserWords("", problems));
   } catch (const PronunciationError& error) {
     FLog(std::string(error.what()) + "; no words of the user's are said");
   }
   for (const std::string& problem : problems) FLog(problem + " (the line is skipped)");
   try {
-    FTranslator.SetPronunciation(FConfig.pronunciation);
+    translator->SetPronunciation(FConfig.pronunciation);
   } catch (const PronunciationError& error) {
     FLog(std::string(error.what()) + "; the letter rules pronounce instead");
   }
+  FTranslator = std::move(translator);
 }
 
 bool TModuleProtocol::Acknowledge(std::istream& in, std::string_view receiving,
@@ -184,27 +234,9 @@ void TModuleProtocol::Set(std::istream& in) {
 
 void TModuleProtocol::Speak(TMessageKind kind, std::istream& in) {
   FWrite("202 OK RECEIVING MESSAGE\n");
-  // A message too large to hold is read to its end all the same, so that the lines after it are
-  // taken as the commands they are.
-  std::string body;
-  bool firstLine = true, tooLarge = false;
-  const bool read = ReadBlock(in, [&](std::string_view line) {
-    if (tooLarge) return;
-    if (line == kLostLine) {
-      tooLarge = true;
-      std::string().swap(body);
-      return;
-    }
-    try {
-      if (!firstLine) body += '\n';
-      body += line;
-    } catch (const std::bad_alloc&) {
-      tooLarge = true;
-      std::string().swap(body);
-    }
-    firstLine = false;
-  });
-  if (!read) return;
+  TMessageBytes body;
+  bool tooLarge = false;
+  if (!ReadMessageText(in, body, tooLarge)) return;
   if (tooLarge) {
     FLog("cannot speak the message: there is not enough memory for it");
     FWrite("301 ERROR CANT SPEAK\n");
@@ -218,13 +250,20 @@ void TModuleProtocol::Speak(TMessageKind kind, std::istream& in) {
     FWrite("401 ERR ALREADY SPEAKING\n");
     return;
   }
-  // A message that cannot be made ready (too large for the memory left) fails alone.
-  TMessage message;
+  // The message is read as it is spoken: the rendering asks for its codes a stretch at a time,
+  // and the marks read with them go to the speaker, which reports each as it is heard.
+  const auto message = std::make_shared<TMessage>(FTranslator, kind, std::move(body), FSettings);
+  const auto marks = std::make_shared<TMarkPlaces>();
+  CodeSource codes = [message, marks,
+                      read = std::vector<TMarkRun>()](std::vector<Code>& stretch) mutable {
+    read.clear();
+    const bool more = message->Next(stretch, read);
+    for (const TMarkRun& run : read) marks->Add(run);
+    return more;
+  };
   std::unique_ptr<Rendering> rendering;
   try {
-    message = ReadMessage(FTranslator, kind, body, FSettings);
-    rendering =
-        FVoices->Start(FSettings.voice, std::move(message.codes), VoiceSettingsFor(FSettings));
+    rendering = FVoices->Start(FSettings.voice, std::move(codes), VoiceSettingsFor(FSettings));
   } catch (const std::bad_alloc&) {
     FLog("cannot speak the message: there is not enough memory for it");
     FWrite("301 ERROR CANT SPEAK\n");
@@ -236,13 +275,18 @@ void TModuleProtocol::Speak(TMessageKind kind, std::istream& in) {
   }
   // A mark is reported under its name on a line of its own: a name that could end that line
   // would let the text write the module's replies.
-  std::erase_if(message.marks, [this](const TCodeMark& mark) {
-    if (FitsOnALine(mark.name)) return false;
-    FLog("index mark left out: its name holds a line break or another control character");
-    return true;
-  });
+  TMarkNames names = [this, message](const TMarkRun& run,
+                                     const std::function<void(const std::string&)>& each) {
+    message->ForEachMark(run, [&](const std::string& name) {
+      if (FitsOnALine(name)) {
+        each(name);
+      } else {
+        FLog("index mark left out: its name holds a line break or another control character");
+      }
+    });
+  };
   FWrite("200 OK SPEAKING\n");
-  FSpeaker.Speak(std::move(rendering), std::move(message.marks));
+  FSpeaker.Speak(std::move(rendering), marks, std::move(names));
 }
 
 void TModuleProtocol::ListVoices() {

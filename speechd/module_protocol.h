@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,9 @@ class TModuleProtocol {
   const TModuleConfig FConfig;
   TProtocolWriter FWrite;
   TLogSink FLog;
-  Translator FTranslator;  // its diagnostics go to standard error: the module's log
+  // Set up at INIT; it translates each message while the message is spoken. Its diagnostics go
+  // to standard error: the module's log.
+  std::shared_ptr<Translator> FTranslator = std::make_shared<Translator>();
   std::optional<TVoices> FVoices;
   TSpeechSettings FSettings;
   TSpeaker FSpeaker;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace tellora::speechd {
@@ -12,35 +13,29 @@ namespace {
 constexpr auto kWatchInterval = std::chrono::milliseconds(5);
 }  // namespace
 
-// Where each mark falls in the sound, in frames from the start, learnt as the rendering passes it.
-class TMarkPlaces {
- public:
-  explicit TMarkPlaces(std::vector<TCodeMark> marks)
-      : FMarks(std::move(marks)), FFrames(FMarks.size()) {
-    Passed(0, 0);
-  }
+void TMarkPlaces::Add(const TMarkRun& run) {
+  std::lock_guard lock(FLock);
+  FRuns.push_back({run, 0});
+}
 
-  // The rendering has made frames frames, the first codesDone codes complete among them.
-  void Passed(std::size_t codesDone, std::uint64_t frames) {
-    std::lock_guard lock(FLock);
-    for (; FPlaced < FMarks.size() && FMarks[FPlaced].code <= codesDone; ++FPlaced)
-      FFrames[FPlaced] = frames;
-  }
-  void Finished(std::uint64_t frames) { Passed(SIZE_MAX, frames); }
+void TMarkPlaces::Passed(std::size_t codesDone, std::uint64_t frames) {
+  std::lock_guard lock(FLock);
+  for (; FPlaced < FRuns.size() && FRuns[FPlaced].run.code <= codesDone; ++FPlaced)
+    FRuns[FPlaced].frame = frames;
+}
 
-  std::size_t Count() const { return FMarks.size(); }
-  const std::string& Name(std::size_t i) const { return FMarks[i].name; }
-  std::optional<std::uint64_t> Frame(std::size_t i) const {
-    std::lock_guard lock(FLock);
-    return i < FPlaced ? std::optional(FFrames[i]) : std::nullopt;
-  }
+void TMarkPlaces::Finished(std::uint64_t frames) { Passed(SIZE_MAX, frames); }
 
- private:
-  const std::vector<TCodeMark> FMarks;
-  mutable std::mutex FLock;
-  std::vector<std::uint64_t> FFrames;
-  std::size_t FPlaced = 0;
-};
+std::optional<TMarkPlaces::TPlaced> TMarkPlaces::First() const {
+  std::lock_guard lock(FLock);
+  return FPlaced > 0 ? std::optional(FRuns.front()) : std::nullopt;
+}
+
+void TMarkPlaces::Take() {
+  std::lock_guard lock(FLock);
+  FRuns.pop_front();
+  --FPlaced;
+}
 
 namespace {
 
@@ -51,8 +46,11 @@ class TMarkedRendering final : public Rendering {
 
   PcmFormat Format() const override { return FInner->Format(); }
   // A mark is placed at the end of the chunk in which its code was finished: at most a chunk late.
+  // One read while this chunk was made, of a code finished before it, falls where it begins.
   std::size_t Render(std::span<std::int16_t> out) override {
+    const std::size_t doneBefore = FInner->CodesDone();
     const std::size_t frames = FInner->Render(out);
+    FPlaces->Passed(doneBefore, FFrames);
     FFrames += frames;
     if (frames == 0) {
       FPlaces->Finished(FFrames);
@@ -85,11 +83,11 @@ void TSpeaker::Join() {
   if (FWatcher.joinable()) FWatcher.join();
 }
 
-void TSpeaker::Speak(std::unique_ptr<Rendering> rendering, std::vector<TCodeMark> marks) {
+void TSpeaker::Speak(std::unique_ptr<Rendering> rendering, std::shared_ptr<TMarkPlaces> places,
+                     TMarkNames names) {
   Join();
   FRequest = TRequest::None;
   FSpeaking = true;
-  auto places = std::make_shared<TMarkPlaces>(std::move(marks));
   const double rateHz = rendering->Format().rateHz;
   try {
     FPlayer.Play(std::make_unique<TMarkedRendering>(std::move(rendering), places));
@@ -100,7 +98,8 @@ void TSpeaker::Speak(std::unique_ptr<Rendering> rendering, std::vector<TCodeMark
     return;
   }
   FEvents(TSpeechEvent::Begin, {});
-  FWatcher = std::thread([this, places, rateHz] { Watch(*places, rateHz); });
+  FWatcher = std::thread(
+      [this, places, names = std::move(names), rateHz] { Watch(*places, names, rateHz); });
 }
 
 void TSpeaker::Stop() {
@@ -119,18 +118,17 @@ void TSpeaker::Pause() {
 
 // The sound plays in step with the clock from its start, so a mark is heard when the clock passes
 // its frame.
-void TSpeaker::Watch(TMarkPlaces& places, double rateHz) {
+void TSpeaker::Watch(TMarkPlaces& places, const TMarkNames& names, double rateHz) {
   using clock = std::chrono::steady_clock;
   const clock::time_point start = clock::now();
-  std::size_t next = 0;
+  const auto report = [this](const std::string& name) { FEvents(TSpeechEvent::Mark, name); };
   const auto reportHeard = [&](bool all) {
-    for (; next < places.Count(); ++next) {
-      const std::optional<std::uint64_t> frame = places.Frame(next);
-      if (!frame) return;
+    while (const std::optional<TMarkPlaces::TPlaced> placed = places.First()) {
       const auto heardAt = start + std::chrono::duration_cast<clock::duration>(
-                                       std::chrono::duration<double>(*frame / rateHz));
+                                       std::chrono::duration<double>(placed->frame / rateHz));
       if (!all && heardAt > clock::now()) return;
-      FEvents(TSpeechEvent::Mark, places.Name(next));
+      names(placed->run, report);
+      places.Take();
     }
   };
   while (FPlayer.Playing()) {
@@ -140,8 +138,14 @@ void TSpeaker::Watch(TMarkPlaces& places, double rateHz) {
   TRequest request = FRequest;
   try {
     FPlayer.Wait();
-  } catch (const std::exception& error) {
+  } catch (const AudioOutputError& error) {
     FLog(std::string("the sound output failed: ") + error.what());
+    if (request == TRequest::None) request = TRequest::Stop;
+  } catch (const std::bad_alloc&) {
+    FLog("cannot speak the rest of the message: there is not enough memory for it");
+    if (request == TRequest::None) request = TRequest::Stop;
+  } catch (const std::exception& error) {
+    FLog(std::string("cannot speak the rest of the message: ") + error.what());
     if (request == TRequest::None) request = TRequest::Stop;
   }
   if (FClosing) return;

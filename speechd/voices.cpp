@@ -20,10 +20,11 @@ std::size_t PieceLength(std::span<const Code> codes) {
   return kPieceCodes;
 }
 
-// The codes of a message spoken one piece after another, as one rendering.
+// The codes of a message spoken one piece after another, as one rendering. Each piece is cut
+// where it would be cut from all the codes at once: one code past a piece is read first.
 class TPiecewiseRendering final : public Rendering {
  public:
-  TPiecewiseRendering(std::shared_ptr<const Voice> voice, std::vector<Code> codes)
+  TPiecewiseRendering(std::shared_ptr<const Voice> voice, CodeSource codes)
       : FVoice(std::move(voice)),
         FCodes(std::move(codes)),
         FPieces(RenderPieces(*FVoice, [this](std::vector<Code>& piece) { return Next(piece); })) {}
@@ -31,20 +32,25 @@ class TPiecewiseRendering final : public Rendering {
   PcmFormat Format() const override { return FPieces->Format(); }
   std::size_t Render(std::span<std::int16_t> out) override { return FPieces->Render(out); }
   std::size_t CodesDone() const override { return FPieces->CodesDone(); }
-  std::size_t CodeCount() const override { return FCodes.size(); }
+  std::size_t CodeCount() const override { return FPieces->CodeCount(); }
 
  private:
   std::shared_ptr<const Voice> FVoice;
-  std::vector<Code> FCodes;
-  std::size_t FNext = 0;  // the first code of the next piece
+  CodeSource FCodes;
+  std::vector<Code> FAhead;  // read and in no piece yet
+  std::vector<Code> FStretch;
+  bool FEnded = false;
   std::unique_ptr<Rendering> FPieces;
 
   bool Next(std::vector<Code>& piece) {
-    const std::span<const Code> rest = std::span<const Code>(FCodes).subspan(FNext);
-    if (rest.empty()) return false;
-    const std::size_t length = PieceLength(rest);
-    piece.assign(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(length));
-    FNext += length;
+    while (!FEnded && FAhead.size() <= kPieceCodes) {
+      FEnded = !FCodes(FStretch);
+      if (!FEnded) FAhead.insert(FAhead.end(), FStretch.begin(), FStretch.end());
+    }
+    if (FAhead.empty()) return false;
+    const auto end = FAhead.begin() + static_cast<std::ptrdiff_t>(PieceLength(FAhead));
+    piece.assign(FAhead.begin(), end);
+    FAhead.erase(FAhead.begin(), end);
     return true;
   }
 };
@@ -80,7 +86,7 @@ std::vector<std::string> TVoices::Names() const {
 }
 
 // The smooth voice takes rate and pitch, the samples have one of each; both take the volume.
-std::unique_ptr<Rendering> TVoices::Start(const std::string& name, std::vector<Code> codes,
+std::unique_ptr<Rendering> TVoices::Start(const std::string& name, CodeSource codes,
                                           const TVoiceSettings& settings) const {
   std::shared_ptr<const Voice> voice;
   if (FSamples && VoiceKindByName(name) == VoiceKind::Samples) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings.h"
+#include "tellora/render.hpp"
 #include "tellora/voice.hpp"
 
 namespace tellora::speechd {
@@ -27,10 +28,11 @@ class TVoices {
   const std::vector<std::string>& Problems() const { return FProblems; }
   PcmFormat Format() const { return SmoothVoice().Format(); }
 
-  // A rendering of codes by the voice named, in any letter case (the first voice when the name
-  // is not one of them). A long message is spoken piece by piece, each piece planned when the
-  // one before it has been heard, so that the voice's memory does not grow with its length.
-  std::unique_ptr<Rendering> Start(const std::string& name, std::vector<Code> codes,
+  // A rendering by the voice named, in any letter case (the first voice when the name is not one
+  // of them), of the codes that codes gives, in stretches of any length. The codes are spoken
+  // piece by piece, each piece read and planned when the one before it has been heard, so that
+  // the voice's memory does not grow with the message's length.
+  std::unique_ptr<Rendering> Start(const std::string& name, CodeSource codes,
                                    const TVoiceSettings& settings) const;
 
  private:

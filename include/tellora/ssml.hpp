@@ -31,4 +31,33 @@ struct MarkedText {
 // stays as it stands; an unclosed tag ends the text.
 TELLORA_API MarkedText ReadSsml(std::string_view ssml);
 
+// The same reading a stretch at a time, for a text too long to hold twice: what ReadSsml gives,
+// text and marks in their order, without the whole text in a second form. The reader keeps a
+// view of ssml, which must outlive it.
+class TELLORA_API SsmlReader {
+ public:
+  enum class Part { Text, Mark, End };
+
+  explicit SsmlReader(std::string_view ssml) : FSsml(ssml) {}
+
+  // Appends to text what follows, up to the next mark, the end, or the point where limit bytes
+  // of ssml have been read (a reference that begins before it is read whole), and gives Text;
+  // at a mark, gives Mark and nothing more (its name in MarkName()); End once all is read.
+  Part Read(std::string& text, std::size_t limit);
+  const std::string& MarkName() const { return FMarkName; }
+  // How much of ssml has been read. From where a Read that gave Mark began, a reader of what
+  // follows finds that mark and those after it as this one does.
+  std::size_t Offset() const { return FNext; }
+
+ private:
+  std::string_view FSsml;
+  std::size_t FNext = 0;
+  // The text or character data being read: it ends at FRunEnd (npos when there is none), and the
+  // reading goes on at FResume; character data has no references.
+  std::size_t FRunEnd = std::string_view::npos;
+  std::size_t FResume = 0;
+  bool FRunIsData = false;
+  std::string FMarkName;
+};
+
 }  // namespace tellora

@@ -1,5 +1,6 @@
 #include "tellora/ssml.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -50,25 +51,34 @@ std::size_t ReferenceLength(std::string_view text) {
   return end < text.size() && text[end] == ';' ? end + 1 : std::string_view::npos;
 }
 
-// Appends text with its references resolved.
-void AppendResolved(std::string& out, std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t amp = text.find('&');
-    out += text.substr(0, amp);
-    if (amp == std::string_view::npos) return;
-    text.remove_prefix(amp);
-    const std::size_t length = ReferenceLength(text);
+// Appends the text of run with its references resolved, up to where limit bytes of it have been
+// read (a reference that begins before that is read whole); gives how many were read.
+std::size_t AppendResolved(std::string& out, std::string_view run, std::size_t limit) {
+  const std::string_view within = run.substr(0, limit);
+  std::size_t next = 0;
+  while (next < within.size()) {
+    const std::size_t amp = std::min(within.find('&', next), within.size());
+    out += within.substr(next, amp - next);
+    next = amp;
+    if (next == within.size()) break;
+    const std::string_view rest = run.substr(next);
+    const std::size_t length = ReferenceLength(rest);
     const std::optional<std::uint32_t> cp = length == std::string_view::npos
                                                 ? std::nullopt
-                                                : ReferencedCharacter(text.substr(1, length - 2));
+                                                : ReferencedCharacter(rest.substr(1, length - 2));
     if (cp) {
       AppendUtf8(out, *cp);
-      text.remove_prefix(length);
+      next += length;
     } else {
       out += '&';
-      text.remove_prefix(1);
+      ++next;
     }
   }
+  return next;
+}
+
+void AppendResolved(std::string& out, std::string_view text) {
+  AppendResolved(out, text, text.size());
 }
 
 // The end of the tag that starts at text[0] ('<'): the position of its '>', quotes respected.
@@ -116,54 +126,105 @@ std::optional<std::string> Attribute(std::string_view tag, std::string_view name
   return std::nullopt;
 }
 
-void ReadTag(std::string_view tag, MarkedText& out) {
+enum class TTag { Mark, Separating, Other };
+
+// What the inside of a tag (between '<' and '>') is; a mark without a name is none.
+TTag ReadTag(std::string_view tag, std::string& markName) {
   const bool closing = !tag.empty() && tag[0] == '/';
   std::size_t nameEnd = closing ? 1 : 0;
   while (nameEnd < tag.size() && IsNameChar(tag[nameEnd])) ++nameEnd;
   const std::string_view name = tag.substr(closing ? 1 : 0, nameEnd - (closing ? 1 : 0));
   if (name == "mark" && !closing) {
-    if (std::optional<std::string> markName = Attribute(tag, "name")) {
-      out.marks.push_back({out.text.size(), std::move(*markName)});
-    }
-    return;
+    std::optional<std::string> value = Attribute(tag, "name");
+    if (!value) return TTag::Other;
+    markName = std::move(*value);
+    return TTag::Mark;
   }
   for (const std::string_view separating : kSeparatingElements) {
-    if (name == separating) {
-      out.text += ' ';
-      return;
-    }
+    if (name == separating) return TTag::Separating;
   }
+  return TTag::Other;
 }
 
 }  // namespace
 
 MarkedText ReadSsml(std::string_view ssml) {
   MarkedText out;
-  while (!ssml.empty()) {
-    const std::size_t open = ssml.find('<');
-    AppendResolved(out.text, ssml.substr(0, open));
-    if (open == std::string_view::npos) break;
-    ssml.remove_prefix(open);
+  SsmlReader reader(ssml);
+  for (;;) {
+    switch (reader.Read(out.text, std::string_view::npos)) {
+      case SsmlReader::Part::Text: break;
+      case SsmlReader::Part::Mark: out.marks.push_back({out.text.size(), reader.MarkName()}); break;
+      case SsmlReader::Part::End: return out;
+    }
+  }
+}
+
+SsmlReader::Part SsmlReader::Read(std::string& text, std::size_t limit) {
+  const std::size_t stop = FNext + std::min(std::max<std::size_t>(limit, 1), FSsml.size() - FNext);
+  bool read = false;  // some text has been appended
+  for (;;) {
+    if (read && FNext >= stop) return Part::Text;
+    if (FRunEnd != std::string_view::npos) {
+      if (FNext < FRunEnd) {
+        const std::string_view run = FSsml.substr(FNext, FRunEnd - FNext);
+        const std::size_t room = std::max<std::size_t>(stop, FNext + 1) - FNext;
+        if (FRunIsData) {
+          text += run.substr(0, room);
+          FNext += std::min(room, run.size());
+        } else {
+          FNext += AppendResolved(text, run, room);
+        }
+        read = true;
+        continue;
+      }
+      FNext = FResume;
+      FRunEnd = std::string_view::npos;
+    }
+    if (FNext >= FSsml.size()) return read ? Part::Text : Part::End;
+    const std::string_view rest = FSsml.substr(FNext);
+    if (rest[0] != '<') {
+      FRunEnd = FResume = std::min(FSsml.find('<', FNext), FSsml.size());
+      FRunIsData = false;
+      continue;
+    }
+    // An unclosed tag, comment or section ends the text.
     std::size_t end;
-    if (ssml.starts_with("<!--")) {
-      end = ssml.find("-->");
+    if (rest.starts_with("<!--")) {
+      end = rest.find("-->");
       if (end != std::string_view::npos) end += 2;
-    } else if (ssml.starts_with("<![CDATA[")) {
-      end = ssml.find("]]>");
+    } else if (rest.starts_with("<![CDATA[")) {
+      end = rest.find("]]>");
       if (end != std::string_view::npos) {
-        out.text += ssml.substr(9, end - 9);
-        end += 2;
+        FRunEnd = FNext + end;
+        FResume = FRunEnd + 3;
+        FRunIsData = true;
+        FNext += 9;
+        continue;
       }
     } else {
-      end = TagEnd(ssml);
-      if (end != std::string_view::npos && !ssml.starts_with("<?") && !ssml.starts_with("<!")) {
-        ReadTag(ssml.substr(1, end - 1), out);
+      end = TagEnd(rest);
+      if (end != std::string_view::npos && !rest.starts_with("<?") && !rest.starts_with("<!")) {
+        switch (ReadTag(rest.substr(1, end - 1), FMarkName)) {
+          case TTag::Mark:
+            // The text before the mark goes first; the mark is read again by the next call.
+            if (read) return Part::Text;
+            FNext += end + 1;
+            return Part::Mark;
+          case TTag::Separating:
+            text += ' ';
+            read = true;
+            break;
+          case TTag::Other: break;
+        }
       }
     }
-    if (end == std::string_view::npos) break;
-    ssml.remove_prefix(end + 1);
+    if (end == std::string_view::npos) {
+      FNext = FSsml.size();
+      continue;
+    }
+    FNext += end + 1;
   }
-  return out;
 }
 
 }  // namespace tellora

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace tellora::speechd {
 namespace {
 
@@ -37,12 +40,40 @@ TSpeechSettings With(TPunctuation punctuation, bool spelling = false) {
   return settings;
 }
 
-TMessage Read(TMessageKind kind, std::string_view body, const TSpeechSettings& settings = {}) {
-  Translator translator;
-  return ReadMessage(translator, kind, body, settings);
+using TMarks = std::vector<std::pair<std::size_t, std::string>>;
+
+struct TRead {
+  TCodes codes;
+  TMarks marks;  // each at the number of codes before it
+  std::size_t stretches = 0, largestStretch = 0;
+  std::size_t runs = 0;
+};
+
+// The whole message, as the module's rendering reads it.
+TRead Read(TMessageKind kind, std::string_view body, const TSpeechSettings& settings = {}) {
+  TMessage message(std::make_shared<Translator>(), kind, TMessageBytes(body), settings);
+  TRead read;
+  TCodes stretch;
+  std::vector<TMarkRun> runs;
+  for (bool more = true; more;) {
+    more = message.Next(stretch, runs);
+    if (!more) {
+      EXPECT_TRUE(stretch.empty());
+    }
+    read.codes.insert(read.codes.end(), stretch.begin(), stretch.end());
+    read.largestStretch = std::max(read.largestStretch, stretch.size());
+    read.stretches += more;
+  }
+  EXPECT_FALSE(message.Next(stretch, runs)) << "a message read to its end stays at its end";
+  for (const TMarkRun& run : runs) {
+    message.ForEachMark(run,
+                        [&](const std::string& name) { read.marks.emplace_back(run.code, name); });
+  }
+  read.runs = runs.size();
+  return read;
 }
 
-TEST(ReadMessage, PunctuationIsLeftOutNamedOrNamedWithItsPause) {
+TEST(TMessage, PunctuationIsLeftOutNamedOrNamedWithItsPause) {
   using enum TPunctuation;
   const struct {
     TPunctuation punctuation;
@@ -73,26 +104,59 @@ TEST(ReadMessage, PunctuationIsLeftOutNamedOrNamedWithItsPause) {
   }
 }
 
-TEST(ReadMessage, SpellingNamesEveryCharacterWithAPauseBetweenWords) {
+TEST(TMessage, SpellingNamesEveryCharacterWithAPauseBetweenWords) {
   EXPECT_EQ(Read(TMessageKind::Text, "<speak>ab  c,</speak>", With(TPunctuation::None, true)).codes,
             Spelled("a") + Spelled("b") + kWordGap + Spelled("c") + Spelled(","));
 }
 
-TEST(ReadMessage, IndexMarksFallBetweenTheCodesOfTheirText) {
-  const TMessage message =
+TEST(TMessage, IndexMarksFallBetweenTheCodesOfTheirText) {
+  const TRead read =
       Read(TMessageKind::Text,
            "<mark name=\"start\"/>One.<mark name=\"__spd_0\"/> Two<mark name=\"end\"/>");
-  EXPECT_EQ(message.codes, Translated("One.") + Translated(" Two"));
+  EXPECT_EQ(read.codes, Translated("One.") + Translated(" Two"));
   const std::size_t first = Translated("One.").size();
-  ASSERT_EQ(message.marks.size(), 3u);
-  EXPECT_EQ(message.marks[0].code, 0u);
-  EXPECT_EQ(message.marks[0].name, "start");
-  EXPECT_EQ(message.marks[1].code, first);
-  EXPECT_EQ(message.marks[1].name, "__spd_0");
-  EXPECT_EQ(message.marks[2].code, message.codes.size());
+  EXPECT_EQ(read.marks, (TMarks{{0, "start"}, {first, "__spd_0"}, {read.codes.size(), "end"}}));
 }
 
-TEST(ReadMessage, CharactersKeysAndSoundIcons) {
+// The module reads a message while it speaks it: a stretch at a time, each small, which together
+// are the codes the text has when it is translated at once; marks with no code between them are
+// held as one, however many there are.
+TEST(TMessage, ALongMessageIsReadAStretchAtATimeAsIfWhole) {
+  std::string ssml = "<speak>", between;
+  TCodes expected;
+  TMarks marks;
+  std::string part;
+  const auto mark = [&](const std::string& name) {
+    expected = expected + Translated(part);
+    part.clear();
+    ssml += "<mark name=\"" + name + "\"/>";
+    marks.emplace_back(expected.size(), name);
+  };
+  for (int i = 0; i < 60; ++i) {
+    const std::string sentence =
+        "Sentence " + std::to_string(i) + " of caf\xC3\xA9s, na\xC3\xAFve x-rays and 3.5 " +
+        std::string(150 + i, 'w') + " in line\nafter line, and " + std::string(40, ' ') + "on. ";
+    ssml += sentence;
+    part += sentence;
+    mark("s" + std::to_string(i));
+    if (i % 20 == 0) {
+      for (int j = 0; j < 1000; ++j) mark("m" + std::to_string(j));
+    }
+  }
+  ssml += "The end.</speak>";
+  part += "The end. ";
+  expected = expected + Translated(part);
+
+  const TRead read = Read(TMessageKind::Text, ssml);
+  EXPECT_EQ(read.codes, expected);
+  EXPECT_EQ(read.marks, marks);
+  EXPECT_EQ(read.runs, 60u);
+  EXPECT_GT(read.stretches, 20u);
+  EXPECT_LT(read.largestStretch, 600u);
+  EXPECT_GT(read.codes.size(), 10000u);
+}
+
+TEST(TMessage, CharactersKeysAndSoundIcons) {
   const struct {
     TMessageKind kind;
     const char* body;
@@ -109,6 +173,17 @@ TEST(ReadMessage, CharactersKeysAndSoundIcons) {
       {TMessageKind::SoundIcon, "bell", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.kind, c.body).codes, c.codes) << c.body;
+  // Long ones, read a stretch at a time.
+  const std::string words(2000, 'a'), spelled(2000, '#');
+  EXPECT_EQ(Read(TMessageKind::Key, "shift_" + words + "-x_b").codes,
+            Translated("shift " + words + " x ") + Spelled("b"));
+  EXPECT_EQ(
+      Read(TMessageKind::Character, words + spelled, With(TPunctuation::Some)).codes,
+      Translated(words) + [&] {
+        TCodes codes;
+        for (std::size_t i = 0; i < spelled.size(); ++i) codes = codes + Spelled("#");
+        return codes;
+      }());
 }
 
 }  // namespace

@@ -155,20 +155,25 @@ class ModuleTest(unittest.TestCase):
         module.close()
         self.assertEqual(self.check_log(module.log_path).count("index mark left out"), 3)
 
-    def test_a_message_too_large_for_the_memory_left_fails_alone(self):
+    def test_a_long_message_speaks_in_little_memory_and_one_too_large_to_hold_fails_alone(self):
         if sanitized(SD_TELLORA):
             self.skipTest("the sanitizers' shadow memory does not fit under a limit of the data segment")
         module = self.start(data_limit=40 * 2**20)
         module.init()
-        # Too large to make ready (10 MB of words), and a line too long to hold (30 MB).
-        for message in ("<speak>" + "word\n" * 2 * 10**6 + "</speak>", "x" * 30 * 2**20):
-            module.speak(message)
-            module.expect("301 ERROR CANT SPEAK")
-            module.speak("<speak>Hello</speak>")
-            module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
+        # 10 MB of words is read as it is spoken: it begins at once and its marks come in time.
+        module.speak('<speak><mark name="start"/>' + "word\n" * 2 * 10**6 + '<mark name="end"/></speak>')
+        module.expect("200 OK SPEAKING", "701 BEGIN", "700-start", "700 INDEX MARK", timeout=10)
+        time.sleep(1.0)
+        module.send("STOP")
+        module.expect("703 STOP", timeout=2)
+        # 50 MB on one line cannot be held at all.
+        module.speak("x" * 50 * 2**20)
+        module.expect("301 ERROR CANT SPEAK")
+        module.speak("<speak>Hello</speak>")
+        module.expect("200 OK SPEAKING", "701 BEGIN", "702 END")
         module.close()
         self.assertEqual(self.check_log(module.log_path).count(
-            "cannot speak the message: there is not enough memory for it"), 2)
+            "cannot speak the message: there is not enough memory for it"), 1)
 
     def test_characters_keys_and_sound_icons(self):
         module = self.start()

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tellora/render.hpp"
@@ -25,6 +26,19 @@ std::vector<std::int16_t> RenderWhole(Rendering& rendering) {
   return all;
 }
 
+// codes in stretches of the given lengths, one after another and again from the first.
+CodeSource InStretches(std::vector<Code> codes, std::vector<std::size_t> lengths) {
+  return [codes = std::move(codes), lengths = std::move(lengths), next = std::size_t{0},
+          turn = std::size_t{0}](std::vector<Code>& stretch) mutable {
+    if (next == codes.size()) return false;
+    const std::size_t length = std::min(lengths[turn++ % lengths.size()], codes.size() - next);
+    stretch.assign(codes.begin() + static_cast<std::ptrdiff_t>(next),
+                   codes.begin() + static_cast<std::ptrdiff_t>(next + length));
+    next += length;
+    return true;
+  };
+}
+
 TEST(TVoices, ALongMessageIsSpokenWholePieceByPiece) {
   testing::TTempFolder temp;
   const std::string folder = temp / "voice";
@@ -37,15 +51,19 @@ TEST(TVoices, ALongMessageIsSpokenWholePieceByPiece) {
   std::vector<Code> codes;
   TranslateText(translator, text, codes);
   ASSERT_GT(codes.size(), 3000u);
+  const TVoiceSettings settings{170.0, 110.0, 1.0};
 
   // The samples play end to end: pieces or not, the same sound.
-  const auto samples = voices.Start("samples", codes, {170.0, 110.0, 1.0});
-  EXPECT_EQ(samples->CodeCount(), codes.size());
+  const auto samples = voices.Start("samples", InStretches(codes, {codes.size()}), settings);
   EXPECT_EQ(RenderWhole(*samples), RenderToBuffer(SampleVoice::Load(folder), codes));
+  EXPECT_EQ(samples->CodeCount(), codes.size());
 
-  const auto smooth = voices.Start("smooth", codes, {170.0, 110.0, 1.0});
-  EXPECT_EQ(smooth->CodeCount(), codes.size());
-  const std::vector<std::int16_t> speech = RenderWhole(*smooth);
+  // The smooth voice plans a piece at a time, cut where it would be from all the codes at once,
+  // whatever stretches they come in.
+  const std::vector<std::int16_t> speech =
+      RenderWhole(*voices.Start("smooth", InStretches(codes, {codes.size()}), settings));
+  EXPECT_EQ(RenderWhole(*voices.Start("smooth", InStretches(codes, {1, 7, 300, 1500}), settings)),
+            speech);
   const auto whole = RenderToBuffer(SmoothVoice(), codes);
   EXPECT_NEAR(double(speech.size()), double(whole.size()), 0.05 * double(whole.size()));
 }

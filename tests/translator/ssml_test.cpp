@@ -60,7 +60,50 @@ TEST(ReadSsml, KeepsTheTextAndTheMarksAndDropsAllOtherMarkup) {
     const MarkedText read = ReadSsml(c.ssml);
     EXPECT_EQ(read.text, c.text) << c.ssml;
     EXPECT_EQ(MarksOf(read), c.marks) << c.ssml;
+    // A stretch at a time, however short, reads the same.
+    for (const std::size_t limit : {1, 2, 3, 7}) {
+      SsmlReader reader(c.ssml);
+      MarkedText stretched;
+      for (SsmlReader::Part part;
+           (part = reader.Read(stretched.text, limit)) != SsmlReader::Part::End;) {
+        if (part == SsmlReader::Part::Mark)
+          stretched.marks.push_back({stretched.text.size(), reader.MarkName()});
+      }
+      EXPECT_EQ(stretched.text, c.text) << c.ssml << " a stretch of " << limit;
+      EXPECT_EQ(MarksOf(stretched), c.marks) << c.ssml << " a stretch of " << limit;
+    }
   }
+}
+
+TEST(SsmlReader, ReadsEachStretchWithinItsLimitAndAgainFromAMark) {
+  std::string ssml = "<speak>";
+  for (int i = 0; i < 200; ++i)
+    ssml += "Text &amp; more text<p/><mark name=\"m" + std::to_string(i) + "\"/>";
+  SsmlReader reader(ssml);
+  std::string text;
+  std::vector<std::size_t> markStarts;
+  for (;;) {
+    const std::size_t from = reader.Offset(), before = text.size();
+    const SsmlReader::Part part = reader.Read(text, 16);
+    if (part == SsmlReader::Part::End) break;
+    if (part == SsmlReader::Part::Mark) {
+      markStarts.push_back(from);
+      continue;
+    }
+    EXPECT_LE(reader.Offset() - from, 16u + 4u);  // a reference begun within it is read whole
+    EXPECT_LE(text.size() - before, 16u);
+  }
+  ASSERT_EQ(markStarts.size(), 200u);
+  EXPECT_EQ(text, ReadSsml(ssml).text);
+  // From where a mark was found, a new reader finds it, and every mark after it.
+  SsmlReader again(std::string_view(ssml).substr(markStarts[150]));
+  std::string ignored;
+  std::vector<std::string> names;
+  for (SsmlReader::Part part; (part = again.Read(ignored, 16)) != SsmlReader::Part::End;)
+    if (part == SsmlReader::Part::Mark) names.push_back(again.MarkName());
+  ASSERT_EQ(names.size(), 50u);
+  EXPECT_EQ(names.front(), "m150");
+  EXPECT_EQ(names.back(), "m199");
 }
 
 }  // namespace
