@@ -101,7 +101,8 @@ def main():
             print(f"| {megabytes:g} MB | {before / 1024:.1f} MB | refused: {size} | | | |", flush=True)
             continue
         print(f"| {megabytes:g} MB | {before / 1024:.1f} MB | {peak / 1024:.1f} MB "
-              f"| {((peak - before) * 1024 - size) / 2**20:.1f} MB | {began * 1000:.0f} ms | {marked * 1000:.0f} ms |",
+              f"| {((peak - before) * 1024 - size) / 2**20:.1f} MB | {max(0, began) * 1000:.0f} ms "
+              f"| {max(0, marked) * 1000:.0f} ms |",
               flush=True)
 
 
