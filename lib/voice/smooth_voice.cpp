@@ -47,6 +47,13 @@ constexpr double kBurstDb = -8.0, kLabialBurstDb = -15.0, kVoicelessBurstAfDb = 
 // A stop's aspiration is the noise of h as loud as this against the vowels, held steady.
 constexpr double kAspirationLevelDb = -3.0;
 
+// A block's samples as 16-bit PCM, in the widest vectors the processor has.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void ToPcm16(const double* samples,
+                                                                  std::int16_t* pcm,
+                                                                  std::size_t n) {
+  ScaledPcm16(samples, 32767.0, pcm, n);
+}
+
 double MsOfSample(std::size_t n) { return double(n) * 1000.0 / TSmoothVoice::kSampleRateHz; }
 
 std::vector<TAllophoneRow> InCodeOrder(std::vector<TAllophoneRow> rows) {
@@ -198,8 +205,7 @@ void TSmoothRendering::RenderNextBlock() {
   FBlockEnd = FTracks.At(MsOfSample(FSynthNext + kBlockSamples));
   std::array<double, kBlockSamples> samples;
   FSynth.RenderBlock(start, FBlockEnd, samples);
-  std::transform(samples.begin(), samples.end(), FBlockPcm.begin(),
-                 [](double y) { return Pcm16(y * 32767.0); });
+  ToPcm16(samples.data(), FBlockPcm.data(), kBlockSamples);
   FSynthNext += kBlockSamples;
 }
 
