@@ -8,6 +8,7 @@
 // by up to the shimmer, and the pitch wanders slowly by the flutter (Klatt & Klatt 1990: the sum
 // of three slow sines), as a speaking person's does.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,10 +35,19 @@ class TGlottalSource {
   // True while the glottis is open: Klatt halves the noise in the closed phase of voiced sounds.
   bool IsOpen() const { return FPosition < FOpenSamples; }
 
-  // The next n samples, as Step(f0Hz(i)) would give them at sample i: sink(i, flow, open) takes
-  // each, open what IsOpen gives after it. The source's values stay in registers meanwhile.
-  template <typename TPitch, typename TSink>
-  void Run(std::size_t n, const TPitch& f0Hz, const TSink& sink);
+  // The next n samples as Step(f0Hz(i)) would give them at sample i, but before the tilt:
+  // flow[i], and open[i] what IsOpen gives after it. Within a pulse the samples are worked out
+  // side by side. The caller tilts them as Step does, from TiltedFlow() on: tilted =
+  // Tilt().input * flow + Tilt().coefficient * tilted, and hands the last back by
+  // SetTiltedFlow.
+  template <typename TPitch>
+  void RunUntilted(std::size_t n, const TPitch& f0Hz, double* flow, bool* open);
+  struct TTilt {
+    double input, coefficient;
+  };
+  TTilt Tilt() const { return {FTiltInput, FTiltCoefficient}; }
+  double TiltedFlow() const { return FTilted; }
+  void SetTiltedFlow(double tilted) { FTilted = tilted; }
 
  private:
   double FSampleRateHz;
@@ -69,31 +79,29 @@ inline double TGlottalSource::Step(double f0Hz) {
   return FTilted;
 }
 
-template <typename TPitch, typename TSink>
-inline void TGlottalSource::Run(std::size_t n, const TPitch& f0Hz, const TSink& sink) {
-  double position = FPosition, elapsed = FElapsedSamples, tilted = FTilted;
-  double period = FPeriodSamples, openSamples = FOpenSamples, a = FA, aCubic = FACubic;
+template <typename TPitch>
+inline void TGlottalSource::RunUntilted(std::size_t n, const TPitch& f0Hz, double* flow,
+                                        bool* open) {
   for (std::size_t i = 0; i < n;) {
-    if (position >= period) {
-      FElapsedSamples = elapsed;
-      StartPulse(f0Hz(i));
-      position = FPosition, period = FPeriodSamples, openSamples = FOpenSamples;
-      a = FA, aCubic = FACubic;
+    if (FPosition >= FPeriodSamples) StartPulse(f0Hz(i));
+    // The samples left of the pulse, at least the one that Step would make: position + k <
+    // period. Position is a whole number, and period - position is exact.
+    const double left = FPeriodSamples - FPosition;
+    std::size_t count = n - i;
+    if (left < double(count)) {
+      count = static_cast<std::size_t>(std::max(left, 0.0));
+      if (double(count) < left || count == 0) ++count;
     }
-    // To the end of the pulse, with no call that would take the values out of registers.
-    for (; i < n && position < period; ++i) {
-      double f = 0.0;
-      if (position < openSamples) {
-        const double t = position;
-        f = a * t * t - aCubic * t * t * t;
-      }
-      position += 1.0;
-      elapsed += 1.0;
-      tilted = FTiltInput * f + FTiltCoefficient * tilted;
-      sink(i, tilted, position < openSamples);
+    const double position = FPosition, openSamples = FOpenSamples, a = FA, aCubic = FACubic;
+    for (std::size_t k = 0; k < count; ++k) {
+      const double t = position + double(k);
+      flow[i + k] = t < openSamples ? a * t * t - aCubic * t * t * t : 0.0;
+      open[i + k] = t + 1.0 < openSamples;
     }
+    FPosition += double(count);
+    FElapsedSamples += double(count);
+    i += count;
   }
-  FPosition = position, FElapsedSamples = elapsed, FTilted = tilted;
 }
 
 }  // namespace tellora::voice

@@ -55,14 +55,13 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
     const double closedPhaseNoise = FStyle.closedPhaseNoise;
     double lowPassed0 = FNoiseLowPassed[0], lowPassed1 = FNoiseLowPassed[1];
     double deemphasized = FDeemphasizedNoise, tilted = FTiltedFlow;
-    // The glottis first: the call that starts a pulse would take the values of the loop below
-    // out of registers.
+    // The glottis first, untilted, in a loop of its own: the call that starts a pulse would
+    // take the values of the loop below out of registers.
     bool open[kMostBlockSamples];
     const auto pitch = [&](std::size_t i) { return lerp(start.f0Hz, end.f0Hz, t[i]); };
-    FGlottis.Run(n, pitch, [&](std::size_t i, double f, bool isOpen) {
-      flow[i] = f;
-      open[i] = isOpen;
-    });
+    FGlottis.RunUntilted(n, pitch, flow, open);
+    const TGlottalSource::TTilt glottalTilt = FGlottis.Tilt();
+    double glottalFlow = FGlottis.TiltedFlow();
     for (std::size_t i = 0; i < n; ++i) {
       const double voicing = lerp(start.voicingGain, end.voicingGain, t[i]);
       const double quasiSine = lerp(start.quasiSineGain, end.quasiSineGain, t[i]);
@@ -76,7 +75,9 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
         deemphasized = deemphasisB * lowPassed1 + emphasis * deemphasized;
         aspiration = deemphasized;
       }
-      tilted = tiltB * flow[i] + tiltA * tilted;
+      glottalFlow = glottalTilt.input * flow[i] + glottalTilt.coefficient * glottalFlow;
+      flow[i] = glottalFlow;
+      tilted = tiltB * glottalFlow + tiltA * tilted;
       voicingTerm[i] = voicing * tilted;
       quasiSineGain[i] = quasiSine;
       aspirationTerm[i] = lerp(start.aspirationGain, end.aspirationGain, t[i]) * aspiration;
@@ -84,6 +85,7 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
     }
     FNoiseLowPassed[0] = lowPassed0, FNoiseLowPassed[1] = lowPassed1;
     FDeemphasizedNoise = deemphasized, FTiltedFlow = tilted;
+    FGlottis.SetTiltedFlow(glottalFlow);
   }
 
   TLanes& l = FLanes;
