@@ -7,26 +7,25 @@
 
 #include "diagnostics.h"
 #include "speech/pcm_convert.h"
-#include "voice/wav_file.h"
+#include "speech/wav_file.h"
 
 using tellora::fuzz::Fail;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  tellora::voice::TWavData wav;
+  tellora::TWavData wav;
   try {
-    wav = tellora::voice::ParseWav({data, size});
-  } catch (const tellora::voice::EWavError& error) {
+    wav = tellora::ParseWav({data, size});
+  } catch (const tellora::EWavError& error) {
     if (error.Reason().empty()) Fail("a refusal without a reason", input);
     return 0;  // refused: fine, as long as it said why
   }
-  if (wav.sampleRateHz < tellora::voice::kLowestRateHz ||
-      wav.sampleRateHz > tellora::voice::kHighestRateHz || wav.channels <= 0) {
+  if (wav.sampleRateHz < tellora::kLowestRateHz || wav.sampleRateHz > tellora::kHighestRateHz ||
+      wav.channels <= 0) {
     Fail("a file taken in a format no voice can hold", input);
   }
   if (wav.samples.size() % wav.channels != 0) Fail("samples not in whole frames", input);
-  if (wav.Frames() >
-      static_cast<std::size_t>(wav.sampleRateHz) * tellora::voice::kLongestSampleSeconds) {
+  if (wav.Frames() > static_cast<std::size_t>(wav.sampleRateHz) * tellora::kLongestSampleSeconds) {
     Fail("a sample longer than 5 s taken", input);
   }
   const tellora::PcmFormat from{static_cast<std::uint32_t>(wav.sampleRateHz),

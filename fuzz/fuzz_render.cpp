@@ -13,8 +13,8 @@
 
 #include "diagnostics.h"
 #include "speech/allophones.h"
+#include "speech/wav_file.h"
 #include "tellora/tellora.h"
-#include "voice/wav_file.h"
 
 using tellora::fuzz::Fail;
 
@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gFolder = folder;
   // A small voice of 64 samples of a few milliseconds each, each of its own.
   for (int code = 0; code < tellora::kAllophoneCount; ++code) {
-    tellora::voice::TWavData wav;
+    tellora::TWavData wav;
     wav.sampleRateHz = 22050;
     wav.channels = 1;
     for (int i = 0; i < 40 + code; ++i)
       wav.samples.push_back(static_cast<std::int16_t>(code * 100 + i));
-    tellora::voice::WriteWav(gFolder + "/" + tellora::kAllophoneNames[code] + ".wav", wav);
+    tellora::WriteWav(gFolder + "/" + tellora::kAllophoneNames[code] + ".wav", wav);
   }
   if (tellora_voice_load(folder, &gSamples) != TELLORA_OK) std::abort();
   std::atexit([] { std::system(("rm -rf '" + gFolder + "'").c_str()); });

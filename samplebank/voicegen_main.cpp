@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include "speech/wav_file.h"
 #include "tellora/allophones.hpp"
 #include "voice/allophone_sample.h"
 #include "voice/allophone_table.h"
-#include "voice/wav_file.h"
 
+using namespace tellora;
 using namespace tellora::voice;
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "speech/wav_file.h"
 #include "tellora/allophones.hpp"
-#include "voice/wav_file.h"
 
-using namespace tellora::voice;
+using namespace tellora;
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "files/ascii.h"
 #include "speech/names.h"
-#include "speech/notation.h"
+#include "translator/notation.h"
 
 namespace tellora {
 

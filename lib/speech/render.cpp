@@ -9,8 +9,8 @@
 #include <ostream>
 
 #include "files/replacing_file.h"
+#include "speech/wav_file.h"
 #include "tellora/allophones.hpp"
-#include "voice/wav_file.h"
 
 namespace tellora {
 
@@ -125,8 +125,8 @@ std::uint64_t DataBytesOf(const Voice& voice, std::span<const Code> codes) {
 }
 
 auto HeaderFor(const PcmFormat& format, std::uint64_t dataBytes) {
-  return voice::WavHeader(static_cast<int>(format.rateHz), static_cast<int>(format.channels),
-                          static_cast<std::uint32_t>(dataBytes));
+  return WavHeader(static_cast<int>(format.rateHz), static_cast<int>(format.channels),
+                   static_cast<std::uint32_t>(dataBytes));
 }
 
 // Writes the header with unknown sizes, the data, then the sizes from the length written.

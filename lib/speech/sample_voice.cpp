@@ -5,8 +5,8 @@
 #include "speech/allophones.h"
 #include "speech/pcm_convert.h"
 #include "speech/sample_files.h"
+#include "speech/wav_file.h"
 #include "tellora/voice.hpp"
-#include "voice/wav_file.h"
 
 namespace tellora {
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kFormatCode = 24;  // AA: its sample gives the voice its format
 
-PcmFormat FormatOf(const voice::TWavData& wav) {
+PcmFormat FormatOf(const TWavData& wav) {
   return {static_cast<std::uint32_t>(wav.sampleRateHz), static_cast<std::uint32_t>(wav.channels)};
 }
 
@@ -22,7 +22,7 @@ PcmFormat FormatOf(const voice::TWavData& wav) {
 // would make every other sample as large, read from however small a file.
 constexpr std::uint32_t kMostVoiceChannels = 2;
 
-PcmFormat VoiceFormatOf(const voice::TWavData& wav) {
+PcmFormat VoiceFormatOf(const TWavData& wav) {
   PcmFormat format = FormatOf(wav);
   format.channels = std::min(format.channels, kMostVoiceChannels);
   return format;
@@ -85,15 +85,15 @@ SampleVoice SampleVoice::Load(const std::string& folder) {
   auto bank = std::make_shared<Bank>();
   const auto paths = SampleFilePaths(folder);
   std::array<std::optional<std::string>, kAllophoneCount> refused;
-  const auto read = [&](int code) -> std::optional<voice::TWavData> {
+  const auto read = [&](int code) -> std::optional<TWavData> {
     try {
-      return voice::ReadWav(paths[code]);
-    } catch (const voice::EWavError& error) {
+      return ReadWav(paths[code]);
+    } catch (const EWavError& error) {
       refused[code] = error.Reason();
       return std::nullopt;
     }
   };
-  std::optional<voice::TWavData> first = read(kFormatCode);
+  std::optional<TWavData> first = read(kFormatCode);
   int firstCode = kFormatCode;
   for (int code = 0; !first && code < kAllophoneCount; ++code) {
     if (code != kFormatCode) first = read(firstCode = code);
@@ -101,7 +101,7 @@ SampleVoice SampleVoice::Load(const std::string& folder) {
   if (first) bank->format = VoiceFormatOf(*first);
   for (int code = 0; code < kAllophoneCount; ++code) {
     if (refused[code]) continue;
-    std::optional<voice::TWavData> wav = code == firstCode ? std::move(first) : read(code);
+    std::optional<TWavData> wav = code == firstCode ? std::move(first) : read(code);
     if (!wav) continue;
     bank->samples[code] = ConvertPcm(wav->samples, FormatOf(*wav), bank->format);
     bank->loaded[code] = true;

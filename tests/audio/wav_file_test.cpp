@@ -1,5 +1,5 @@
 // The one WAV reader and writer, on real files in a temporary folder.
-#include "voice/wav_file.h"
+#include "speech/wav_file.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ class WavReaderTest : public ::testing::TestWithParam<TWavFormat> {
 TEST_P(WavReaderTest, ReadsEveryEncodingAs16BitSamples) {
   const TWavFormat format = GetParam();
   WriteWav(folder / "x.wav", format, testing::Pcm(format, 301, 5));
-  const voice::TWavData wav = voice::ReadWav(folder / "x.wav");
+  const tellora::TWavData wav = tellora::ReadWav(folder / "x.wav");
   EXPECT_EQ(wav.sampleRateHz, static_cast<int>(format.rateHz));
   EXPECT_EQ(wav.channels, static_cast<int>(format.channels));
   EXPECT_EQ(wav.Frames(), 301u);
@@ -56,7 +56,7 @@ TBytes Extensible(std::uint16_t subFormat, std::uint16_t bits, const TBytes& dat
 }
 
 TEST(WavReader, TakesTheExtensibleFormat) {
-  const voice::TWavData wav = voice::ParseWav(Extensible(1, 16, {0x34, 0x12, 0xCC, 0xED}));
+  const tellora::TWavData wav = tellora::ParseWav(Extensible(1, 16, {0x34, 0x12, 0xCC, 0xED}));
   EXPECT_EQ(wav.sampleRateHz, 22050);
   EXPECT_EQ(wav.samples, (std::vector<std::int16_t>{0x1234, -0x1234}));
 }
@@ -67,7 +67,7 @@ TEST(WavReader, FloatsBeyondFullScaleAreClipped) {
   std::memcpy(data.data(), values, sizeof values);
   TTempFolder folder;
   WriteWav(folder / "x.wav", {22050, 1, 32, 3}, data);
-  EXPECT_EQ(voice::ReadWav(folder / "x.wav").samples,
+  EXPECT_EQ(tellora::ReadWav(folder / "x.wav").samples,
             (std::vector<std::int16_t>{32767, -32767, 16384}));
 }
 
@@ -77,7 +77,7 @@ TEST(WavReader, AFileWithHalfAFrameGivesTheWholeFrames) {
   TBytes data = testing::Pcm(stereo, 100, 1);
   data.resize(data.size() - 2);  // half a frame
   WriteWav(folder / "odd.wav", stereo, data);
-  EXPECT_EQ(voice::ReadWav(folder / "odd.wav").Frames(), 99u);
+  EXPECT_EQ(tellora::ReadWav(folder / "odd.wav").Frames(), 99u);
 }
 
 // Each refusal names the file and says why, in words.
@@ -154,28 +154,28 @@ TEST(WavReader, RefusesWhatCannotBeASampleAndSaysWhy) {
     const std::string path = folder / c.name;
     c.make(path);
     try {
-      voice::ReadWav(path);
+      tellora::ReadWav(path);
       ADD_FAILURE() << c.name << " was read";
-    } catch (const voice::EWavError& error) {
+    } catch (const tellora::EWavError& error) {
       EXPECT_EQ(error.Reason(), c.reason) << c.name;
       EXPECT_EQ(error.what(), path + ": " + c.reason);
     }
   }
   // Five seconds exactly is still a sample.
   WriteWav(folder / "five.wav", {8000, 1, 16}, testing::Pcm({8000, 1, 16}, 40000, 1));
-  EXPECT_EQ(voice::ReadWav(folder / "five.wav").Frames(), 40000u);
+  EXPECT_EQ(tellora::ReadWav(folder / "five.wav").Frames(), 40000u);
 }
 
 TEST(WavWriter, WritesThePlainHeaderAndTheSamplesAndReadsBack) {
   TTempFolder folder;
-  const voice::TWavData wav{11025, {1, -2, 300, -32768, 32767, 0}, 2};
-  voice::WriteWav(folder / "out.wav", wav);
+  const tellora::TWavData wav{11025, {1, -2, 300, -32768, 32767, 0}, 2};
+  tellora::WriteWav(folder / "out.wav", wav);
   const TBytes file = testing::ReadFile(folder / "out.wav");
   ASSERT_EQ(file.size(), 44u + 12u);
-  const auto header = voice::WavHeader(11025, 2, 12);
+  const auto header = tellora::WavHeader(11025, 2, 12);
   EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
   EXPECT_EQ(TBytes(file.begin() + 44, file.end()), testing::Bytes(wav.samples));
-  const voice::TWavData back = voice::ReadWav(folder / "out.wav");
+  const tellora::TWavData back = tellora::ReadWav(folder / "out.wav");
   EXPECT_EQ(back.samples, wav.samples);
   EXPECT_EQ(back.sampleRateHz, 11025);
   EXPECT_EQ(back.channels, 2);
@@ -183,7 +183,8 @@ TEST(WavWriter, WritesThePlainHeaderAndTheSamplesAndReadsBack) {
 
 TEST(WavWriter, AFolderThatIsMissingIsAnErrorAndLeavesNothing) {
   TTempFolder folder;
-  EXPECT_THROW(voice::WriteWav(folder / "missing/out.wav", {22050, {1, 2}, 1}), voice::EWavError);
+  EXPECT_THROW(tellora::WriteWav(folder / "missing/out.wav", {22050, {1, 2}, 1}),
+               tellora::EWavError);
   EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine_test_support.h"
-#include "speech/notation.h"
+#include "translator/notation.h"
 #include "translator/rules.h"
 
 namespace tellora::test {

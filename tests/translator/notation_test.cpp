@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "engine_test_support.h"
-#include "speech/notation.h"
 #include "tellora/allophones.hpp"
+#include "translator/notation.h"
 
 namespace tellora::test {
 namespace {

@@ -18,11 +18,12 @@
 
 #include "pitch.h"
 #include "speech/allophones.h"
+#include "speech/wav_file.h"
 #include "voice/allophone_plan.h"
 #include "voice/allophone_sample.h"
 #include "voice/allophone_table.h"
-#include "voice/wav_file.h"
 
+using namespace tellora;
 using namespace tellora::voice;
 using tellora::voice::test::PeriodOf;
 namespace fs = std::filesystem;

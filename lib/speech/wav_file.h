@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace tellora::voice {
+namespace tellora {
 
 // What a sample may be: a rate of 4,000 to 192,000 Hz, and at most 5 s long.
 inline constexpr int kLowestRateHz = 4000;
@@ -54,4 +54,4 @@ void WriteWav(const std::string& path, const TWavData& wav);
 std::array<std::uint8_t, kWavHeaderBytes> WavHeader(int rateHz, int channels,
                                                     std::uint32_t dataBytes);
 
-}  // namespace tellora::voice
+}  // namespace tellora

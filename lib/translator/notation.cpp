@@ -1,4 +1,4 @@
-#include "speech/notation.h"
+#include "translator/notation.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "voice/wav_file.h"
+#include "speech/wav_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include "files/regular_file.h"
 #include "files/replacing_file.h"
 
-namespace tellora::voice {
+namespace tellora {
 
 namespace {
 
@@ -185,4 +185,4 @@ void WriteWav(const std::string& path, const TWavData& wav) {
   if (ec) throw EWavError(path, "cannot write it: " + ec.message());
 }
 
-}  // namespace tellora::voice
+}  // namespace tellora
