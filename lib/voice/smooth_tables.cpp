@@ -78,6 +78,13 @@ constexpr TNoiseLevel kNoiseLevelTable[] = {
 // clang-format on
 
 // clang-format off
+constexpr TVowelGlide kVowelGlideTable[] = {
+    {"IY", 0.0, 150.0},
+    {"UW2", 150.0, 0.0},
+};
+// clang-format on
+
+// clang-format off
 constexpr TRColouredVowel kRColouredVowelTable[] = {
     {"AE", "AR"},
     {"EY", "XR"},
@@ -182,6 +189,7 @@ constexpr TFunctionWord kFunctionWordTable[] = {
 }  // namespace
 
 constinit const std::span<const TNoiseLevel> kNoiseLevels = kNoiseLevelTable;
+constinit const std::span<const TVowelGlide> kVowelGlides = kVowelGlideTable;
 constinit const std::span<const TRColouredVowel> kRColouredVowels = kRColouredVowelTable;
 constinit const std::span<const TWeakPrefix> kWeakPrefixes = kWeakPrefixTable;
 constinit const std::span<const TFunctionWord> kFunctionWords = kFunctionWordTable;

@@ -81,6 +81,15 @@ struct TNoiseLevel {
 };
 extern const std::span<const TNoiseLevel> kNoiseLevels;
 
+// The tense vowels i and u move within themselves as they do in running speech, where the table
+// gives them nearly one target: i rises toward the front, u glides back from a fronter onset.
+// The smooth voice moves F2 of the vowel's start and end this far from the table's targets.
+struct TVowelGlide {
+  std::string_view vowel;
+  double onsetF2Hz, endF2Hz;
+};
+extern const std::span<const TVowelGlide> kVowelGlides;
+
 // The letter rules write the "ar" of "dark" as AE ER1, the "are" of "care" as EY ER1 and the "ear"
 // of "near" as IY ER1: a full vowel, then the r-vowel as a sound of its own. Before an r-vowel
 // that ends its syllable the smooth voice says such a vowel as the chip's r-coloured vowel of the

@@ -171,6 +171,11 @@ void TSmoothTracks::MakeSounds() {
         std::copy(std::begin(row.offset), std::end(row.offset), s.to);
         s.moveFromMs = s.startMs + d * row.moveFromPercent / 100.0;
         s.moveToMs = s.startMs + d * row.moveToPercent / 100.0;
+        for (const TVowelGlide& glide : kVowelGlides)
+          if (glide.vowel == row.name) {
+            s.from[1].frequencyHz += glide.onsetF2Hz;
+            s.to[1].frequencyHz += glide.endF2Hz;
+          }
         if (IsHighBackRounded(row))
           for (const size_t j : {k - 1, k + 1}) {
             if (j >= FSounds.size() || !IsCoronal(*FSounds[j].segment))
@@ -346,6 +351,8 @@ void TSmoothTracks::MakeBoundaries() {
     }
     b.beforeMs = SideMs(a, before->endMs - before->startMs, c, true);
     b.afterMs = SideMs(c, after->endMs - after->startMs, a, false);
+    b.f2f3BeforeMs = b.beforeMs;
+    b.f2f3AfterMs = b.afterMs;
     b.abruptBefore = cc == TClass::Placed;
     b.abruptAfter = ca == TClass::Placed;
     // Beside a nasal the zero takes the nasal's value, and the vowel opens toward it.
@@ -363,29 +370,42 @@ void TSmoothTracks::MakeBoundaries() {
         std::min({edge ? kEdgeFadeMs : kSourceFadeMs, (before->endMs - before->startMs) / 2.0,
                   (after->endMs - after->startMs) / 2.0});
   }
-  // A sound shorter than its two smoothing times shares itself out between them.
+  // A sound shorter than its two smoothing times shares itself out between them, but for F2 and F3
+  // of a vowel: their transitions keep their length (up to the whole vowel), and where they
+  // overlap, a short vowel falls short of its targets toward the consonants beside it, as natural
+  // vowels do (Lindblom 1963), the more so the shorter it is.
   for (size_t k = 0; k < FSounds.size(); ++k) {
     const double d = FSounds[k].endMs - FSounds[k].startMs;
-    for (auto [start, end] :
-         {std::pair{&FBoundaries[k].afterMs, &FBoundaries[k + 1].beforeMs},
-          std::pair{&FBoundaries[k].nasalAfterMs, &FBoundaries[k + 1].nasalBeforeMs}}) {
-      const double sum = *start + *end;
-      if (sum > d && sum > 0.0) {
-        *start *= d / sum;
-        *end *= d / sum;
+    const bool vowel = ClassOf(*FSounds[k].segment) == TClass::Vowel;
+    TBoundary& start = FBoundaries[k];
+    TBoundary& end = FBoundaries[k + 1];
+    for (auto [after, before, undershoot] :
+         {std::tuple{&start.afterMs, &end.beforeMs, false},
+          std::tuple{&start.f2f3AfterMs, &end.f2f3BeforeMs, vowel},
+          std::tuple{&start.nasalAfterMs, &end.nasalBeforeMs, false}}) {
+      const double sum = *after + *before;
+      if (undershoot) {
+        *after = std::min(*after, d);
+        *before = std::min(*before, d);
+      } else if (sum > d && sum > 0.0) {
+        *after *= d / sum;
+        *before *= d / sum;
       }
     }
   }
 }
 
-TSmoothTracks::TPulls TSmoothTracks::PullsAt(const TSound& s, size_t k, double ms) const {
+TSmoothTracks::TPulls TSmoothTracks::PullsAt(const TSound& s, size_t k, double ms,
+                                             bool f2f3) const {
   TPulls pulls;
   const TBoundary& start = FBoundaries[k];
   const TBoundary& end = FBoundaries[k + 1];
-  pulls.fromStart = start.afterMs > 0.0 && ms - s.startMs < start.afterMs;
-  if (pulls.fromStart) pulls.start = Pull((ms - s.startMs) / start.afterMs, start.abruptAfter);
-  pulls.fromEnd = end.beforeMs > 0.0 && s.endMs - ms < end.beforeMs;
-  if (pulls.fromEnd) pulls.end = Pull((s.endMs - ms) / end.beforeMs, end.abruptBefore);
+  const double afterMs = f2f3 ? start.f2f3AfterMs : start.afterMs;
+  const double beforeMs = f2f3 ? end.f2f3BeforeMs : end.beforeMs;
+  pulls.fromStart = afterMs > 0.0 && ms - s.startMs < afterMs;
+  if (pulls.fromStart) pulls.start = Pull((ms - s.startMs) / afterMs, start.abruptAfter);
+  pulls.fromEnd = beforeMs > 0.0 && s.endMs - ms < beforeMs;
+  if (pulls.fromEnd) pulls.end = Pull((s.endMs - ms) / beforeMs, end.abruptBefore);
   return pulls;
 }
 
@@ -540,9 +560,10 @@ TVoiceFrame TSmoothTracks::At(double ms) {
   const TSound& s = FSounds[k];
   f.f0Hz *= std::exp2(MicroprosodySt(k, ms) / 12.0);
 
-  const TPulls pulls = PullsAt(s, k, ms);
+  const TPulls pulls = PullsAt(s, k, ms, false);
+  const TPulls f2f3 = PullsAt(s, k, ms, true);
   for (int i = 0; i < 3; ++i) {
-    f.formants[i].frequencyHz = FormantAt(s, k, i, ms, false, pulls);
+    f.formants[i].frequencyHz = FormantAt(s, k, i, ms, false, i == 0 ? pulls : f2f3);
     f.formants[i].bandwidthHz = FormantAt(s, k, i, ms, true, pulls);
   }
   for (int i = 1; i < 3; ++i)

@@ -59,6 +59,7 @@ class TSmoothTracks {
     TFormant value[3];
     double nasalZeroHz = 0;
     double beforeMs = 0, afterMs = 0;            // formant smoothing in the sound before and after
+    double f2f3BeforeMs = 0, f2f3AfterMs = 0;    // the same for the frequencies of F2 and F3
     double nasalBeforeMs = 0, nasalAfterMs = 0;  // the nasal zero's
     bool abruptBefore = false, abruptAfter = false;  // fast at the boundary, slow at the target
     double fadeMs = 0;                               // sources cross-fade over +-fadeMs
@@ -78,12 +79,12 @@ class TSmoothTracks {
   TSources SourcesOf(const TSound& sound, double ms) const;
   double MicroprosodySt(size_t k, double ms) const;
   // How far the boundaries at either end of a sound pull its formants at a moment: the same for
-  // every formant, worked out once for all six values.
+  // F2 and F3, and for F1 and the bandwidths, each worked out once.
   struct TPulls {
     bool fromStart = false, fromEnd = false;
     double start = 0.0, end = 0.0;
   };
-  TPulls PullsAt(const TSound& sound, size_t k, double ms) const;
+  TPulls PullsAt(const TSound& sound, size_t k, double ms, bool f2f3) const;
   double FormantAt(const TSound& sound, size_t k, int i, double ms, bool bandwidth,
                    const TPulls& pulls) const;
 };

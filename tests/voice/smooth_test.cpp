@@ -19,6 +19,7 @@
 #include "voice/allophone_table.h"
 #include "voice/smooth_plan.h"
 #include "voice/smooth_tables.h"
+#include "voice/smooth_tracks.h"
 #include "voice/smooth_voice.h"
 
 using namespace tellora::voice;
@@ -228,6 +229,53 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopVowelTransitionTest,
                                          TTransitionCase{"AX | DD2 AO LL .", "AO", -1},
                                          TTransitionCase{"AX | GG3 AA TT2 .", "AA", -1},
                                          TTransitionCase{"AX | PP IY LL .", "IY", +1}));
+
+// The formant tracks of a vowel, every millisecond from its start to its end.
+std::vector<TVoiceFrame> VowelTracks(const TSmoothVoice& voice, const std::string& codes,
+                                     const char* vowel, const SmoothSettings& settings = {}) {
+  const TSmoothPlan plan(Codes(codes), voice.Rows(), settings);
+  TSmoothTracks tracks(plan, voice.Rows(), voice.Gains());
+  const auto& segments = plan.Segments();
+  const auto v = std::find_if(segments.begin(), segments.end(),
+                              [&](const TSegment& s) { return s.row->name == vowel; });
+  std::vector<TVoiceFrame> frames;
+  if (v == segments.end()) return frames;
+  for (double ms = v->startMs; ms < v->EndMs(); ms += 1.0) frames.push_back(tracks.At(ms));
+  return frames;
+}
+
+// The tense vowels move within themselves: F2 of i rises across the middle half of the vowel,
+// that of u falls.
+TEST_F(SmoothVoiceTest, TenseVowelsGlideWithinThemselves) {
+  for (auto [codes, vowel, direction] :
+       {std::tuple{"SS IY .", "IY", +1}, std::tuple{"MM IY NN1 .", "IY", +1},
+        std::tuple{"HH1 UW2 .", "UW2", -1}, std::tuple{"MM UW2 VV .", "UW2", -1}}) {
+    const std::vector<TVoiceFrame> f = VowelTracks(*voice, codes, vowel);
+    ASSERT_GT(f.size(), 40u) << codes;
+    const double early = f[f.size() / 4].formants[1].frequencyHz;
+    const double late = f[3 * f.size() / 4].formants[1].frequencyHz;
+    EXPECT_GT(direction * (late - early), 100.0) << codes << ": F2 " << early << " then " << late;
+  }
+}
+
+// A short vowel falls short of its F2 toward the consonants beside it, and the more so the faster
+// the speech; its F1 still reaches its target.
+TEST_F(SmoothVoiceTest, ShortVowelsFallShortOfTheirSecondFormant) {
+  auto highest = [&](const char* codes, const char* vowel, int formant, double wpm) {
+    SmoothSettings settings;
+    settings.rateWpm = wpm;
+    double hz = 0.0;
+    for (const TVoiceFrame& frame : VowelTracks(*voice, codes, vowel, settings))
+      hz = std::max(hz, frame.formants[formant].frequencyHz);
+    return hz;
+  };
+  const char* bib = "AX | BB2 IY BB1 AX .";
+  const double iyF2 = voice->Rows()[19].onset[1].frequencyHz;
+  EXPECT_GT(highest(bib, "IY", 1, 120.0), iyF2);
+  EXPECT_LT(highest(bib, "IY", 1, 300.0), highest(bib, "IY", 1, 120.0) - 100.0);
+  EXPECT_NEAR(highest("AX | DD2 AA DD1 AX .", "AA", 0, 300.0),
+              voice->Rows()[24].onset[0].frequencyHz, 1.0);
+}
 
 // The pitch of each voiced 30 ms frame; 0 where the frame is unvoiced.
 std::vector<double> PitchTrack(const std::vector<std::int16_t>& pcm) {
