@@ -1,5 +1,8 @@
 #include "voice/allophone_plan.h"
 
+#include <array>
+#include <cstdint>
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,7 +135,22 @@ TCourse CourseAt(const TAllophoneRow& row, double t) {
 
 }  // namespace
 
-double GainOfDb(double db) { return db > 0.0 ? std::pow(10.0, (db - 60.0) / 20.0) : 0.0; }
+double GainOfDb(double db) {
+  const auto gain = [](double level) {
+    return level > 0.0 ? std::pow(10.0, (level - 60.0) / 20.0) : 0.0;
+  };
+  // The table's levels are mostly whole decibels, and the smooth voice asks for them block by
+  // block: their gains are worked out once.
+  static const auto kWhole = [&gain] {
+    std::array<double, 121> gains{};
+    for (std::size_t level = 0; level < gains.size(); ++level) gains[level] = gain(double(level));
+    return gains;
+  }();
+  const auto whole = static_cast<std::int64_t>(db);
+  if (double(whole) == db && whole >= 0 && whole < std::int64_t(kWhole.size()))
+    return kWhole[whole];
+  return gain(db);
+}
 
 std::vector<TVoiceFrame> PlanFrames(const TAllophoneRow& row) {
   std::vector<TVoiceFrame> frames;
