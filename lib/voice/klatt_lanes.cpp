@@ -42,9 +42,11 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
 
   // The block's sources, a sample at a time, into arrays of the block's own, which nothing
   // else can alias, so that the sources' values stay in registers.
-  alignas(32) double flow[kMostBlockSamples], voicingTerm[kMostBlockSamples],
-      quasiSineGain[kMostBlockSamples], aspirationTerm[kMostBlockSamples],
+  // cascadeInput[i + 1] is sample i's, made from the quasi-sine's output, which lane 0 works out
+  // again in the vectors: the cascade's input then waits for no vector.
+  alignas(32) double flow[kMostBlockSamples], cascadeInput[kMostBlockSamples + 1],
       frication[kMostBlockSamples];
+  cascadeInput[0] = FLanes.cascadeInput;
   {
     FNoise.Reserve(n);
     TNoiseSource::TReader noise(FNoise);
@@ -55,6 +57,9 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
     const double closedPhaseNoise = FStyle.closedPhaseNoise;
     double lowPassed0 = FNoiseLowPassed[0], lowPassed1 = FNoiseLowPassed[1];
     double deemphasized = FDeemphasizedNoise, tilted = FTiltedFlow;
+    // The quasi-sine is lane 0, whose coefficients are the same in every block.
+    const double quasiSineA = FLanes.a[0], quasiSineB = FLanes.b[0], quasiSineC = FLanes.c[0];
+    double quasiSine1 = FLanes.s1[0], quasiSine2 = FLanes.s2[0];
     // The glottis first, untilted, in a loop of its own: the call that starts a pulse would
     // take the values of the loop below out of registers.
     bool open[kMostBlockSamples];
@@ -78,9 +83,12 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
       glottalFlow = glottalTilt.input * flow[i] + glottalTilt.coefficient * glottalFlow;
       flow[i] = glottalFlow;
       tilted = tiltB * glottalFlow + tiltA * tilted;
-      voicingTerm[i] = voicing * tilted;
-      quasiSineGain[i] = quasiSine;
-      aspirationTerm[i] = lerp(start.aspirationGain, end.aspirationGain, t[i]) * aspiration;
+      const double quasiSineOut =
+          quasiSineA * glottalFlow + quasiSineB * quasiSine1 + quasiSineC * quasiSine2;
+      quasiSine2 = quasiSine1;
+      quasiSine1 = quasiSineOut;
+      cascadeInput[i + 1] = (voicing * tilted + quasiSine * quasiSineOut) +
+                            lerp(start.aspirationGain, end.aspirationGain, t[i]) * aspiration;
       frication[i] = lerp(start.fricationGain, end.fricationGain, t[i]) * lowPassed1;
     }
     FNoiseLowPassed[0] = lowPassed0, FNoiseLowPassed[1] = lowPassed1;
@@ -113,7 +121,6 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
       Load(s1[v], l.s1 + 4 * v), Load(s2[v], l.s2 + 4 * v), Load(y[v], l.y + 4 * v);
     }
     const TMask nasalZeroLane = {0, 0, -1, 0};  // keeps its inputs, not its outputs
-    double cascadeInput = l.cascadeInput;
     const auto step = [&](std::size_t i, auto mixed) {
       const double x = frication[i];
       const TVec gains = gainsFrom + gainsChange * t[i];
@@ -132,13 +139,11 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
 
       // (__builtin_shufflevector: gcc 12 and clang alike; gcc's __builtin_shuffle is not
       // clang's.)
-      TVec in[3] = {
-          __builtin_shufflevector(y[0], y[0], 0, 0, 1, 2),
+      const TVec in[3] = {
+          __builtin_shufflevector(y[0], TVec{flow[i], cascadeInput[i]}, 4, 5, 1, 2),
           __builtin_shufflevector(y[0], y[1], 3, 4, 5, 6),
           __builtin_shufflevector(y[1], y[2], 3, 4, 5, 6),
       };
-      in[0][0] = flow[i];
-      in[0][1] = cascadeInput;
       for (int v = 0; v < 3; ++v) {
         TVec yv;
         if constexpr (decltype(mixed)::value) {
@@ -154,7 +159,6 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
         s1[v] = v == 0 ? (nasalZeroLane ? in[v] : yv) : yv;
         y[v] = yv;
       }
-      cascadeInput = (voicingTerm[i] + quasiSineGain[i] * y[0][0]) + aspirationTerm[i];
       cascade[i] = y[2][3];
     };
     const std::size_t mixedSteps = std::min<std::size_t>(n, kLanes - 1);
@@ -163,7 +167,7 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
     for (int v = 0; v < 3; ++v) {
       Store(l.s1 + 4 * v, s1[v]), Store(l.s2 + 4 * v, s2[v]), Store(l.y + 4 * v, y[v]);
     }
-    l.cascadeInput = cascadeInput;
+    l.cascadeInput = cascadeInput[n];
     Store(l.ps1, ps1), Store(l.ps2, ps2);
     FParallel[4] = f6;
   }
