@@ -21,22 +21,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "speechd"))
-from speechd_harness import DiskClock, sounding  # noqa: E402
+from speechd_harness import DiskClock, peak_kib, sounding  # noqa: E402
 
 LISTEN_S = 3.0
 RUNS = 3  # the first sound is the best of these, as other work on the machine only delays it
-
-
-def peak_kib(pid):
-    """The peak resident set of the running program (not of the Python process it was forked from)."""
-    try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
 
 
 def run(tellora, voice, line, folder):

@@ -21,7 +21,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "speechd"))
-from speechd_harness import DiskClock, sounding  # noqa: E402
+from speechd_harness import DiskClock, peak_kib, sounding  # noqa: E402
 
 LISTEN_S = 3
 RUNS = 3
@@ -71,17 +71,6 @@ def reader_run(build, voice, path, folder):
     clock.stop()
     values = dict(line.split() for line in out.splitlines())
     return first, int(values["rss_before"]), int(values["rss_peak"])
-
-
-def peak_kib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
 
 
 def say_run(build, voice, path, folder):

@@ -22,7 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "speechd"))
-from speechd_harness import Module  # noqa: E402
+from speechd_harness import Module, peak_kib  # noqa: E402
 
 SENTENCES = (
     "The quick brown fox jumps over the lazy dog.",
@@ -41,14 +41,6 @@ def message(megabytes):
         n += 1
     lines.append("</speak>")
     return "\n".join(lines)
-
-
-def peak_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    raise RuntimeError("no VmHWM")
 
 
 def measure(build, folder, megabytes, seconds, voice):

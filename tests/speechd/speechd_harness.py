@@ -73,6 +73,18 @@ def log_faults(path):
     return log, any(fault in log for fault in ("Sanitizer", "runtime error"))
 
 
+def peak_kib(pid):
+    """A running program's peak resident set (VmHWM), in KiB; 0 once it has ended."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
 class DiskClock:
     """When each byte of the sound file was played. The driver writes in step with the clock from
     the moment it opened the file, so offset / BYTES_PER_SECOND after that moment. The moment is
