@@ -132,6 +132,17 @@ class TBusy {
   tellora_translator& FTranslator;
 };
 
+// The arguments of a call that translates text into the caller's array of codes.
+int CheckTranslation(const tellora_translator* translator, const char* text,
+                     const tellora_code* codes, size_t capacity, const size_t* count) {
+  if (translator == nullptr) return Misuse("translator");
+  if (text == nullptr) return Misuse("text");
+  if (count == nullptr) return Misuse("count");
+  if (codes == nullptr && capacity > 0) return Misuse("codes");
+  if (translator->busy) return Busy();
+  return TELLORA_OK;
+}
+
 }  // namespace
 
 struct tellora_voice {
@@ -221,11 +232,10 @@ int tellora_translator_set_words(tellora_translator* translator, const char* pat
 
 int tellora_translate(tellora_translator* translator, const char* text, tellora_code* codes,
                       size_t capacity, size_t* count) {
-  if (translator == nullptr) return Misuse("translator");
-  if (text == nullptr) return Misuse("text");
-  if (count == nullptr) return Misuse("count");
-  if (codes == nullptr && capacity > 0) return Misuse("codes");
-  if (translator->busy) return Busy();
+  if (const int checked = CheckTranslation(translator, text, codes, capacity, count);
+      checked != TELLORA_OK) {
+    return checked;
+  }
   return Guarded([&] {
     const TBusy busy(*translator);
     tellora::CodeString translated;
@@ -239,11 +249,10 @@ int tellora_translate(tellora_translator* translator, const char* text, tellora_
 
 int tellora_translate_text(tellora_translator* translator, const char* text, tellora_code* codes,
                            size_t capacity, size_t* count) {
-  if (translator == nullptr) return Misuse("translator");
-  if (text == nullptr) return Misuse("text");
-  if (count == nullptr) return Misuse("count");
-  if (codes == nullptr && capacity > 0) return Misuse("codes");
-  if (translator->busy) return Busy();
+  if (const int checked = CheckTranslation(translator, text, codes, capacity, count);
+      checked != TELLORA_OK) {
+    return checked;
+  }
   return Guarded([&] {
     const TBusy busy(*translator);
     std::vector<tellora::Code> translated;
