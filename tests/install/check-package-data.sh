@@ -2,7 +2,7 @@
 # check-package-data.sh SOURCE VERSION: the packaging data agree with the project. The version
 # of debian/changelog and of the AppStream release is the project's, and the metainfo and the
 # desktop entry pass their validators. (The symbols file is checked where the packages are
-# made: debian/rules has dpkg-gensymbols compare it with the library's exports.)
+# made, and by check-symbols.sh.)
 set -eu
 source=$1 version=$2
 
