@@ -70,14 +70,19 @@ DictionaryEntry EntryOf(std::string_view rest) {
   return entry;
 }
 
-// The folder of the file that holds this library's code: the program's, or libtellora's.
+// The folder of the file that holds this library's code: the program's, or libtellora's. A
+// shared library is named by its path; the program is named as it was started, which for one
+// found through PATH is its bare name, so the kernel is asked for the program's file.
 fs::path LibraryFolder() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<const void*>(&InstalledDictionaryPath), &info) == 0 ||
       info.dli_fname == nullptr)
     return {};
+  const std::string_view name = info.dli_fname;
   std::error_code ec;
-  const fs::path file = fs::canonical(info.dli_fname, ec);
+  const fs::path file = name.find('/') == std::string_view::npos
+                            ? fs::read_symlink("/proc/self/exe", ec)
+                            : fs::canonical(info.dli_fname, ec);
   return ec ? fs::path() : file.parent_path();
 }
 

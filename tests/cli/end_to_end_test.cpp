@@ -327,8 +327,9 @@ TEST_F(EndToEndTest, BashCompletesCommandsOptionsVoicesAllophonesAndFiles) {
 
 // hex and send load no library but the C library's: the core and (but for a sanitizer's build)
 // the C++ runtime are linked in, and neither Qt nor SDL loads.
-// Installed, the program finds the dictionary under share/tellora of its own prefix; where there
-// is none, it fails in one line that names where it looked last.
+// Installed, the program finds the dictionary under share/tellora of its own prefix, started by
+// its path or through PATH; where there is none, it fails in one line that names where it looked
+// last.
 TEST_F(EndToEndTest, TheDictionaryIsFoundBesideTheInstalledProgram) {
   if (std::filesystem::exists(TELLORA_DATA_DIR "/cmudict.txt"))
     GTEST_SKIP() << "a dictionary is installed in " TELLORA_DATA_DIR;
@@ -343,9 +344,11 @@ TEST_F(EndToEndTest, TheDictionaryIsFoundBesideTheInstalledProgram) {
                          "/cmudict.txt: cannot open it: No such file or directory\n");
   std::filesystem::create_directories(folder / "prefix/share/tellora");
   std::filesystem::copy_file(TELLORA_DICTIONARY, folder / "prefix/share/tellora/cmudict.txt");
-  const TRun found = Shell("prefix/bin/tellora hex --pronounce dictionary wind");
-  EXPECT_EQ(found.status, 0) << found.err;
-  EXPECT_EQ(found.out, "0x2E, 0x0C, 0x0B, 0x15, 0x03, 0x02, \n");
+  for (const char* command : {"prefix/bin/tellora", "PATH=\"$PWD/prefix/bin:$PATH\" tellora"}) {
+    const TRun found = Shell(std::string(command) + " hex --pronounce dictionary wind");
+    EXPECT_EQ(found.status, 0) << command << ": " << found.err;
+    EXPECT_EQ(found.out, "0x2E, 0x0C, 0x0B, 0x15, 0x03, 0x02, \n") << command;
+  }
 }
 
 TEST_F(EndToEndTest, HexAndSendLoadNeitherQtNorSdl) {
