@@ -7,9 +7,9 @@ namespace tellora::voice {
 
 namespace {
 
-using TChains = std::uint32_t __attribute__((vector_size(64)));
-using TDraws = std::int32_t __attribute__((vector_size(64)));
-using TSums = double __attribute__((vector_size(128)));
+using TChains = std::uint32_t __attribute__((vector_size(128)));
+using TDraws = std::int32_t __attribute__((vector_size(128)));
+using TSums = double __attribute__((vector_size(256)));
 static_assert(sizeof(TChains) == TNoiseSource::kChains * sizeof(std::uint32_t));
 
 // xorshift32 is linear over the bits: a state carried n steps on is the exclusive or of the

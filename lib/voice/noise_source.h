@@ -36,8 +36,8 @@ class TUniformNoise {
 // Klatt does so that the radiation difference at the output leaves it flat.
 //
 // One xorshift32 chain makes a sample in four dependent steps, longer than all else a sample
-// costs; so the sums are made ahead, kBuffered at a time, by sixteen chains side by side, each on
-// its own stretch of the same sequence, which a jump carries to its next stretch.
+// costs; so the sums are made ahead, kBuffered at a time, by thirty-two chains side by side, each
+// on its own stretch of the same sequence, which a jump carries to its next stretch.
 class TNoiseSource {
  public:
   explicit TNoiseSource(std::uint32_t seed);
@@ -48,7 +48,7 @@ class TNoiseSource {
     return FLowPassed;
   }
 
-  static constexpr std::size_t kChains = 16;
+  static constexpr std::size_t kChains = 32;
   static constexpr std::size_t kDrawsPerChain = 32;  // a chain's stretch of the sequence
   static constexpr std::size_t kBuffered = kChains * kDrawsPerChain / 4;  // sums a refill makes
 

@@ -17,28 +17,29 @@ inline std::int16_t Pcm16(double scaled) {
   return static_cast<std::int16_t>(whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0));
 }
 
-// Pcm16(scale * samples[i]) for each of n samples, four at a time in vectors, for a caller
-// compiled for the processor's widest vectors.
-inline void ScaledPcm16(const double* samples, double scale, std::int16_t* pcm, std::size_t n) {
-  using TVec = double __attribute__((vector_size(32)));
-  using TMask = std::int64_t __attribute__((vector_size(32)));
-  using TWhole = std::int32_t __attribute__((vector_size(16)));
-  using TPcm = std::int16_t __attribute__((vector_size(8)));
-  const TVec low = {-32767.0, -32767.0, -32767.0, -32767.0}, high = -low;
-  const TVec half = {0.5, 0.5, 0.5, 0.5};
+// Pcm16(scale * samples[i]) for each of n samples, eight at a time in vectors, for a caller
+// compiled for the processor's widest vectors. The rounding is worked out in doubles, so that
+// the lanes change width only at the end.
+[[gnu::always_inline]] inline void ScaledPcm16(const double* samples, double scale,
+                                               std::int16_t* pcm, std::size_t n) {
+  constexpr int kLanes = 8;
+  using TVec = double __attribute__((vector_size(kLanes * sizeof(double))));
+  using TWhole = std::int32_t __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
+  using TPcm = std::int16_t __attribute__((vector_size(kLanes * sizeof(std::int16_t))));
+  const TVec low = TVec{} - 32767.0, high = -low;
+  const TVec zero = {}, one = zero + 1.0, half = zero + 0.5;
   std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
+  for (; i + kLanes <= n; i += kLanes) {
     TVec x;
     std::memcpy(&x, samples + i, sizeof x);
     x *= scale;
     const TVec above = low < x ? x : low;  // NaN fails the comparison, and so becomes low
     const TVec clamped = above < high ? above : high;
-    const TWhole whole = __builtin_convertvector(clamped, TWhole);  // toward zero
-    const TVec rest = clamped - __builtin_convertvector(whole, TVec);
-    const TMask up = rest >= half, down = rest <= -half;  // -1 where true
-    const TWhole rounded =
-        whole - __builtin_convertvector(up, TWhole) + __builtin_convertvector(down, TWhole);
-    const TPcm out = __builtin_convertvector(rounded, TPcm);
+    const TVec whole =
+        __builtin_convertvector(__builtin_convertvector(clamped, TWhole), TVec);  // toward zero
+    const TVec rest = clamped - whole;                                            // exact
+    const TVec rounded = whole + (rest >= half ? one : zero) - (rest <= -half ? one : zero);
+    const TPcm out = __builtin_convertvector(__builtin_convertvector(rounded, TWhole), TPcm);
     std::memcpy(pcm + i, &out, sizeof out);
   }
   for (; i < n; ++i) pcm[i] = Pcm16(samples[i] * scale);
