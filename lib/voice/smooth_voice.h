@@ -61,9 +61,9 @@ class TSmoothRendering {
   TKlattSynth FSynth;
   std::size_t FSampleCount;
   std::size_t FNext = 0;  // the next sample to make
-  // The parameters are worked out afresh every block of this many samples (1.45 ms), three
-  // times as often as the 5 ms frames of Klatt's synthesizer.
-  static constexpr std::size_t kBlockSamples = 32;
+  // The parameters are worked out afresh every block of this many samples (2.9 ms), still
+  // more often than the 5 ms frames of Klatt's synthesizer; the sources move sample by sample.
+  static constexpr std::size_t kBlockSamples = 64;
   std::size_t FSynthNext = 0;  // the first sample of the synthesizer's next block
   TVoiceFrame FBlockEnd;       // the parameters at the end of its last block
   std::array<std::int16_t, kBlockSamples> FBlockPcm{};  // the samples its last block gave
