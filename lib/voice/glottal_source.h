@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "voice/noise_source.h"
 
@@ -64,6 +65,13 @@ class TGlottalSource {
   double FElapsedSamples = 0.0;  // since the source started: the flutter's time
 
   void StartPulse(double f0Hz);
+
+  // RunUntilted's vectors: eight samples, and whether the glottis is open at each, as bools.
+  static constexpr std::size_t kLanes = 8;
+  using TVec = double __attribute__((vector_size(kLanes * sizeof(double))));
+  using TOpen = std::uint8_t __attribute__((vector_size(kLanes)));
+  static_assert(sizeof(bool) == 1);
+  static constexpr TVec kSteps = {0, 1, 2, 3, 4, 5, 6, 7};
 };
 
 inline double TGlottalSource::Step(double f0Hz) {
@@ -93,7 +101,18 @@ inline void TGlottalSource::RunUntilted(std::size_t n, const TPitch& f0Hz, doubl
       if (double(count) < left || count == 0) ++count;
     }
     const double position = FPosition, openSamples = FOpenSamples, a = FA, aCubic = FACubic;
-    for (std::size_t k = 0; k < count; ++k) {
+    std::size_t k = 0;
+    // Eight samples a vector, without a branch: the positions are whole numbers, exact.
+    for (; k + kLanes <= count; k += kLanes) {
+      const TVec t = (position + double(k)) + kSteps;
+      const TVec value = a * t * t - aCubic * t * t * t;
+      const TVec shut = {};
+      const TVec pulse = t < openSamples ? value : shut;
+      std::memcpy(flow + i + k, &pulse, sizeof pulse);
+      const TOpen isOpen = __builtin_convertvector(t + 1.0 < openSamples, TOpen) & 1;
+      std::memcpy(open + i + k, &isOpen, sizeof isOpen);
+    }
+    for (; k < count; ++k) {
       const double t = position + double(k);
       flow[i + k] = t < openSamples ? a * t * t - aCubic * t * t * t : 0.0;
       open[i + k] = t + 1.0 < openSamples;
