@@ -1,6 +1,7 @@
-// TKlattSynth::RenderBlock's loop, compiled three times: for any x86-64 (two doubles a vector),
-// for processors with AVX2 (four), and with AVX-512's 32 registers (the same vectors of four),
-// chosen when the program runs. All do each sample's arithmetic in Step's order, so their
+// TKlattSynth::RenderBlock's loop, compiled three times: for any x86-64 and for processors with
+// AVX2, in vectors of four doubles (two registers or one), and for AVX-512, in vectors of eight
+// (the cascade's twelve lanes in two, the parallel F2 to F6 in one), chosen when the program
+// runs. All do each sample's arithmetic in Step's order, so their
 // samples are Step's bit for bit.
 #include <algorithm>
 #include <cstring>
@@ -14,19 +15,26 @@ namespace tellora::voice {
 
 namespace {
 
-using TVec = double __attribute__((vector_size(32)));
-using TMask = std::int64_t __attribute__((vector_size(32)));
-
-// By reference: a vector passed by value would be passed in the way of the widest vector unit.
-void Load(TVec& v, const double* p) { std::memcpy(&v, p, sizeof v); }
-void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
+// Vectors of W doubles, and their comparisons' masks.
+template <int W>
+struct TVectorOf;
+template <>
+struct TVectorOf<4> {
+  using TVec = double __attribute__((vector_size(32)));
+  using TMask = std::int64_t __attribute__((vector_size(32)));
+};
+template <>
+struct TVectorOf<8> {
+  using TVec = double __attribute__((vector_size(64)));
+  using TMask = std::int64_t __attribute__((vector_size(64)));
+};
 
 }  // namespace
 
+template <int kWidth>
 [[gnu::always_inline]] inline void TKlattSynth::RunLanes(const TVoiceFrame& start,
                                                          const TVoiceFrame& end,
                                                          std::span<double> out) {
-  static_assert(kLanes == 12, "three vectors of cascade lanes");
   static_assert(kMostBlockSamples <= TNoiseSource::kBuffered);
   const std::size_t n = out.size();
   const double blockSamples = double(n);
@@ -104,23 +112,46 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
   alignas(32) double parallelSums[kLatency + kMostBlockSamples], cascade[kMostBlockSamples];
   std::copy(std::begin(l.parallelTail), std::end(l.parallelTail), parallelSums);
   {
-    TVec pa, pb, pc, peakGain, ps1, ps2, gainsFrom, gainsTo;
-    Load(pa, l.pa), Load(pb, l.pb), Load(pc, l.pc), Load(peakGain, l.peakGain);
-    Load(ps1, l.ps1), Load(ps2, l.ps2);
-    Load(gainsFrom, start.parallelGains), Load(gainsTo, end.parallelGains);
-    const TVec gainsChange = gainsTo - gainsFrom;
-    const TVec sign = {kParallelSign[0], kParallelSign[1], kParallelSign[2], kParallelSign[3]};
-    TResonator f6 = FParallel[4];
-    const double f6PeakGain = FParallelPeakGain[4];
+    // Vectors of kWidth lanes: the cascade's kLanes in kVectors of them, the parallel F2 to F5
+    // in one, and F6 too where the vector has room for it, else beside them on its own.
+    using TVec = typename TVectorOf<kWidth>::TVec;
+    using TMask = typename TVectorOf<kWidth>::TMask;
+    constexpr int kVectors = (kLanes + kWidth - 1) / kWidth;
+    constexpr int kParallelLanes = kWidth >= 5 ? 5 : 4;  // F6 among them, or not
+    static_assert(kVectors * kWidth <= kPaddedLanes && kWidth <= kParallelPadded);
+    // By reference: a vector passed by value would be passed in the way of the widest unit.
+    const auto load = [](TVec& v, const double* p) { std::memcpy(&v, p, sizeof v); };
+    const auto store = [](double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); };
 
-    TVec a[3], b[3], c[3], aBefore[3], bBefore[3], cBefore[3], s1[3], s2[3], y[3];
-    for (int v = 0; v < 3; ++v) {
-      Load(a[v], l.a + 4 * v), Load(b[v], l.b + 4 * v), Load(c[v], l.c + 4 * v);
-      Load(aBefore[v], l.aBefore + 4 * v), Load(bBefore[v], l.bBefore + 4 * v);
-      Load(cBefore[v], l.cBefore + 4 * v);
-      Load(s1[v], l.s1 + 4 * v), Load(s2[v], l.s2 + 4 * v), Load(y[v], l.y + 4 * v);
+    TVec pa, pb, pc, peakGain, ps1, ps2, gainsFrom, gainsTo, sign;
+    load(pa, l.pa), load(pb, l.pb), load(pc, l.pc), load(peakGain, l.peakGain);
+    load(ps1, l.ps1), load(ps2, l.ps2);
+    {
+      double from[kParallelPadded] = {}, to[kParallelPadded] = {}, signs[kParallelPadded] = {};
+      std::copy_n(start.parallelGains, kParallelLanes, from);
+      std::copy_n(end.parallelGains, kParallelLanes, to);
+      std::copy_n(kParallelSign, kParallelLanes, signs);
+      load(gainsFrom, from), load(gainsTo, to), load(sign, signs);
     }
-    const TMask nasalZeroLane = {0, 0, -1, 0};  // keeps its inputs, not its outputs
+    const TVec gainsChange = gainsTo - gainsFrom;
+    // F6 on its own, where the vector has no room for it: Step's arithmetic on its own values.
+    double f6y1 = l.ps1[4], f6y2 = l.ps2[4];
+    const double f6a = l.pa[4], f6b = l.pb[4], f6c = l.pc[4], f6PeakGain = l.peakGain[4];
+
+    TVec a[kVectors], b[kVectors], c[kVectors], aBefore[kVectors], bBefore[kVectors],
+        cBefore[kVectors], s1[kVectors], s2[kVectors], y[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+      load(a[v], l.a + kWidth * v), load(b[v], l.b + kWidth * v), load(c[v], l.c + kWidth * v);
+      load(aBefore[v], l.aBefore + kWidth * v), load(bBefore[v], l.bBefore + kWidth * v);
+      load(cBefore[v], l.cBefore + kWidth * v);
+      load(s1[v], l.s1 + kWidth * v), load(s2[v], l.s2 + kWidth * v);
+      load(y[v], l.y + kWidth * v);
+    }
+    TMask nasalZeroLane = {};  // keeps its inputs, not its outputs
+    nasalZeroLane[2] = -1;
+    TVec laneIndex[kVectors];
+    for (int v = 0; v < kVectors; ++v)
+      for (int k = 0; k < kWidth; ++k) laneIndex[v][k] = double(kWidth * v + k);
     const auto step = [&](std::size_t i, auto mixed) {
       const double x = frication[i];
       const TVec gains = gainsFrom + gainsChange * t[i];
@@ -129,27 +160,35 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
       ps1 = py;
       const TVec terms = sign * gains * (py / peakGain);
       double sum = lerp(start.bypassGain, end.bypassGain, t[i]) * x;
-      sum += terms[0];
-      sum += terms[1];
-      sum += terms[2];
-      sum += terms[3];
-      sum += kParallelSign[4] * lerp(start.parallelGains[4], end.parallelGains[4], t[i]) *
-             (f6.Step(x) / f6PeakGain);
+      for (int k = 0; k < kParallelLanes; ++k) sum += terms[k];
+      if constexpr (kParallelLanes == 4) {
+        const double f6 = f6a * x + f6b * f6y1 + f6c * f6y2;
+        f6y2 = f6y1;
+        f6y1 = f6;
+        sum += kParallelSign[4] * lerp(start.parallelGains[4], end.parallelGains[4], t[i]) *
+               (f6 / f6PeakGain);
+      }
       parallelSums[kLatency + i] = sum;
 
-      // (__builtin_shufflevector: gcc 12 and clang alike; gcc's __builtin_shuffle is not
-      // clang's.)
-      const TVec in[3] = {
-          __builtin_shufflevector(y[0], TVec{flow[i], cascadeInput[i]}, 4, 5, 1, 2),
-          __builtin_shufflevector(y[0], y[1], 3, 4, 5, 6),
-          __builtin_shufflevector(y[1], y[2], 3, 4, 5, 6),
-      };
-      for (int v = 0; v < 3; ++v) {
+      // Lane k takes lane k - 1's output of the last step; lanes 0 and 1 the flow and the
+      // cascade's input. (__builtin_shufflevector: gcc 12 and clang alike; gcc's
+      // __builtin_shuffle is not clang's.)
+      TVec in[kVectors];
+      if constexpr (kWidth == 4) {
+        in[0] = __builtin_shufflevector(y[0], TVec{flow[i], cascadeInput[i]}, 4, 5, 1, 2);
+        in[1] = __builtin_shufflevector(y[0], y[1], 3, 4, 5, 6);
+        in[2] = __builtin_shufflevector(y[1], y[2], 3, 4, 5, 6);
+      } else {
+        static_assert(kWidth == 8 && kVectors == 2);
+        in[0] =
+            __builtin_shufflevector(y[0], TVec{flow[i], cascadeInput[i]}, 8, 9, 1, 2, 3, 4, 5, 6);
+        in[1] = __builtin_shufflevector(y[0], y[1], 7, 8, 9, 10, 11, 12, 13, 14);
+      }
+      for (int v = 0; v < kVectors; ++v) {
         TVec yv;
         if constexpr (decltype(mixed)::value) {
           // Lanes still on a sample of the block before take its coefficients.
-          const double at = double(i);
-          const TMask before = TVec{at, at, at, at} < TVec{0, 1, 2, 3} + 4.0 * v;
+          const TMask before = TVec{} + double(i) < laneIndex[v];
           yv = (before ? aBefore[v] : a[v]) * in[v] + (before ? bBefore[v] : b[v]) * s1[v] +
                (before ? cBefore[v] : c[v]) * s2[v];
         } else {
@@ -159,17 +198,18 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
         s1[v] = v == 0 ? (nasalZeroLane ? in[v] : yv) : yv;
         y[v] = yv;
       }
-      cascade[i] = y[2][3];
+      cascade[i] = y[(kLanes - 1) / kWidth][(kLanes - 1) % kWidth];
     };
     const std::size_t mixedSteps = std::min<std::size_t>(n, kLanes - 1);
     for (std::size_t i = 0; i < mixedSteps; ++i) step(i, std::true_type{});
     for (std::size_t i = mixedSteps; i < n; ++i) step(i, std::false_type{});
-    for (int v = 0; v < 3; ++v) {
-      Store(l.s1 + 4 * v, s1[v]), Store(l.s2 + 4 * v, s2[v]), Store(l.y + 4 * v, y[v]);
+    for (int v = 0; v < kVectors; ++v) {
+      store(l.s1 + kWidth * v, s1[v]), store(l.s2 + kWidth * v, s2[v]);
+      store(l.y + kWidth * v, y[v]);
     }
     l.cascadeInput = cascadeInput[n];
-    Store(l.ps1, ps1), Store(l.ps2, ps2);
-    FParallel[4] = f6;
+    store(l.ps1, ps1), store(l.ps2, ps2);
+    if constexpr (kParallelLanes == 4) l.ps1[4] = f6y1, l.ps2[4] = f6y2;
   }
   std::copy_n(parallelSums + n, kLatency, l.parallelTail);
 
@@ -190,18 +230,18 @@ void Store(double* p, const TVec& v) { std::memcpy(p, &v, sizeof v); }
 struct TLaneRunner {
   static void Portable(TKlattSynth& synth, const TVoiceFrame& start, const TVoiceFrame& end,
                        std::span<double> out) {
-    synth.RunLanes(start, end, out);
+    synth.RunLanes<4>(start, end, out);
   }
   [[gnu::target("avx2")]] static void Avx2(TKlattSynth& synth, const TVoiceFrame& start,
                                            const TVoiceFrame& end, std::span<double> out) {
-    synth.RunLanes(start, end, out);
+    synth.RunLanes<4>(start, end, out);
   }
-  // The same vectors of four, with AVX-512's 32 registers, where the loop's values fit.
+  // Vectors of eight, in AVX-512's 32 registers.
   [[gnu::target("avx2,avx512f,avx512vl")]] static void Avx512(TKlattSynth& synth,
                                                               const TVoiceFrame& start,
                                                               const TVoiceFrame& end,
                                                               std::span<double> out) {
-    synth.RunLanes(start, end, out);
+    synth.RunLanes<8>(start, end, out);
   }
 };
 

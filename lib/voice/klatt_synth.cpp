@@ -96,12 +96,13 @@ void TKlattSynth::LoadLanes() {
     }
   }
   for (int i = 0; i < 5; ++i) put(11 - i, FCascade[i]);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     l.pa[i] = FParallel[i].A();
     l.pb[i] = FParallel[i].B();
     l.pc[i] = FParallel[i].C();
     l.peakGain[i] = FParallelPeakGain[i];
   }
+  std::fill(std::begin(l.peakGain) + 5, std::end(l.peakGain), 1.0);
   if (l.step == 0) {  // nothing before the first block
     std::copy(std::begin(l.a), std::end(l.a), l.aBefore);
     std::copy(std::begin(l.b), std::end(l.b), l.bBefore);

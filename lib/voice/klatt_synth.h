@@ -144,22 +144,30 @@ class TKlattSynth {
 
   // RenderBlock's layout: the sections of the cascade in a row of lanes (the quasi-sine, the
   // nasal pole and zero, kMostHighPoles high poles, F5 to F1), lane k working on the sample k
-  // steps behind lane 0 (a lane without a pole passes its input on), and the parallel F2 to F5,
-  // all on the current sample.
+  // steps behind lane 0 (a lane without a pole passes its input on), and the parallel F2 to F5
+  // (and F6, in vectors of eight), all on the current sample.
   static constexpr int kLanes = 12;
   static_assert(kLanes == 3 + kMostHighPoles + 5 && kLatency == kLanes - 1);
-  struct alignas(32) TLanes {
+  // The lanes are kept in whole vectors of the widest unit: the lanes past kLanes (a, b and c
+  // 0) and past the parallel F2 to F6 (peak gain 1) give 0.
+  static constexpr int kPaddedLanes = 16, kParallelPadded = 8;
+  struct alignas(64) TLanes {
     // Coefficients y = a x + b s1 + c s2 of the block and of the block before, which the lanes
     // still working on its samples use; for the nasal zero s1 and s2 are its past inputs.
-    double a[kLanes], b[kLanes], c[kLanes], aBefore[kLanes], bBefore[kLanes], cBefore[kLanes];
-    double s1[kLanes], s2[kLanes], y[kLanes];  // y: the last step's outputs
-    double cascadeInput = 0.0;                 // for lane 1, from the last step
-    double pa[4], pb[4], pc[4], peakGain[4], ps1[4], ps2[4];
+    double a[kPaddedLanes], b[kPaddedLanes], c[kPaddedLanes];
+    double aBefore[kPaddedLanes], bBefore[kPaddedLanes], cBefore[kPaddedLanes];
+    double s1[kPaddedLanes], s2[kPaddedLanes], y[kPaddedLanes];  // y: the last step's outputs
+    double cascadeInput = 0.0;                                   // for lane 1, from the last step
+    // The parallel F2 to F6.
+    double pa[kParallelPadded], pb[kParallelPadded], pc[kParallelPadded];
+    double peakGain[kParallelPadded], ps1[kParallelPadded], ps2[kParallelPadded];
     double parallelTail[kLatency];  // the parallel branch's last samples, oldest first
     std::uint64_t step = 0;         // steps run
   } FLanes{};
   void LoadLanes();
-  // RenderBlock's loop, compiled once for each vector unit by TLaneRunner.
+  // RenderBlock's loop in vectors of kWidth lanes, compiled once for each vector unit by
+  // TLaneRunner.
+  template <int kWidth>
   void RunLanes(const TVoiceFrame& start, const TVoiceFrame& end, std::span<double> out);
   friend struct TLaneRunner;
 };
