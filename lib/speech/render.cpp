@@ -16,7 +16,8 @@ namespace tellora {
 
 namespace {
 
-constexpr std::size_t kWavChunkFrames = 4096;
+// 64 KB of 16-bit mono a write: a whole WAV file of speech costs few system calls.
+constexpr std::size_t kWavChunkFrames = 32768;
 // The RIFF size, the data's and 36 more bytes of header, must fit in 32 bits.
 constexpr std::uint64_t kMostDataBytes = kMostWavDataBytes;
 static_assert(kMostDataBytes == std::numeric_limits<std::uint32_t>::max() - 36ull);

@@ -178,8 +178,9 @@ TEST_F(WavRenderTest, WithoutAVoiceWritesAnEmptyWav) {
 }
 
 TEST_F(WavRenderTest, ReportsProgressAsItGoesUpToTheLastCode) {
-  // Samples of 20000 frames, so that the rendering takes several chunks.
-  for (int code : {kEH, kAA}) Replace(code, kVoiceFormat, Pcm(kVoiceFormat, 20000, code));
+  // Samples of 80000 frames, each longer than a chunk of the rendering, so that it takes
+  // several.
+  for (int code : {kEH, kAA}) Replace(code, kVoiceFormat, Pcm(kVoiceFormat, 80000, code));
   TSP0256Emulator engine(LoadedVoice());
   std::vector<std::pair<std::size_t, std::size_t>> reports;
   ASSERT_FALSE(engine.RenderWav(out.c_str(), Codes("\x08\x50\x19"),
