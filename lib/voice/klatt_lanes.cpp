@@ -48,13 +48,29 @@ template <int kWidth>
   for (std::size_t i = 0; i < n; ++i)
     t[i] = powerOfTwo ? double(i) * inverse : double(i) / blockSamples;
 
-  // The block's sources, a sample at a time, into arrays of the block's own, which nothing
-  // else can alias, so that the sources' values stay in registers.
-  // cascadeInput[i + 1] is sample i's, made from the quasi-sine's output, which lane 0 works out
-  // again in the vectors: the cascade's input then waits for no vector.
-  alignas(32) double flow[kMostBlockSamples], cascadeInput[kMostBlockSamples + 1],
-      frication[kMostBlockSamples];
-  cascadeInput[0] = FLanes.cascadeInput;
+  // The sources' gains on their straight lines, across the block in vectors.
+  alignas(64) double voicing[kMostBlockSamples], quasiSine[kMostBlockSamples],
+      aspirationGain[kMostBlockSamples], fricationGain[kMostBlockSamples];
+  {
+    const auto line = [&](double* gain, double from, double to) {
+      for (std::size_t i = 0; i < n; ++i) gain[i] = lerp(from, to, t[i]);
+    };
+    line(voicing, start.voicingGain, end.voicingGain);
+    line(quasiSine, start.quasiSineGain, end.quasiSineGain);
+    line(aspirationGain, start.aspirationGain, end.aspirationGain);
+    line(fricationGain, start.fricationGain, end.fricationGain);
+  }
+  // The glottis first, untilted, in a loop of its own: the call that starts a pulse would take
+  // the values of the loop below out of registers.
+  alignas(64) double flow[kMostBlockSamples];
+  bool open[kMostBlockSamples];
+  const auto pitch = [&](std::size_t i) { return lerp(start.f0Hz, end.f0Hz, t[i]); };
+  FGlottis.RunUntilted(n, pitch, flow, open);
+  // The sources' filters a sample at a time, into arrays of the block's own, which nothing else
+  // can alias, so that their values stay in registers; the products that lie on no chain from
+  // one sample to the next are left to the vectors after the loop.
+  alignas(64) double aspiration[kMostBlockSamples], lowPassed[kMostBlockSamples],
+      tilted[kMostBlockSamples], quasiSineOut[kMostBlockSamples];
   {
     FNoise.Reserve(n);
     TNoiseSource::TReader noise(FNoise);
@@ -62,46 +78,46 @@ template <int kWidth>
     const double tiltA = FTiltCoefficient, tiltB = 1.0 - tiltA;
     const double emphasis = FStyle.emphasis, deemphasisB = 1.0 - emphasis;
     const bool deemphasize = FStyle.aspiration == TAspiration::Flat && emphasis > 0.0;
-    const double closedPhaseNoise = FStyle.closedPhaseNoise;
     double lowPassed0 = FNoiseLowPassed[0], lowPassed1 = FNoiseLowPassed[1];
-    double deemphasized = FDeemphasizedNoise, tilted = FTiltedFlow;
+    double deemphasized = FDeemphasizedNoise, tiltedFlow = FTiltedFlow;
     // The quasi-sine is lane 0, whose coefficients are the same in every block.
     const double quasiSineA = FLanes.a[0], quasiSineB = FLanes.b[0], quasiSineC = FLanes.c[0];
     double quasiSine1 = FLanes.s1[0], quasiSine2 = FLanes.s2[0];
-    // The glottis first, untilted, in a loop of its own: the call that starts a pulse would
-    // take the values of the loop below out of registers.
-    bool open[kMostBlockSamples];
-    const auto pitch = [&](std::size_t i) { return lerp(start.f0Hz, end.f0Hz, t[i]); };
-    FGlottis.RunUntilted(n, pitch, flow, open);
     const TGlottalSource::TTilt glottalTilt = FGlottis.Tilt();
     double glottalFlow = FGlottis.TiltedFlow();
+    const double closedPhaseNoise = FStyle.closedPhaseNoise;
     for (std::size_t i = 0; i < n; ++i) {
-      const double voicing = lerp(start.voicingGain, end.voicingGain, t[i]);
-      const double quasiSine = lerp(start.quasiSineGain, end.quasiSineGain, t[i]);
-      const bool voiced = voicing > 0.0 || quasiSine > 0.0;
+      // Noise comes in puffs while the glottis is closed, in voiced sounds.
+      const bool voiced = voicing[i] > 0.0 || quasiSine[i] > 0.0;
       const double puff = voiced && !open[i] ? closedPhaseNoise : 1.0;
       const double sample = noise.Step() * puff;
       lowPassed0 = noiseB * sample + noiseA * lowPassed0;
       lowPassed1 = noiseB * lowPassed0 + noiseA * lowPassed1;
-      double aspiration = lowPassed1;
-      if (deemphasize) {
-        deemphasized = deemphasisB * lowPassed1 + emphasis * deemphasized;
-        aspiration = deemphasized;
-      }
+      lowPassed[i] = lowPassed1;
+      if (deemphasize) deemphasized = deemphasisB * lowPassed1 + emphasis * deemphasized;
+      aspiration[i] = deemphasize ? deemphasized : lowPassed1;
       glottalFlow = glottalTilt.input * flow[i] + glottalTilt.coefficient * glottalFlow;
       flow[i] = glottalFlow;
-      tilted = tiltB * glottalFlow + tiltA * tilted;
-      const double quasiSineOut =
+      tiltedFlow = tiltB * glottalFlow + tiltA * tiltedFlow;
+      tilted[i] = tiltedFlow;
+      const double quasiSineNow =
           quasiSineA * glottalFlow + quasiSineB * quasiSine1 + quasiSineC * quasiSine2;
       quasiSine2 = quasiSine1;
-      quasiSine1 = quasiSineOut;
-      cascadeInput[i + 1] = (voicing * tilted + quasiSine * quasiSineOut) +
-                            lerp(start.aspirationGain, end.aspirationGain, t[i]) * aspiration;
-      frication[i] = lerp(start.fricationGain, end.fricationGain, t[i]) * lowPassed1;
+      quasiSine1 = quasiSineNow;
+      quasiSineOut[i] = quasiSineNow;
     }
     FNoiseLowPassed[0] = lowPassed0, FNoiseLowPassed[1] = lowPassed1;
-    FDeemphasizedNoise = deemphasized, FTiltedFlow = tilted;
+    FDeemphasizedNoise = deemphasized, FTiltedFlow = tiltedFlow;
     FGlottis.SetTiltedFlow(glottalFlow);
+  }
+  // cascadeInput[i + 1] is sample i's, made from the quasi-sine's output, which lane 0 works out
+  // again in the vectors: the cascade's input then waits for no vector.
+  alignas(64) double cascadeInput[kMostBlockSamples + 1], frication[kMostBlockSamples];
+  cascadeInput[0] = FLanes.cascadeInput;
+  for (std::size_t i = 0; i < n; ++i) {
+    cascadeInput[i + 1] = (voicing[i] * tilted[i] + quasiSine[i] * quasiSineOut[i]) +
+                          aspirationGain[i] * aspiration[i];
+    frication[i] = fricationGain[i] * lowPassed[i];
   }
 
   TLanes& l = FLanes;
