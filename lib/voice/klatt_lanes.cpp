@@ -85,11 +85,11 @@ template <int kWidth>
     double quasiSine1 = FLanes.s1[0], quasiSine2 = FLanes.s2[0];
     const TGlottalSource::TTilt glottalTilt = FGlottis.Tilt();
     double glottalFlow = FGlottis.TiltedFlow();
-    const double closedPhaseNoise = FStyle.closedPhaseNoise;
+    const double puffs[2] = {1.0, FStyle.closedPhaseNoise};  // open, closed: without a branch
     for (std::size_t i = 0; i < n; ++i) {
       // Noise comes in puffs while the glottis is closed, in voiced sounds.
-      const bool voiced = voicing[i] > 0.0 || quasiSine[i] > 0.0;
-      const double puff = voiced && !open[i] ? closedPhaseNoise : 1.0;
+      const bool voiced = (voicing[i] > 0.0) | (quasiSine[i] > 0.0);
+      const double puff = puffs[voiced & !open[i]];
       const double sample = noise.Step() * puff;
       lowPassed0 = noiseB * sample + noiseA * lowPassed0;
       lowPassed1 = noiseB * lowPassed0 + noiseA * lowPassed1;
@@ -125,7 +125,9 @@ template <int kWidth>
   // cascade, its lanes each a step behind the one before, cascade[i] its output for sample
   // i - kLatency. Lane k takes lane k - 1's output of the last step; lane 0 the flow, lane 1
   // the cascade's input, made from lane 0's output of the last step.
-  alignas(32) double parallelSums[kLatency + kMostBlockSamples], cascade[kMostBlockSamples];
+  alignas(64) double parallelSums[kLatency + kMostBlockSamples],
+      cascadeWithPrevious[kMostBlockSamples + 1];
+  double* const cascade = cascadeWithPrevious + 1;
   std::copy(std::begin(l.parallelTail), std::end(l.parallelTail), parallelSums);
   {
     // Vectors of kWidth lanes: the cascade's kLanes in kVectors of them, the parallel F2 to F5
@@ -229,17 +231,17 @@ template <int kWidth>
   }
   std::copy_n(parallelSums + n, kLatency, l.parallelTail);
 
-  // The branches summed, through the emphasis and the radiation.
-  double previous = FPrevious, previousCascade = FPreviousCascade;
+  // The branches summed, through the emphasis and the radiation: differences of neighbouring
+  // samples, which no sample waits for the one before to work out, so the loops run in
+  // vectors. cascadeWithPrevious and summed hold the last sample of the block before first.
+  alignas(64) double summed[kMostBlockSamples + 1];
+  summed[0] = FPrevious;
+  cascadeWithPrevious[0] = FPreviousCascade;
   const double emphasis = FStyle.emphasis;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double emphasized = cascade[i] - emphasis * previousCascade;
-    previousCascade = cascade[i];
-    const double summed = emphasized + parallelSums[i];
-    out[i] = summed - previous;
-    previous = summed;
-  }
-  FPrevious = previous, FPreviousCascade = previousCascade;
+  for (std::size_t i = 0; i < n; ++i)
+    summed[i + 1] = (cascade[i] - emphasis * cascadeWithPrevious[i]) + parallelSums[i];
+  for (std::size_t i = 0; i < n; ++i) out[i] = summed[i + 1] - summed[i];
+  FPrevious = summed[n], FPreviousCascade = cascade[n - 1];
   l.step += n;
 }
 
