@@ -21,8 +21,8 @@
 
 namespace tellora {
 
-// The most sound a WAV file holds, in bytes: its sizes are 32-bit numbers. Writing more fails
-// with std::errc::value_too_large, and nothing is written.
+// The most sound a WAV file holds, in bytes: its RIFF size, the data's and 36 bytes of header,
+// is a 32-bit number. Writing more fails with std::errc::value_too_large, and nothing is written.
 inline constexpr std::uint64_t kMostWavDataBytes = 0xFFFFFFFFull - 36;
 
 // Receives each chunk of interleaved samples; returns false to stop the rendering.
@@ -57,9 +57,9 @@ using RenderProgress = std::function<void(std::size_t codesDone, std::size_t cod
 // that failed. A regular file at path is replaced only by a complete file: on failure it stays
 // as it was, and no temporary file is left behind; a replaced file keeps its permissions, a file
 // the user may not write is refused (EACCES) as the shell's > refuses it, a symbolic link is
-// followed to the file it names, and a file of several hard links keeps them all. Anything else at path (a device, a FIFO) is
-// written straight; when it cannot seek, the speech is rendered twice, once to learn its length
-// for the header.
+// followed to the file it names, and a file of several hard links keeps them all. Anything else
+// at path (a device, a FIFO) is written straight; when it cannot seek, the length for the header
+// comes first from Voice::FrameCount.
 TELLORA_API std::error_code WriteWavFile(const std::string& path, const Voice& voice,
                                          std::span<const Code> codes,
                                          const RenderProgress& progress = {});
@@ -67,7 +67,7 @@ TELLORA_API std::error_code WriteWavFile(const std::string& path, const Voice& v
 // when it cannot.
 TELLORA_API std::error_code WriteWavFile(const std::string& path, const Voice& voice,
                                          const CodeSource& source);
-// The same onto a stream, such as standard output; the speech is rendered twice.
+// The same onto a stream, such as standard output, the length from Voice::FrameCount.
 TELLORA_API std::error_code WriteWav(std::ostream& out, const Voice& voice,
                                      std::span<const Code> codes);
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <ostream>
 
 #include "files/replacing_file.h"
@@ -18,9 +17,6 @@ namespace {
 
 // 64 KB of 16-bit mono a write: a whole WAV file of speech costs few system calls.
 constexpr std::size_t kWavChunkFrames = 32768;
-// The RIFF size, the data's and 36 more bytes of header, must fit in 32 bits.
-constexpr std::uint64_t kMostDataBytes = kMostWavDataBytes;
-static_assert(kMostDataBytes == std::numeric_limits<std::uint32_t>::max() - 36ull);
 
 std::error_code WriteError() { return {errno ? errno : EIO, std::generic_category()}; }
 
@@ -104,25 +100,13 @@ std::error_code WriteData(Rendering& rendering, std::uint64_t& dataBytes, Write 
       bytes[2 * i + 1] = static_cast<char>(value >> 8);
     }
     dataBytes += values * 2;
-    if (dataBytes > kMostDataBytes) return std::make_error_code(std::errc::value_too_large);
+    if (dataBytes > kMostWavDataBytes) return std::make_error_code(std::errc::value_too_large);
     errno = 0;
     if (!write(bytes.data(), values * 2)) return WriteError();
     if (progress) progress(rendering.CodesDone(), rendering.CodeCount());
   }
   if (progress) progress(rendering.CodeCount(), rendering.CodeCount());
   return {};
-}
-
-std::uint64_t DataBytesOf(const Voice& voice, std::span<const Code> codes) {
-  std::uint64_t dataBytes = 0;
-  RenderTo(
-      voice, codes,
-      [&dataBytes](std::span<const std::int16_t> samples) {
-        dataBytes += samples.size() * 2;
-        return dataBytes <= kMostDataBytes;
-      },
-      kWavChunkFrames);
-  return dataBytes;
 }
 
 auto HeaderFor(const PcmFormat& format, std::uint64_t dataBytes) {
@@ -151,12 +135,12 @@ std::error_code WriteMended(TReplacingFile& out, Rendering& rendering,
   return out.Commit();
 }
 
-// Renders twice: once for the length, which the header gives first, once for the data.
+// The header gives the length first: the voice counts the frames, then renders them.
 template <typename Write>
 std::error_code WriteCounted(const Voice& voice, std::span<const Code> codes, Write write,
                              const RenderProgress& progress) {
-  const std::uint64_t dataBytes = DataBytesOf(voice, codes);
-  if (dataBytes > kMostDataBytes) return std::make_error_code(std::errc::value_too_large);
+  const std::uint64_t dataBytes = voice.FrameCount(codes) * voice.Format().channels * 2;
+  if (dataBytes > kMostWavDataBytes) return std::make_error_code(std::errc::value_too_large);
   const auto header = HeaderFor(voice.Format(), dataBytes);
   errno = 0;
   if (!write(reinterpret_cast<const char*>(header.data()), header.size())) return WriteError();
