@@ -1,5 +1,4 @@
 #include "files/ascii.h"
-#include "speech/names.h"
 #include "tellora/voice.hpp"
 
 namespace tellora {

@@ -146,9 +146,8 @@ double GainOfDb(double db) {
     for (std::size_t level = 0; level < gains.size(); ++level) gains[level] = gain(double(level));
     return gains;
   }();
-  const auto whole = static_cast<std::int64_t>(db);
-  if (double(whole) == db && whole >= 0 && whole < std::int64_t(kWhole.size()))
-    return kWhole[whole];
+  if (db >= 0.0 && db < double(kWhole.size()) && db == std::floor(db))
+    return kWhole[static_cast<std::size_t>(db)];
   return gain(db);
 }
 

@@ -34,7 +34,6 @@ class TPoleFactors {
   }
   double R() const { return FR; }
   double Cos() const { return FCos; }
-  double SampleRateHz() const { return FSampleRateHz; }
 
  private:
   double FSampleRateHz;

@@ -631,7 +631,7 @@ void TSmoothPlan::PlaceAccents() {
   for (const TSegment& s : FSegments)
     if (s.stressed && s.phrase >= 0) stressed[static_cast<size_t>(s.phrase)].push_back(&s);
   for (size_t p = 0; p < FPhrases.size(); ++p) {
-    const TPhrase& phrase = FPhrases[p];
+    TPhrase& phrase = FPhrases[p];
     const std::vector<const TSegment*>& words = stressed[p];
     const size_t n = words.size();
     const double scale = phrase.mark == '!'   ? kExclamationAccent
@@ -655,7 +655,7 @@ void TSmoothPlan::PlaceAccents() {
         // A statement falls from its nucleus mostly within the nuclear vowel and stays low after
         // it; a nucleus near the end of that fall peaks earlier, up to its vowel's onset, so that
         // the fall is still heard ("for four tickets").
-        fallBy = FPhrases[p].fallEndMs = std::min(phrase.voicedEndMs, s.EndMs() + kPostNuclearMs);
+        fallBy = phrase.fallEndMs = std::min(phrase.voicedEndMs, s.EndMs() + kPostNuclearMs);
         a.peakMs = std::max(std::min(a.peakMs, fallBy - kNuclearFallMs), s.startMs - kAccentLeadMs);
         a.riseMs = std::min(a.riseMs, a.peakMs - kAccentLeadMs);
       }
@@ -697,10 +697,8 @@ double TSmoothPlan::SemitonesAt(const TPhrase& p, std::size_t index, double ms) 
   const double lastPeak = end != first ? std::prev(end)->peakMs : p.lastNucleusMs;
   // The phrase's last movement is made by the end of its voicing, a statement's fall by the end of
   // its nucleus.
-  const double voicedEnd = std::max(p.fallEndMs, p.lastNucleusMs + 1.0);
-  auto toEnd = [&](double from) {
-    return SmoothStep((ms - from) / std::max(voicedEnd - from, 1.0));
-  };
+  const double fallEnd = std::max(p.fallEndMs, p.lastNucleusMs + 1.0);
+  auto toEnd = [&](double from) { return SmoothStep((ms - from) / std::max(fallEnd - from, 1.0)); };
   switch (p.mark) {
     case '.':
     case '!': st -= kFinalFallSt * toEnd(lastPeak); break;

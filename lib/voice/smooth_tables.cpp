@@ -64,6 +64,11 @@ const TPlaceLocus* LocusOf(TPlace place) {
   return nullptr;
 }
 
+double BurstCornerHz(int code) {
+  const TPlaceLocus* locus = LocusOf(kSmoothAllophones[static_cast<size_t>(code)].place);
+  return locus != nullptr ? locus->burstCornerHz : 0.0;
+}
+
 namespace {
 
 // clang-format off

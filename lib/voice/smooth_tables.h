@@ -55,6 +55,8 @@ struct TPlaceLocus {
 };
 extern const TPlaceLocus kPlaceLoci[];
 const TPlaceLocus* LocusOf(TPlace place);
+// The corner of the low-pass a stop's burst passes through, by its place; 0 (none) without one.
+double BurstCornerHz(int code);
 
 // Velar F2 locus (MITalk C.9): the vowel's F2 + 2 (F1 - 300), 250 Hz more next to a high front
 // vowel; F3 400 Hz above it.

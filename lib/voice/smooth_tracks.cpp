@@ -36,11 +36,10 @@ constexpr double kAffricateBurstMs = 10.0;
 constexpr double kAspirateRiseMs = 15.0;
 constexpr double kBurstAspirationOverlapMs = 5.0;  // aspiration starts within the burst (MITalk)
 constexpr double kLeastFormantGapHz = 200.0;       // MITalk keeps neighbours this far apart
-constexpr double kAspirateB1Hz = 300.0;
+constexpr double kAspirateB1Hz = 300.0;            // h: the vowel's formants, a wide F1
 // h is breath through the next vowel's tract, which carries little above its F3 and F4: its noise
-// passes a low-pass at this corner, where it ran flat to 11 kHz, and was heard as f or t once the
-// vowels around it were darker.
-constexpr double kAspirateCornerHz = 4000.0;  // h: the vowel's formants, a wide F1
+// passes a low-pass at this corner rather than running flat to 11 kHz.
+constexpr double kAspirateCornerHz = 4000.0;
 // The high back rounded vowels are fronted beside a coronal consonant: "toot" has an F2 some
 // 500 Hz higher than "hoot" (Stevens & House 1963). Per coronal neighbour, F2 moves this share
 // of the way toward the coronal locus, all through the vowel.
@@ -599,9 +598,7 @@ TVoiceFrame TSmoothTracks::At(double ms) {
           SmoothStep((ms - (s.endMs - end.fadeMs)) / (2.0 * end.fadeMs)));
   f.voicingGain = src.voicing;
   f.quasiSineGain = src.quasiSine;
-  if (s.row->kind == TSoundKind::Stop)
-    if (const TPlaceLocus* locus = LocusOf(kSmoothAllophones[s.row->code].place))
-      f.noiseCornerHz = locus->burstCornerHz;
+  if (s.row->kind == TSoundKind::Stop) f.noiseCornerHz = BurstCornerHz(s.row->code);
   if (s.row->kind == TSoundKind::Aspirate) f.noiseCornerHz = kAspirateCornerHz;
   double tilt = src.tiltDb, breathDb = 0.0;
   if (s.segment->phrase >= 0) {

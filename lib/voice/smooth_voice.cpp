@@ -159,8 +159,7 @@ std::array<TSourceGains, 64> Calibrate(std::span<const TAllophoneRow> rows) {
     const double burstDb =
         (labial ? kLabialBurstDb : kBurstDb) + (row.fricationDb - kVoicelessBurstAfDb);
     TVoiceFrame burst = SteadyFrame(row, false, false, true);
-    if (const TPlaceLocus* locus = LocusOf(kSmoothAllophones[static_cast<size_t>(row.code)].place))
-      burst.noiseCornerHz = locus->burstCornerHz;
+    burst.noiseCornerHz = BurstCornerHz(row.code);
     g.frication = GainFor(burst, burstDb);
   }
   for (const TNoiseLevel& level : kNoiseLevels) {
