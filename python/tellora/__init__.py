@@ -24,7 +24,7 @@ __all__ = [
     "save_wav", "version", "wav",
 ]
 
-_OK, _ERROR, _MISUSE, _TOOBIG, _STOPPED = 0, 1, 2, 3, 4
+_OK, _TOOBIG = 0, 3
 _MAX_CODES = 254
 
 
@@ -132,27 +132,51 @@ def _pronunciation(pronounce: str) -> int:
         raise ValueError("'%s' is not a way of pronouncing: rules or dictionary" % pronounce)
 
 
-def _translate(data: bytes, pronounce: str = "rules", words: _Words = None):
-    """The codes of data, as the C structures the library renders."""
-    how = _pronunciation(pronounce)
-    translator = ctypes.c_void_p()
-    _check(_lib.tellora_translator_new(ctypes.byref(translator)))
-    try:
-        _check(_lib.tellora_translator_set_pronunciation(translator, how))
-        if words is not None:
-            _check(_lib.tellora_translator_set_words(translator, os.fsencode(words)))
+class _Translator:
+    """A translator of the library, set up once (its words file read once) for every text of a
+    call."""
+
+    def __init__(self, pronounce: str = "rules", words: _Words = None):
+        how = _pronunciation(pronounce)
+        self._handle = ctypes.c_void_p()
+        _check(_lib.tellora_translator_new(ctypes.byref(self._handle)))
+        try:
+            _check(_lib.tellora_translator_set_pronunciation(self._handle, how))
+            if words is not None:
+                _check(_lib.tellora_translator_set_words(self._handle, os.fsencode(words)))
+        except BaseException:
+            self.close()
+            raise
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    def close(self):
+        if self._handle:
+            _lib.tellora_translator_free(self._handle)
+            self._handle = None
+
+    def translate(self, data: bytes):
+        """The codes of data, as the C structures the library renders."""
         capacity = _MAX_CODES
         while True:
             buffer = (_Code * capacity)()
             count = ctypes.c_size_t()
-            result = _lib.tellora_translate_text(translator, data, buffer, capacity,
+            result = _lib.tellora_translate_text(self._handle, data, buffer, capacity,
                                                  ctypes.byref(count))
             if result != _TOOBIG:
                 _check(result)
                 return buffer, count.value
             capacity = count.value
-    finally:
-        _lib.tellora_translator_free(translator)
+
+
+def _translate(data: bytes, pronounce: str = "rules", words: _Words = None):
+    """The codes of data, as the C structures the library renders."""
+    with _Translator(pronounce, words) as translator:
+        return translator.translate(data)
 
 
 def _lines(text: Union[str, bytes]) -> List[bytes]:
@@ -188,9 +212,10 @@ def hex(text: Union[str, bytes], pronounce: str = "rules",  # noqa: A001 - `tell
     standard input: a line of "0x1B, 0x07, " entries for each line of the text, without the last
     line feed."""
     out = []
-    for line in _lines(text):
-        buffer, count = _translate(line, pronounce, words)
-        out.append("".join("0x%02X, " % buffer[i].allophone for i in range(count)))
+    with _Translator(pronounce, words) as translator:
+        for line in _lines(text):
+            buffer, count = translator.translate(line)
+            out.append("".join("0x%02X, " % buffer[i].allophone for i in range(count)))
     return "\n".join(out)
 
 
@@ -250,7 +275,7 @@ class Voice:
         buffer = (_Code * max(len(given), 1))()
         for i, code in enumerate(given):
             if not 0 <= code <= 255:
-                raise ValueError("allophone code %r is not 0 to 63" % code)
+                raise ValueError("allophone code %r is not a byte (0 to 255)" % code)
             buffer[i].allophone = code
         return buffer, len(given)
 
