@@ -155,8 +155,9 @@ class Errors(unittest.TestCase):
 
     def test_no_voice_found_says_where_it_looked(self):
         env = dict(os.environ, TELLORA_PHONEMES="")
-        run = subprocess.run([sys.executable, "-c", "import tellora; tellora.Voice()"],
-                             env=env, cwd=tempfile.gettempdir(), capture_output=True, text=True)
+        with tempfile.TemporaryDirectory() as folder:  # with no phonemes of anyone's in it
+            run = subprocess.run([sys.executable, "-c", "import tellora; tellora.Voice()"],
+                                 env=env, cwd=folder, capture_output=True, text=True)
         self.assertNotEqual(run.returncode, 0)
         self.assertIn("TelloraError: no voice found in phonemes, ", run.stderr)
 
