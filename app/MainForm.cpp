@@ -123,6 +123,7 @@ TForm1::TForm1(std::shared_ptr<const tellora::SampleVoice> sampleVoice,
   ConnectHandlers();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   Emulator = std::make_unique<tellora::TSP0256Emulator>(FSampleVoice, FOutput.get());
+  ReadUserWords();
   LoadOptions();
   // The text of the last run is selected, so that typing replaces it and Enter speaks it.
   Edit1->setText(QString::fromStdString(FOptions.LastText));
@@ -361,7 +362,6 @@ void TForm1::TranslateInput() {
   Emulator->Translate(Edit1->text().toStdString().c_str(), tellora::TextEncoding::Utf8);
   Edit2->setText(QString::fromStdString(tellora::HexList(Emulator->Codes())));
   Edit2->setCursorPosition(0);  // a long list is read from its start
-  FAfterCommand.clear();
   if (Emulator->Codes().Truncated()) {
     const bool sending = FRunning == TCommand::Hardware;
     if (FStatusText)
@@ -489,9 +489,9 @@ void TForm1::TestPhonemes2Click() {
 void TForm1::StartTestPhonemes() {
   PaintNow();
   FSounded = true;
-  const auto voice = VoiceOf({FOptions.Voice, FOptions.Smooth}, FSampleVoice);
-  auto heard = std::make_shared<THeardCodes>(voice->Format().rateHz);
-  Emulator->StartPlaying(Watched(tellora::RenderTestPhonemes(*voice), heard));
+  const tellora::Voice& voice = Emulator->CurrentVoice();
+  auto heard = std::make_shared<THeardCodes>(voice.Format().rateHz);
+  Emulator->StartPlaying(Watched(tellora::RenderTestPhonemes(voice), heard));
   heard->Started();
   FHeard = std::move(heard);
 }
@@ -535,8 +535,9 @@ void TForm1::ReadText1Click() {
     connect(FReader, &TReaderForm::SoundFailed, this, &TForm1::NoSound);
     connect(FReader, &TReaderForm::AllophonesWanted, this, &TForm1::OpenAllophones);
     connect(FReader, &TReaderForm::PronunciationChosen, this, &TForm1::ChoosePronunciation);
-    FReader->ShowPronunciation(FDictionaryProblem.isEmpty() ? FOptions.Pronouncing
-                                                            : tellora::Pronunciation::Rules);
+    FReader->ShowPronunciation(PronounceDictionary1->isChecked()
+                                   ? tellora::Pronunciation::Dictionary
+                                   : tellora::Pronunciation::Rules);
     UpdateCommands();
   }
   const bool send = FCommSettings != nullptr;
@@ -657,7 +658,6 @@ void TForm1::LoadOptions() {
   FOptions = tellora::LoadProgramOptions(tellora::TIniFile(tellora::DefaultIniPath()));
   EnableSerialPort1->setChecked(FOptions.EnableHardware);
   UpdateCommands();
-  ReadUserWords();
   UsePronunciation();
   UseChosenVoice();
 }
@@ -665,14 +665,14 @@ void TForm1::LoadOptions() {
 void TForm1::ReadUserWords() {
   FWordsProblems.clear();
   std::vector<std::string> problems;
+  std::shared_ptr<const tellora::UserWords> words;
   try {
-    FUserWords = tellora::LoadUserWords("", problems);
+    words = tellora::LoadUserWords("", problems);
   } catch (const tellora::PronunciationError& error) {
-    FUserWords = nullptr;
     problems.push_back(error.what());
   }
   for (const std::string& problem : problems) FWordsProblems << QString::fromStdString(problem);
-  Emulator->SetUserWords(FUserWords);
+  Emulator->SetUserWords(std::move(words));
 }
 
 void TForm1::UsePronunciation() {
@@ -746,8 +746,7 @@ void TForm1::VoiceSettings1Click() {
 std::vector<tellora::Code> TForm1::ListenCodes() const {
   const QString text = Edit1->text().trimmed();
   tellora::Translator translator;
-  translator.SetUserWords(FUserWords);
-  if (FDictionaryProblem.isEmpty()) translator.SetPronunciation(FOptions.Pronouncing);
+  Emulator->PronounceAlike(translator);
   tellora::CodeString codes;
   translator.Translate(text.isEmpty() ? std::string("Hello, I am Tellora.") : text.toStdString(),
                        codes, tellora::TextEncoding::Utf8);

@@ -153,7 +153,6 @@ class TForm1 : public QMainWindow {
   // files that were skipped ("FILE:LINE: what is wrong"), for the status line.
   QString FDictionaryProblem;
   QStringList FWordsProblems;
-  std::shared_ptr<const tellora::UserWords> FUserWords;
   bool FPlaced = false;
   QString FNoSoundReason;  // empty while sound is heard
 

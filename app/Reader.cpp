@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -27,7 +26,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "AccessibleNames.h"
 #include "Background.h"
@@ -36,7 +37,6 @@
 #include "SaveName.h"
 #include "hardware_output.h"
 #include "sp0256emulator.h"
-#include "tellora/allophones.hpp"
 #include "tellora/render.hpp"
 
 namespace {
@@ -294,9 +294,8 @@ void TReaderForm::CreateMenu() {
   };
   item(file, "Open1", QStringLiteral("&Open..."), &TReaderForm::Open1Click)
       ->setShortcut(QKeySequence::Open);
-  FSaveWavAction =
-      item(file, "SaveWav1", QStringLiteral("Save as &WAV..."), &TReaderForm::SaveWav1Click);
-  FSaveWavAction->setShortcut(QKeySequence::Save);
+  item(file, "SaveWav1", QStringLiteral("Save as &WAV..."), &TReaderForm::SaveWav1Click)
+      ->setShortcut(QKeySequence::Save);
   file->addSeparator();
   item(file, "Close1", QStringLiteral("&Close"), &TReaderForm::close)
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));

@@ -6,11 +6,9 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 
-#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "ProgramOptions.h"
@@ -127,7 +125,6 @@ class TReaderForm : public QMainWindow {
   std::optional<tellora::Pronunciation> FPronouncing;  // as the codes were made
   QFileDialog* FOpenDialog;
   QFileDialog* FSaveDialog;
-  QAction* FSaveWavAction;
   QAction* FAllophonesAction;
 
   // What is being read: the part of the text, the reading of it and how far it has been heard.

@@ -6,12 +6,11 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QLocale>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
-
-#include <QMessageBox>
 #include <algorithm>
 #include <utility>
 

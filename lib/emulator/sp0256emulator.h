@@ -63,6 +63,7 @@ class [[gnu::visibility("hidden")]] TSP0256Emulator {
 
   // The voice of Speak, TestPhonemes and RenderWav from now on (null: silence).
   void SetVoice(std::shared_ptr<const Voice> voice);
+  const Voice& CurrentVoice() const { return *FVoice; }
 
   // Plays the samples of a code string end to end; returns when the last one has been heard.
   // A code string here may be longer than the engine's own. What stops the sound is thrown.
