@@ -54,7 +54,6 @@ std::string Wrapped(const std::string& text, std::size_t indent, std::size_t wid
 
 THelpFormatter::THelpFormatter() {
   column_width(kLeftColumn);
-  label("Subcommands", "Commands");
   label("SUBCOMMAND", "COMMAND");
   label("Positionals", "Arguments");
 }

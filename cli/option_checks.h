@@ -27,6 +27,14 @@ CLI::Validator NumberIn(Number lowest, Number highest, const std::string& what) 
       "");
 }
 
+// "a, b or c".
+inline std::string Listed(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return list;
+}
+
 // Accepts one of names, in any letter case when anyCase; otherwise says "'TEXT' is not one of
 // NAME, NAME".
 inline CLI::Validator OneOf(const std::vector<std::string>& names, bool anyCase) {

@@ -94,14 +94,6 @@ std::vector<std::string> LowerCaseNames(std::span<const std::string_view> names)
   return lower;
 }
 
-// "a, b or c".
-std::string Listed(const std::vector<std::string>& names) {
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-  return list;
-}
-
 }  // namespace
 
 void AddPacingOptions(CLI::App& command, TPacingOptions& options, const std::string& helpPrefix) {

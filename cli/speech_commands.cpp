@@ -386,8 +386,7 @@ void AddVoiceOptions(CLI::App& command, TVoiceOptions& options) {
             for (const VoiceKind kind : kVoiceKinds) names.emplace_back(VoiceKindName(kind));
             const std::string nearest = NearestName(name, names);
             return "'" + name + "' is not a voice" +
-                   (nearest.empty() ? ": " + names[0] + " or " + names[1]
-                                    : "; did you mean '" + nearest + "'?");
+                   (nearest.empty() ? ": " + Listed(names) : "; did you mean '" + nearest + "'?");
           },
           ""));
   command

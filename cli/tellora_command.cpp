@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "help_format.h"
+#include "option_checks.h"
 #include "speech/names.h"
 #include "tellora/ssml.hpp"
 #include "tellora/version.h"
@@ -297,7 +298,7 @@ void AddPronunciationOptions(CLI::App& command, TPronunciationOptions& options) 
                   "rules (the default): the letter rules, which give the chip's codes; or "
                   "dictionary: the CMU pronouncing dictionary, and the rules for words it lacks")
       ->type_name("HOW")
-      ->check(CLI::IsMember({"rules", "dictionary"}));
+      ->check(OneOf({"rules", "dictionary"}, false));
   command
       .add_option("--words", options.wordsFile,
                   "Your own words, one to a line: the word, then its allophones as --codes takes "

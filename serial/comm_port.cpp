@@ -201,7 +201,7 @@ std::string CommErrorDetail(const ECommError& error) {
 
 std::string DeviceNote(const std::string& portName) {
   const std::string device = comm::DevicePath(portName);
-  return device.empty() || device == portName ? "" : " (" + device + ")";
+  return device == portName ? "" : " (" + device + ")";
 }
 
 }  // namespace tellora

@@ -136,17 +136,19 @@ void TSpeaker::Watch(TMarkPlaces& places, const TMarkNames& names, double rateHz
     std::this_thread::sleep_for(kWatchInterval);
   }
   TRequest request = FRequest;
+  // A failure stops the message, unless a request ended it already.
+  const auto failed = [&](const std::string& why) {
+    FLog(why);
+    if (request == TRequest::None) request = TRequest::Stop;
+  };
   try {
     FPlayer.Wait();
   } catch (const AudioOutputError& error) {
-    FLog(std::string("the sound output failed: ") + error.what());
-    if (request == TRequest::None) request = TRequest::Stop;
+    failed(std::string("the sound output failed: ") + error.what());
   } catch (const std::bad_alloc&) {
-    FLog("cannot speak the rest of the message: there is not enough memory for it");
-    if (request == TRequest::None) request = TRequest::Stop;
+    failed("cannot speak the rest of the message: there is not enough memory for it");
   } catch (const std::exception& error) {
-    FLog(std::string("cannot speak the rest of the message: ") + error.what());
-    if (request == TRequest::None) request = TRequest::Stop;
+    failed(std::string("cannot speak the rest of the message: ") + error.what());
   }
   if (FClosing) return;
   if (request == TRequest::None) reportHeard(true);
