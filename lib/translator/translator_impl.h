@@ -87,7 +87,8 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
   void SayNumber(std::int32_t n, bool ordinal);
   // Words.
   void ReadWord();
-  void ExpandTitle(const char* word, TCue cue);
+  // Says word as the title it abbreviates, before its full stop; false when it is none.
+  bool ExpandTitle(const char* word, TCue cue);
   void SpellWord(const char* word);
   // A framed word by the dictionary when it has the word, else by the rules.
   void Pronounce(const char* word, TCue cue);

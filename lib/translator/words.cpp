@@ -96,8 +96,7 @@ void Translator::Impl::ReadWord() {
   if (!inPieces && SayUserWord(word)) {
   } else if (oneLetter && word[1] != 'I' && word[1] != 'A') {
     SpellChar(word[1]);
-  } else if (FWindow[0] == '.') {
-    ExpandTitle(word, inPieces ? TCue::None : cue);
+  } else if (FWindow[0] == '.' && ExpandTitle(word, inPieces ? TCue::None : cue)) {
   } else if (inPieces) {
     WordToNotation(word);
   } else {
@@ -107,7 +106,7 @@ void Translator::Impl::ReadWord() {
   if (FWindow[0] == '-' && IsLetter(FWindow[1])) NextChar();
 }
 
-void Translator::Impl::ExpandTitle(const char* word, TCue cue) {
+bool Translator::Impl::ExpandTitle(const char* word, TCue cue) {
   for (const TTitle& title : kTitles) {
     if (std::strcmp(word, title.word) != 0) continue;
     if (title.spoken != nullptr) {
@@ -116,9 +115,9 @@ void Translator::Impl::ExpandTitle(const char* word, TCue cue) {
       SpellWord(title.word);
     }
     NextChar();  // the full stop belongs to the abbreviation
-    return;
+    return true;
   }
-  Pronounce(word, cue);
+  return false;
 }
 
 void Translator::Impl::Pronounce(const char* word, TCue cue) {

@@ -226,6 +226,9 @@ TEST(DictionaryPronunciation, SaysTheDictionarysWordsAndTheRestByTheRules) {
   EXPECT_EQ(Said(translator, "the frobnitzklaven"), "DH1 IY | " + Said(rules, "frobnitzklaven"));
   const std::string longWord(130, 'a');
   EXPECT_EQ(Said(translator, longWord), Said(rules, longWord));
+  // Also before a full stop, where titles are looked for first: its last piece is a word.
+  const std::string longWordThenStop = std::string(126, 'b') + "wind.";
+  EXPECT_EQ(Said(translator, longWordThenStop), Said(rules, longWordThenStop));
   // Titles are expanded first; letters alone are still named, and words that run into digits
   // spelled.
   EXPECT_EQ(Said(translator, "Dr. No"), "DD2 AA KK2 TT2 ER1 | NN2 OW |");
