@@ -57,9 +57,10 @@ using RenderProgress = std::function<void(std::size_t codesDone, std::size_t cod
 // that failed. A regular file at path is replaced only by a complete file: on failure it stays
 // as it was, and no temporary file is left behind; a replaced file keeps its permissions, a file
 // the user may not write is refused (EACCES) as the shell's > refuses it, a symbolic link is
-// followed to the file it names, and a file of several hard links keeps them all. Anything else
-// at path (a device, a FIFO) is written straight; when it cannot seek, the length for the header
-// comes first from Voice::FrameCount.
+// followed to the file it names, and a file of several hard links keeps them all (it is rewritten
+// in place, where a failure while copying can leave it incomplete). Anything else at path (a
+// device, a FIFO) is written straight; when it cannot seek, the length for the header comes
+// first from Voice::FrameCount.
 TELLORA_API std::error_code WriteWavFile(const std::string& path, const Voice& voice,
                                          std::span<const Code> codes,
                                          const RenderProgress& progress = {});

@@ -6,7 +6,8 @@
 // catch, leaves it behind), and a file that is replaced keeps its permissions and, where the
 // system allows, its owner. A file the user may not write is refused (EACCES), as the shell's >
 // refuses it. A symbolic link is followed and the file it leads to is replaced; a file of several
-// hard links gets the complete new contents copied into it, so that all its names keep them.
+// hard links gets the complete new contents copied into it, so that all its names keep them (the
+// one case that is not atomic: a failure while copying can leave such a file incomplete).
 // Anything else at the target's path (a device, a FIFO) cannot be replaced and is written straight.
 
 #include <cstdio>

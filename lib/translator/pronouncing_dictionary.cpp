@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <string>
 
 #include "files/regular_file.h"
@@ -116,11 +115,10 @@ std::shared_ptr<const PronouncingDictionary> PronouncingDictionary::Load(const s
   }
 }
 
+// Loaded once, at the first call that succeeds: one whose load throws leaves it for the next.
 std::shared_ptr<const PronouncingDictionary> PronouncingDictionary::Installed() {
-  static std::mutex lock;
-  static std::shared_ptr<const PronouncingDictionary> loaded;
-  const std::lock_guard<std::mutex> hold(lock);
-  if (!loaded) loaded = Load(InstalledDictionaryPath());
+  static const std::shared_ptr<const PronouncingDictionary> loaded =
+      Load(InstalledDictionaryPath());
   return loaded;
 }
 

@@ -25,7 +25,7 @@ void Translator::SetPronunciation(Pronunciation how,
 }
 
 Pronunciation Translator::GetPronunciation() const {
-  return FImpl->Dictionary() ? Pronunciation::Dictionary : Pronunciation::Rules;
+  return FImpl->SharedDictionary() ? Pronunciation::Dictionary : Pronunciation::Rules;
 }
 
 void Translator::SetUserWords(std::shared_ptr<const UserWords> words) {

@@ -28,7 +28,6 @@ class [[gnu::visibility("hidden")]] Translator::Impl {
     FDictionary = std::move(dictionary);
     FDictionaryCache.Clear();
   }
-  const PronouncingDictionary* Dictionary() const { return FDictionary.get(); }
   const std::shared_ptr<const PronouncingDictionary>& SharedDictionary() const {
     return FDictionary;
   }
